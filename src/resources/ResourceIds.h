@@ -1,0 +1,41 @@
+#pragma once
+
+// Numbers of the commands, menus, dialogs and strings that several modules share.
+
+// Commands of our own.
+inline constexpr int ID_FIND = 130;
+inline constexpr int ID_CLEAR_TAGS = 132;
+inline constexpr int ID_CLEAR_SELECTION = 133;
+inline constexpr int ID_SETTINGS = 135;
+
+// Standard commands.
+inline constexpr int ID_SEPARATOR = 0;
+inline constexpr int ID_FILE_OPEN = 57601;
+inline constexpr int ID_FILE_CLOSE = 57602;
+inline constexpr int ID_FILE_PRINT_SETUP = 57606;
+inline constexpr int ID_FILE_MRU_FILE1 = 57616;
+inline constexpr int ID_FILE_MRU_LAST = 57631;
+inline constexpr int ID_WINDOW_ARRANGE = 57649;
+inline constexpr int ID_WINDOW_CASCADE = 57650;
+inline constexpr int ID_WINDOW_TILE_HORZ = 57651;
+inline constexpr int ID_APP_ABOUT = 57664;
+inline constexpr int ID_APP_EXIT = 57665;
+inline constexpr int ID_NEXT_PANE = 57680;
+inline constexpr int ID_PREV_PANE = 57681;
+inline constexpr int ID_INDICATOR_CAPS = 59137;
+inline constexpr int ID_INDICATOR_NUM = 59138;
+inline constexpr int ID_INDICATOR_SCRL = 59139;
+inline constexpr int ID_VIEW_TOOLBAR = 59392;
+inline constexpr int ID_VIEW_STATUS_BAR = 59393;
+inline constexpr int AFX_IDW_STATUS_BAR = 59393;
+
+// Resources.
+inline constexpr int IDR_MAINFRAME = 128;
+inline constexpr int IDR_LOGTYPE = 129;
+inline constexpr int IDD_FIND_TEXT = 9;
+inline constexpr int IDD_ABOUTBOX = 100;
+inline constexpr int IDD_SETTINGS = 134;
+
+// Strings.
+inline constexpr int AFX_IDS_APP_TITLE = 57344;
+inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;

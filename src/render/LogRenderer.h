@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRawFont>
+#include <QRect>
+#include <QRgb>
+
+#include <cstdint>
+#include <memory>
+
+class CTextStore;
+class QPainter;
+
+// A colour as 0x00BBGGRR: red in the low byte, as the settings store and the colour box keep it.
+using COLORREF = std::uint32_t;
+
+// The gradient entry that stands for "the current TextColor".
+inline constexpr COLORREF COLOR_USE_TEXT = 0xFFFFFFFFu;
+
+constexpr COLORREF MakeColorRef(int red, int green, int blue)
+{
+    return static_cast<COLORREF>(red & 0xFF) | (static_cast<COLORREF>(green & 0xFF) << 8)
+        | (static_cast<COLORREF>(blue & 0xFF) << 16);
+}
+constexpr int RedOf(COLORREF color)
+{
+    return static_cast<int>(color & 0xFF);
+}
+constexpr int GreenOf(COLORREF color)
+{
+    return static_cast<int>((color >> 8) & 0xFF);
+}
+constexpr int BlueOf(COLORREF color)
+{
+    return static_cast<int>((color >> 16) & 0xFF);
+}
+
+// Opaque QRgb / QColor of a COLORREF; the top byte is ignored.
+constexpr QRgb ToQRgb(COLORREF color)
+{
+    return qRgb(RedOf(color), GreenOf(color), BlueOf(color));
+}
+inline QColor ToQColor(COLORREF color)
+{
+    return QColor(ToQRgb(color));
+}
+// COLORREF of a QRgb / QColor; alpha is dropped.
+constexpr COLORREF ColorRefFromQRgb(QRgb rgb)
+{
+    return MakeColorRef(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+inline COLORREF ColorRefFromQColor(const QColor& color)
+{
+    return ColorRefFromQRgb(color.rgb());
+}
+
+// How a CTextStore looks on screen: metrics, scroll position, colours, fade gradient, tab
+// stops and the display font. Held by value by each log view and by the Settings preview;
+// it owns its font. The owner writes the colours and the four scroll fields directly and
+// reads the metrics back after the first paint.
+class CLogRenderer
+{
+public:
+    CLogRenderer() = default;
+    CLogRenderer(const CLogRenderer&) = delete;
+    CLogRenderer& operator=(const CLogRenderer&) = delete;
+
+    // Fills FadeGradient from TextColor (entry 0) towards NewTextColor (entry 99).
+    void ComputeFadeGradient();
+    // Paints the store into rect of the target (in the target's coordinates), off-screen.
+    void Paint(QPainter& target, const QRect& rect, const CTextStore& store);
+    // Lets go of the font; the next paint makes it again. Safe when none was made.
+    void ReleaseFont();
+
+    std::int32_t LineHeight = 0;
+    std::int32_t GutterWidth = 0;
+    std::int32_t CharWidth = 0;
+    std::int32_t FirstLine = 0;
+    std::int32_t FirstLineY = 0;
+    std::int32_t FirstColumn = 0;
+    std::int32_t FirstColumnX = 0;
+    std::int32_t TabSize = 4;
+    COLORREF TextColor = 0x00000000;
+    COLORREF TextBackColor = 0x00FFFFFF;
+    COLORREF LineColor = 0x00FFFFFF;
+    COLORREF LineBackColor = 0x00888888;
+    COLORREF NewTextColor = 0x000000FF;
+    COLORREF SelColor = 0x00FFFFFF;
+    COLORREF SelBackColor = 0x00000000;
+    COLORREF TagColor = 0x00FF99FF;
+    COLORREF FadeGradient[100] = { COLOR_USE_TEXT };
+    std::int32_t TabStops[60] = {};
+    std::unique_ptr<QFont> Font;
+
+private:
+    friend class CLinePainter;
+
+    // The display font's glyph table, made with Font: text is placed cell by cell from it.
+    QRawFont m_rawFont;
+};

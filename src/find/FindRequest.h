@@ -4,15 +4,20 @@
 #include <QEvent>
 
 #include <cstdint>
+#include <utility>
 
 // The request that the Find dialog sends, synchronously, to the log view it searches.
 inline constexpr QEvent::Type WM_FIND_REQUEST = static_cast<QEvent::Type>(37424);
 
+// One find request: the text and the search flags. The event owns a copy of the text, so the
+// receiver may keep what it reads only for as long as it handles the event.
 class CFindRequestEvent : public QEvent
 {
 public:
     CFindRequestEvent(QByteArray text, std::uint32_t flags)
-        : QEvent(WM_FIND_REQUEST), m_text(std::move(text)), m_flags(flags)
+        : QEvent(WM_FIND_REQUEST)
+        , m_text(std::move(text))
+        , m_flags(flags)
     {
     }
 

@@ -25,12 +25,13 @@ QRadioButton* AddRadioButton(QGroupBox* group, const QString& text, const char* 
     return button;
 }
 
-QGroupBox* AddGroupBox(QLayout* row, const QString& title, const char* symbol)
+QGroupBox* AddGroupBox(
+    QHBoxLayout* row, const QString& title, const char* symbol, int relativeWidth)
 {
     auto* group = new QGroupBox(title);
     group->setObjectName(QLatin1String(symbol));
     new QVBoxLayout(group);
-    row->addWidget(group);
+    row->addWidget(group, relativeWidth);
     return group;
 }
 
@@ -55,10 +56,10 @@ dlgFind::dlgFind(QWidget* parent)
     textRow->addWidget(m_editText, 1);
 
     auto* groupRow = new QHBoxLayout;
-    m_grpDirection = AddGroupBox(groupRow, tr("Search Direction"), "IDC_SEARCH_DIRECTION");
+    m_grpDirection = AddGroupBox(groupRow, tr("Search Direction"), "IDC_SEARCH_DIRECTION", 65);
     auto* btnForward = AddRadioButton(m_grpDirection, tr("Forward"), "IDC_FORWARD");
     auto* btnBackward = AddRadioButton(m_grpDirection, tr("Backward"), "IDC_BACKWARD");
-    auto* grpSearchType = AddGroupBox(groupRow, tr("Search Type"), "IDC_SEARCH_TYPE");
+    auto* grpSearchType = AddGroupBox(groupRow, tr("Search Type"), "IDC_SEARCH_TYPE", 93);
     auto* btnFindFirstNext
         = AddRadioButton(grpSearchType, tr("Find First/Next"), "IDC_FIND_FIRST_NEXT");
     auto* btnTagAllFinds = AddRadioButton(grpSearchType, tr("Tag All Finds"), "IDC_TAG_ALL_FINDS");
@@ -77,6 +78,8 @@ dlgFind::dlgFind(QWidget* parent)
     // A fixed frame, like the other dialogs of the program.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // Each set of radio buttons is one tab stop, which Qt keeps on the button last chosen;
+    // the arrow keys move the choice within a set.
     setTabOrder(m_btnFind, btnCancel);
     setTabOrder(btnCancel, m_editText);
     setTabOrder(m_editText, btnForward);

@@ -9,8 +9,8 @@
 // The request that the Find dialog sends, synchronously, to the log view it searches.
 inline constexpr QEvent::Type WM_FIND_REQUEST = static_cast<QEvent::Type>(37424);
 
-// One find request: the text and the search flags. The event owns a copy of the text, so the
-// receiver may keep what it reads only for as long as it handles the event.
+// One find request: the text and the search flags. The event owns its copy of the text and
+// lives only while it is sent; a receiver that needs the text afterwards copies it.
 class CFindRequestEvent : public QEvent
 {
 public:

@@ -89,7 +89,7 @@ private:
     void DetectTerminator(std::int32_t from, std::int32_t n);
     std::int32_t FindTerminator(std::int32_t from, std::int32_t n) const;
     bool GrowText(std::int32_t needed, AppendUndo& undo);
-    bool GrowLineTable(std::int32_t needed, AppendUndo& undo);
+    bool GrowLineTable(std::int64_t needed, AppendUndo& undo);
     bool AddLine(std::int32_t offset, std::int32_t length, AppendUndo& undo);
     bool SplitLines(std::int32_t from, std::int32_t to, AppendUndo& undo);
     bool AddFadeSlot(std::int32_t start, std::int32_t n);
@@ -98,6 +98,7 @@ private:
     bool IsHit(std::int32_t pos, const std::string& text) const;
     std::int32_t FindForward(std::int32_t from, const std::string& text) const;
     std::int32_t FindBackward(std::int32_t from, const std::string& text) const;
+    // The last line from first on that starts at or before pos (first itself must).
     std::int32_t LineIndexFrom(std::int32_t first, std::int32_t pos) const;
     void TagAll(const std::string& text);
     std::int32_t FinishHit(std::int32_t pos, const std::string& text, std::int32_t* column);

@@ -1,0 +1,512 @@
+#include "textstore/TextStore.h"
+
+#include "textstore/BlockGrowth.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::int32_t FADE_START = 99;
+constexpr std::int64_t ENTRY_SIZE = sizeof(LineEntry);
+
+const char* FindByte(const char* begin, const char* end, char byte)
+{
+    return static_cast<const char*>(
+        std::memchr(begin, byte, static_cast<std::size_t>(end - begin)));
+}
+
+// The last occurrence of byte in [begin, end), or null.
+const char* FindByteBackward(const char* begin, const char* end, char byte)
+{
+    return static_cast<const char*>(memrchr(begin, byte, static_cast<std::size_t>(end - begin)));
+}
+
+unsigned char FoldCase(unsigned char byte)
+{
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+}
+
+// The first byte of a search text; an empty one has the zero byte that ends it.
+char FirstByte(const std::string& text)
+{
+    return text.empty() ? '\0' : text.front();
+}
+
+bool NoAttributes(bool* selected, std::int32_t* countdown)
+{
+    if (selected != nullptr) {
+        *selected = false;
+    }
+    if (countdown != nullptr) {
+        *countdown = 0;
+    }
+    return false;
+}
+
+} // namespace
+
+// What an append must put back when it cannot finish: the index fields as they were, and the
+// blocks it replaced (kept until the append is certain, so nothing has moved on failure).
+struct CTextStore::AppendUndo
+{
+    std::int32_t Length;
+    std::int32_t LineCount;
+    std::int32_t LineTableUsed;
+    std::int32_t LongestLine;
+    std::int32_t LastLineLength;
+    std::int32_t TermOffset;
+    std::int32_t TermLength;
+    bool TextGrew = false;
+    char* OldText = nullptr;
+    std::int32_t OldTextCapacity = 0;
+    bool LinesGrew = false;
+    LineEntry* OldLines = nullptr;
+    std::int32_t OldLineTableCapacity = 0;
+};
+
+CTextStore::~CTextStore()
+{
+    std::free(Lines);
+    std::free(Text);
+}
+
+bool CTextStore::Append(const char* data, std::int32_t length)
+{
+    if (length < 1 || length > MAX_TEXT_LENGTH - TextLength) {
+        return false;
+    }
+    AppendUndo undo { length, LineCount, LineTableUsed, LongestLine,
+        LineCount > 0 ? Lines[LineCount - 1].Length : 0, TermOffset, TermLength };
+    const std::int32_t old = TextLength;
+    if (!GrowText(old + length, undo)) {
+        return false;
+    }
+    std::memcpy(Text + old, data, static_cast<std::size_t>(length));
+    if (!SplitLines(old, old + length, undo)) {
+        Rollback(undo);
+        return false;
+    }
+    std::free(undo.OldText);
+    std::free(undo.OldLines);
+    AddFadeSlot(old, length);
+    TextLength = old + length;
+    return true;
+}
+
+bool CTextStore::IsLineBreak(char byte)
+{
+    return byte == '\r' || byte == '\n' || byte == '\f';
+}
+
+void CTextStore::DetectTerminator(std::int32_t from, std::int32_t n)
+{
+    const char* begin = Text + from;
+    const char* end = begin + n;
+    const char* run = std::find_if(begin, end, IsLineBreak);
+    if (run == end) {
+        TermLength = 0;
+        return;
+    }
+    TermOffset = static_cast<std::int32_t>(run - Text);
+    TermLength = static_cast<std::int32_t>(std::find_if_not(run, end, IsLineBreak) - run);
+}
+
+std::int32_t CTextStore::FindTerminator(std::int32_t from, std::int32_t n) const
+{
+    if (TermLength == 0) {
+        return -1;
+    }
+    const char* terminator = Text + TermOffset;
+    const char* end = Text + from + n;
+    for (const char* p = Text + from; (p = FindByte(p, end, *terminator)) != nullptr; ++p) {
+        if (end - p < TermLength) {
+            return -1;
+        }
+        if (TermLength == 1
+            || std::memcmp(p, terminator, static_cast<std::size_t>(TermLength)) == 0) {
+            return static_cast<std::int32_t>(p - Text);
+        }
+    }
+    return -1;
+}
+
+bool CTextStore::GrowText(std::int32_t needed, AppendUndo& undo)
+{
+    if (needed < TextCapacity) {
+        return true;
+    }
+    const std::int32_t capacity = textstore::GrownCapacity(needed);
+    char* block = capacity > 0
+        ? static_cast<char*>(std::calloc(static_cast<std::size_t>(capacity), 1))
+        : nullptr;
+    if (block == nullptr) {
+        return false;
+    }
+    if (TextLength > 0) {
+        std::memcpy(block, Text, static_cast<std::size_t>(TextLength));
+    }
+    undo.TextGrew = true;
+    undo.OldText = Text;
+    undo.OldTextCapacity = TextCapacity;
+    Text = block;
+    TextCapacity = capacity;
+    return true;
+}
+
+bool CTextStore::GrowLineTable(std::int64_t needed, AppendUndo& undo)
+{
+    if (needed < LineTableCapacity) {
+        return true;
+    }
+    const std::int32_t capacity = textstore::GrownCapacity(needed);
+    void* block = capacity > 0 ? std::calloc(static_cast<std::size_t>(capacity), 1) : nullptr;
+    if (block == nullptr) {
+        return false;
+    }
+    if (LineTableUsed > 0) {
+        std::memcpy(block, Lines, static_cast<std::size_t>(LineTableUsed));
+    }
+    if (undo.LinesGrew) {
+        std::free(Lines);
+    } else {
+        undo.LinesGrew = true;
+        undo.OldLines = Lines;
+        undo.OldLineTableCapacity = LineTableCapacity;
+    }
+    Lines = static_cast<LineEntry*>(block);
+    LineTableCapacity = capacity;
+    return true;
+}
+
+bool CTextStore::AddLine(std::int32_t offset, std::int32_t length, AppendUndo& undo)
+{
+    if (length < 0) {
+        return true;
+    }
+    const std::int64_t needed = LineTableUsed + ENTRY_SIZE;
+    if (needed >= LineTableCapacity && !GrowLineTable(needed, undo)) {
+        return false;
+    }
+    Lines[LineCount] = LineEntry { length, offset, 0, static_cast<std::uint32_t>(LineCount) };
+    LongestLine = std::max(LongestLine, length);
+    ++LineCount;
+    LineTableUsed += static_cast<std::int32_t>(ENTRY_SIZE);
+    return true;
+}
+
+bool CTextStore::SplitLines(std::int32_t from, std::int32_t to, AppendUndo& undo)
+{
+    std::int32_t cur = from;
+    bool first = true;
+    for (;;) {
+        if (TermLength == 0) {
+            DetectTerminator(cur, to - cur);
+        }
+        const std::int32_t p = FindTerminator(cur, to - cur);
+        const std::int32_t piece = (p >= 0 ? p : to) - cur;
+        if (first && LineCount > 0) {
+            LineEntry& last = Lines[LineCount - 1];
+            last.Length += piece;
+            LongestLine = std::max(LongestLine, last.Length);
+        } else if (!AddLine(cur, piece, undo)) {
+            return false;
+        }
+        first = false;
+        if (p < 0) {
+            return true;
+        }
+        cur = p + TermLength;
+    }
+}
+
+bool CTextStore::AddFadeSlot(std::int32_t start, std::int32_t n)
+{
+    for (std::unique_ptr<FadeSlot>& slot : FadeSlots) {
+        if (slot) {
+            continue;
+        }
+        try {
+            slot = std::make_unique<FadeSlot>(FadeSlot { FADE_START, start, n - 1 });
+        } catch (const std::bad_alloc&) {
+            return false; // the text is kept, only without highlight
+        }
+        ++FadeSlotCount;
+        return true;
+    }
+    return false;
+}
+
+void CTextStore::Rollback(AppendUndo& undo)
+{
+    if (undo.TextGrew) {
+        std::free(Text);
+        Text = undo.OldText;
+        TextCapacity = undo.OldTextCapacity;
+    } else {
+        std::memset(Text + TextLength, 0, static_cast<std::size_t>(undo.Length));
+    }
+    if (undo.LinesGrew) {
+        std::free(Lines);
+        Lines = undo.OldLines;
+        LineTableCapacity = undo.OldLineTableCapacity;
+    } else if (Lines != nullptr) {
+        std::memset(Lines + undo.LineCount, 0,
+            static_cast<std::size_t>(LineTableUsed - undo.LineTableUsed));
+    }
+    LineCount = undo.LineCount;
+    LineTableUsed = undo.LineTableUsed;
+    LongestLine = undo.LongestLine;
+    if (LineCount > 0) {
+        Lines[LineCount - 1].Length = undo.LastLineLength;
+    }
+    TermOffset = undo.TermOffset;
+    TermLength = undo.TermLength;
+}
+
+bool CTextStore::SetFadeCountdown(int slot, std::int32_t value)
+{
+    if (slot >= 0 && slot < static_cast<int>(std::size(FadeSlots)) && FadeSlots[slot]) {
+        FadeSlots[slot]->Countdown = value;
+    }
+    return true;
+}
+
+bool CTextStore::SetSelection(std::int32_t start, std::int32_t extent)
+{
+    SelStart = start;
+    SelExtent = extent;
+    return true;
+}
+
+bool CTextStore::GetSelection(std::int32_t* start, std::int32_t* extent) const
+{
+    if (start != nullptr) {
+        *start = SelStart;
+    }
+    if (extent != nullptr) {
+        *extent = SelExtent;
+    }
+    return true;
+}
+
+bool CTextStore::ToggleMarks(std::int32_t line, std::uint32_t bits)
+{
+    if (line >= 0 && line < LineCount) {
+        std::uint32_t& marks = Lines[line].Marks;
+        marks = (marks & bits) == bits ? marks & ~bits : marks | bits;
+    }
+    return true;
+}
+
+std::int32_t CTextStore::CountMarked(std::uint32_t bits) const
+{
+    return static_cast<std::int32_t>(std::count_if(Lines, Lines + LineCount,
+        [bits](const LineEntry& line) { return (line.Marks & bits) == bits; }));
+}
+
+bool CTextStore::SetMarks(std::int32_t line, std::uint32_t bits)
+{
+    if (line >= 0 && line < LineCount) {
+        Lines[line].Marks |= bits;
+    }
+    return true;
+}
+
+bool CTextStore::ClearMarks(std::uint32_t bits)
+{
+    std::for_each(Lines, Lines + LineCount, [bits](LineEntry& line) { line.Marks &= ~bits; });
+    return true;
+}
+
+std::int32_t CTextStore::LineIndexFrom(std::int32_t first, std::int32_t pos) const
+{
+    // Gallop ahead from first, then halve: cheap when pos lies a few lines on, as in a tag-all.
+    std::int32_t low = first;
+    std::int32_t step = 1;
+    while (step < LineCount - low && Lines[low + step].Offset <= pos) {
+        low += step;
+        step *= 2;
+    }
+    const std::int32_t high = step < LineCount - low ? low + step : LineCount;
+    const LineEntry* after = std::upper_bound(Lines + low + 1, Lines + high, pos,
+        [](std::int32_t offset, const LineEntry& line) { return offset < line.Offset; });
+    return static_cast<std::int32_t>(after - Lines) - 1;
+}
+
+const LineEntry* CTextStore::LineAt(std::int32_t pos) const
+{
+    if (LineCount == 0 || pos < Lines[0].Offset) {
+        return nullptr;
+    }
+    const LineEntry& line = Lines[LineIndexFrom(0, pos)];
+    // Both ends are included: a line also holds the first byte of the terminator after it.
+    return static_cast<std::int64_t>(pos) <= static_cast<std::int64_t>(line.Offset) + line.Length
+        ? &line
+        : nullptr;
+}
+
+bool CTextStore::GetCharAttributes(
+    std::int32_t line, std::int32_t column, bool* selected, std::int32_t* countdown) const
+{
+    if (line < 0 || line >= LineCount) {
+        return NoAttributes(selected, countdown);
+    }
+    bool result = false;
+    const std::int64_t pos = static_cast<std::int64_t>(Lines[line].Offset) + column;
+    if (selected != nullptr) {
+        *selected = SelExtent >= 1 && SelStart <= pos
+            && pos <= static_cast<std::int64_t>(SelStart) + SelExtent;
+        result = *selected;
+    }
+    if (countdown == nullptr) {
+        return result;
+    }
+    if (FadeSlotCount >= 1) {
+        for (const std::unique_ptr<FadeSlot>& slot : FadeSlots) {
+            if (slot && slot->Start <= pos
+                && pos <= static_cast<std::int64_t>(slot->Start) + slot->Extent) {
+                *countdown = slot->Countdown;
+                return true;
+            }
+        }
+    }
+    *countdown = 0;
+    return result;
+}
+
+bool CTextStore::TickFade()
+{
+    if (FadeSlotCount == 0) {
+        return false;
+    }
+    for (std::unique_ptr<FadeSlot>& slot : FadeSlots) {
+        if (slot && --slot->Countdown == 0) {
+            slot.reset();
+            --FadeSlotCount;
+        }
+    }
+    return true;
+}
+
+bool CTextStore::IsHit(std::int32_t pos, const std::string& text) const
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(Text + pos);
+    if (text.empty()) {
+        return bytes[0] == 0;
+    }
+    if (bytes[0] != static_cast<unsigned char>(text[0])) {
+        return false;
+    }
+    // Stopping at the text's first zero byte keeps the comparison inside the block.
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (bytes[k] == 0 || FoldCase(bytes[k]) != FoldCase(static_cast<unsigned char>(text[k]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::int32_t CTextStore::FindForward(std::int32_t from, const std::string& text) const
+{
+    const char* end = Text + TextLength;
+    const char first = FirstByte(text);
+    for (const char* p = Text + from; (p = FindByte(p, end, first)) != nullptr; ++p) {
+        const auto pos = static_cast<std::int32_t>(p - Text);
+        if (IsHit(pos, text) && LineAt(pos) != nullptr) {
+            return pos;
+        }
+    }
+    return -1;
+}
+
+std::int32_t CTextStore::FindBackward(std::int32_t from, const std::string& text) const
+{
+    // from may be TextLength itself: the zero byte after the text is examined too.
+    const char* end = Text + from + 1;
+    const char first = FirstByte(text);
+    while (const char* p = FindByteBackward(Text, end, first)) {
+        const auto pos = static_cast<std::int32_t>(p - Text);
+        if (IsHit(pos, text) && LineAt(pos) != nullptr) {
+            return pos;
+        }
+        end = p;
+    }
+    return -1;
+}
+
+void CTextStore::TagAll(const std::string& text)
+{
+    const char* end = Text + TextLength;
+    const char first = FirstByte(text);
+    std::int32_t line = 0;
+    const char* p = Text;
+    while ((p = FindByte(p, end, first)) != nullptr) {
+        const auto pos = static_cast<std::int32_t>(p - Text);
+        if (!IsHit(pos, text)) {
+            ++p;
+            continue;
+        }
+        line = LineIndexFrom(line, pos);
+        LineEntry& holder = Lines[line];
+        if (static_cast<std::int64_t>(pos)
+            > static_cast<std::int64_t>(holder.Offset) + holder.Length) {
+            ++p; // inside a multi-byte terminator: no line holds it
+            continue;
+        }
+        holder.Marks |= MARK_TAG;
+        // Further hits on a tagged line change nothing: go on at the next line.
+        if (++line == LineCount) {
+            return;
+        }
+        p = Text + Lines[line].Offset;
+    }
+}
+
+std::int32_t CTextStore::FinishHit(std::int32_t pos, const std::string& text, std::int32_t* column)
+{
+    SelStart = pos;
+    SelExtent = static_cast<std::int32_t>(text.size()) - 1;
+    const LineEntry* line = LineAt(pos);
+    if (column != nullptr) {
+        *column = pos - line->Offset;
+    }
+    return static_cast<std::int32_t>(line->Number);
+}
+
+std::int32_t CTextStore::Search(const std::string& text, std::uint32_t flags, std::int32_t* column)
+{
+    if ((flags & FIND_TAG_ALL) != 0) {
+        ClearMarks(MARK_TAG);
+        if (Text != nullptr) {
+            TagAll(text);
+        }
+        SelStart = 0;
+        SelExtent = 0;
+        return FIND_TAGGED;
+    }
+    if ((flags & FIND_NEXT) == 0 || Text == nullptr) {
+        return FIND_NOT_FOUND;
+    }
+    if ((flags & FIND_FORWARD) != 0) {
+        std::int64_t start = SelExtent != 0 ? static_cast<std::int64_t>(SelStart) + 1 : 0;
+        if (start > TextLength || start < 0) {
+            start = 0;
+        }
+        const std::int32_t hit = FindForward(static_cast<std::int32_t>(start), text);
+        if (hit >= 0) {
+            return FinishHit(hit, text, column);
+        }
+    }
+    if ((flags & FIND_BACKWARD) == 0) {
+        return FIND_NOT_FOUND;
+    }
+    std::int64_t start = SelExtent != 0 ? static_cast<std::int64_t>(SelStart) - 1 : TextLength;
+    if (start < 0 || start > TextLength) {
+        start = TextLength;
+    }
+    const std::int32_t hit = FindBackward(static_cast<std::int32_t>(start), text);
+    return hit >= 0 ? FinishHit(hit, text, column) : FIND_NOT_FOUND;
+}

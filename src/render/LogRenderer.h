@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+class CLinePainter;
 class CTextStore;
 class QPainter;
 
@@ -95,6 +96,11 @@ public:
 
 private:
     friend class CLinePainter;
+
+    // Makes the font and measures what is still unmeasured (GutterWidth once there are lines).
+    void MeasureFont(const CTextStore& store);
+    void DrawLineNumber(
+        CLinePainter& lines, const CTextStore& store, std::int32_t line, int y) const;
 
     // The display font's glyph table, made with Font: text is placed cell by cell from it.
     QRawFont m_rawFont;

@@ -1,0 +1,239 @@
+#include "render/LinePainter.h"
+
+#include "render/Utf8Cells.h"
+#include "textstore/TextStore.h"
+
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Glyph ink may reach a little past its cell; cells this many widths beyond the visible edges
+// are still drawn so that the picture equals drawing the whole line and clipping it.
+constexpr int INK_MARGIN_CELLS = 2;
+
+} // namespace
+
+CLinePainter::CLinePainter(
+    const CLogRenderer& renderer, QPainter& painter, const QRect& rect, const CTextStore& store)
+    : m_renderer(renderer)
+    , m_painter(painter)
+    , m_store(store)
+    , m_left(rect.left())
+    , m_right(static_cast<std::int64_t>(rect.left()) + rect.width())
+    , m_ascent(QFontMetrics(*renderer.Font).ascent())
+{
+    // Left of the gutter's two-pixel strip the gutter fill of each row covers the text.
+    const std::int64_t visibleLeft
+        = m_left >= 0 ? std::max<std::int64_t>(m_left, renderer.GutterWidth - 2) : m_left;
+    const std::int64_t margin = static_cast<std::int64_t>(INK_MARGIN_CELLS) * renderer.CharWidth;
+    m_skipLimit = visibleLeft - margin;
+    m_stopX = m_right + margin;
+
+    QChar ascii[128];
+    for (int i = 0; i < 128; ++i)
+        ascii[i] = QChar(i);
+    int count = 128;
+    std::fill(std::begin(m_asciiGlyphs), std::end(m_asciiGlyphs), 0u);
+    if (renderer.m_rawFont.isValid())
+        renderer.m_rawFont.glyphIndexesForChars(ascii, 128, m_asciiGlyphs, &count);
+}
+
+void CLinePainter::DrawLineText(std::int32_t line, std::int64_t& x, int y, std::int64_t origin)
+{
+    const LineEntry& entry = m_store.Lines[line];
+    const std::int32_t length = entry.Length;
+    if (length <= 0)
+        return;
+    const auto* text = reinterpret_cast<const unsigned char*>(m_store.Text + entry.Offset);
+
+    std::int32_t lastCellStart = 0;
+    std::int32_t column = SkipHiddenCells(text, length, x, origin, lastCellStart);
+    if (column >= length) {
+        // Only the selection that runs on to the right edge can still show.
+        DrawRun(x, x, y, AttributesAt(line, lastCellStart), true);
+        return;
+    }
+
+    // A multi-byte character takes the attributes of its first byte: a run boundary inside
+    // it (a selection or an append that splits the sequence) moves to the cell's start.
+    SAttributes run = AttributesAt(line, column);
+    std::int64_t runStart = x;
+    while (column < length) {
+        if (x >= m_stopX) {
+            DrawRun(runStart, x, y, run, false);
+            return;
+        }
+        const SAttributes here = AttributesAt(line, column);
+        if (!(here == run)) {
+            DrawRun(runStart, x, y, run, false);
+            run = here;
+            runStart = x;
+        }
+        const SCell cell = DecodeCell(text + column, length - column);
+        AddCell(cell.Glyph, x);
+        x += CellWidth(cell.Glyph, x, origin);
+        column += cell.Bytes;
+    }
+    DrawRun(runStart, x, y, run, true);
+}
+
+void CLinePainter::DrawPlainText(
+    const char* text, int length, int x, int y, COLORREF color, COLORREF back)
+{
+    std::int64_t cellX = x;
+    for (int i = 0; i < length; ++i) {
+        AddCell(static_cast<unsigned char>(text[i]), cellX);
+        cellX += m_renderer.CharWidth;
+    }
+    FlushCells(x, cellX, y, ToQRgb(color), ToQRgb(back));
+}
+
+CLinePainter::SAttributes CLinePainter::AttributesAt(std::int32_t line, std::int32_t column) const
+{
+    SAttributes attributes;
+    m_store.GetCharAttributes(line, column, &attributes.Selected, &attributes.Countdown);
+    return attributes;
+}
+
+std::int32_t CLinePainter::SkipHiddenCells(const unsigned char* text, std::int32_t length,
+    std::int64_t& x, std::int64_t origin, std::int32_t& lastCellStart) const
+{
+    const std::int64_t blockWidth = 8 * static_cast<std::int64_t>(m_renderer.CharWidth);
+    std::int32_t column = 0;
+    while (column < length) {
+        if (length - column >= 8 && x + blockWidth <= m_skipLimit
+            && IsPlainAsciiBlock(text + column)) {
+            x += blockWidth;
+            column += 8;
+            lastCellStart = column - 1;
+            continue;
+        }
+        const SCell cell = DecodeCell(text + column, length - column);
+        const std::int64_t width = CellWidth(cell.Glyph, x, origin);
+        if (x + width > m_skipLimit)
+            break;
+        x += width;
+        lastCellStart = column;
+        column += cell.Bytes;
+    }
+    return column;
+}
+
+std::int64_t CLinePainter::CellWidth(char32_t glyph, std::int64_t x, std::int64_t origin) const
+{
+    if (glyph != CELL_TAB)
+        return m_renderer.CharWidth;
+    return origin + NextTabStop(x - origin) - x;
+}
+
+std::int64_t CLinePainter::NextTabStop(std::int64_t position) const
+{
+    const auto* stops = std::begin(m_renderer.TabStops);
+    const auto* end = std::end(m_renderer.TabStops);
+    const auto* next = std::upper_bound(stops, end, position);
+    if (next != end)
+        return *next;
+    // Past the last stop the stops go on at the same spacing.
+    const std::int64_t spacing = std::max<std::int64_t>(
+        1, static_cast<std::int64_t>(m_renderer.CharWidth) * m_renderer.TabSize);
+    const std::int64_t lastStop = *(end - 1);
+    return lastStop + ((position - lastStop) / spacing + 1) * spacing;
+}
+
+void CLinePainter::DrawRun(
+    std::int64_t start, std::int64_t end, int y, SAttributes attributes, bool last)
+{
+    const CLogRenderer& r = m_renderer;
+    QRgb color;
+    QRgb back;
+    if (attributes.Selected) {
+        color = ToQRgb(r.SelColor);
+        back = ToQRgb(r.SelBackColor);
+    } else {
+        // A countdown outside the gradient (set by hand on a slot) is clamped into it.
+        const std::int32_t index = std::clamp(attributes.Countdown, 0, 99);
+        const COLORREF gradient = r.FadeGradient[index];
+        color = ToQRgb(gradient == COLOR_USE_TEXT ? r.TextColor : gradient);
+        back = ToQRgb(r.TextBackColor);
+    }
+    FlushCells(start, end, y, color, back);
+    if (attributes.Selected && last)
+        FillSpan(end, m_right, y, back);
+}
+
+void CLinePainter::AddCell(char32_t glyph, std::int64_t x)
+{
+    if (glyph == U' ' || glyph == CELL_TAB)
+        return;
+    const quint32 index = GlyphIndexOf(glyph);
+    if (index == 0) {
+        m_fallbacks.emplace_back(glyph, x);
+        return;
+    }
+    m_glyphs.push_back(index);
+    m_positions.emplace_back(static_cast<qreal>(x), 0.0);
+}
+
+void CLinePainter::FlushCells(std::int64_t start, std::int64_t end, int y, QRgb color, QRgb back)
+{
+    FillSpan(start, end, y, back);
+    m_painter.setPen(QColor(color));
+    if (!m_glyphs.empty()) {
+        QGlyphRun run;
+        run.setRawFont(m_renderer.m_rawFont);
+        run.setRawData(m_glyphs.data(), m_positions.data(), static_cast<int>(m_glyphs.size()));
+        m_painter.drawGlyphRun(QPointF(0, y + m_ascent), run);
+    }
+    // Glyphs from other fonts keep to their own cell, so they never push or cover a neighbour.
+    const int height = m_renderer.LineHeight;
+    for (const auto& [glyph, x] : m_fallbacks) {
+        const int cellX = static_cast<int>(x);
+        m_painter.save();
+        m_painter.setClipRect(QRect(cellX, y, m_renderer.CharWidth, height), Qt::IntersectClip);
+        m_painter.drawText(QPointF(cellX, y + m_ascent), QString::fromUcs4(&glyph, 1));
+        m_painter.restore();
+    }
+    m_glyphs.clear();
+    m_positions.clear();
+    m_fallbacks.clear();
+}
+
+void CLinePainter::FillSpan(std::int64_t start, std::int64_t end, int y, QRgb color)
+{
+    const std::int64_t left = std::max(start, m_left);
+    const std::int64_t right = std::min(end, m_right);
+    if (right <= left)
+        return;
+    m_painter.fillRect(
+        QRect(static_cast<int>(left), y, static_cast<int>(right - left), m_renderer.LineHeight),
+        QColor(color));
+}
+
+quint32 CLinePainter::GlyphIndexOf(char32_t glyph) const
+{
+    if (glyph < 128)
+        return m_asciiGlyphs[glyph];
+    const QRawFont& font = m_renderer.m_rawFont;
+    if (!font.isValid())
+        return 0;
+    char16_t units[2];
+    int unitCount = 1;
+    if (glyph > 0xFFFF) {
+        units[0] = QChar::highSurrogate(glyph);
+        units[1] = QChar::lowSurrogate(glyph);
+        unitCount = 2;
+    } else {
+        units[0] = static_cast<char16_t>(glyph);
+    }
+    quint32 indexes[2] = { 0, 0 };
+    int indexCount = 2;
+    font.glyphIndexesForChars(
+        reinterpret_cast<const QChar*>(units), unitCount, indexes, &indexCount);
+    return indexCount == 1 ? indexes[0] : 0;
+}

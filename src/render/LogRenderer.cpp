@@ -1,0 +1,112 @@
+#include "render/LogRenderer.h"
+
+#include "render/LinePainter.h"
+#include "render/MemoryDC.h"
+#include "textstore/TextStore.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int GRADIENT_STEPS = 100;
+
+int GradientChannel(int text, int fresh, int k)
+{
+    const double step = (fresh - text) * 0.01;
+    return static_cast<int>(text + k * step);
+}
+
+} // namespace
+
+void CLogRenderer::ComputeFadeGradient()
+{
+    for (int k = 0; k < GRADIENT_STEPS; ++k) {
+        FadeGradient[k] = MakeColorRef(GradientChannel(RedOf(TextColor), RedOf(NewTextColor), k),
+            GradientChannel(GreenOf(TextColor), GreenOf(NewTextColor), k),
+            GradientChannel(BlueOf(TextColor), BlueOf(NewTextColor), k));
+    }
+}
+
+void CLogRenderer::ReleaseFont()
+{
+    Font.reset();
+    m_rawFont = QRawFont();
+}
+
+void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& store)
+{
+    MeasureFont(store);
+    if (rect.isEmpty())
+        return;
+
+    CMemoryDC memory(target, rect);
+    QPainter& painter = memory.Painter();
+    painter.setFont(*Font);
+    painter.fillRect(rect, ToQColor(TextBackColor));
+
+    const std::int32_t lineCount = store.LineCount;
+    if (lineCount <= 0)
+        return;
+    const std::int64_t last = std::min<std::int64_t>(
+        lineCount, static_cast<std::int64_t>(rect.height() / LineHeight) + FirstLine + 2);
+    int y = FirstLineY;
+    const int gutterFill = GutterWidth - 2;
+    const QColor lineBack = ToQColor(LineBackColor);
+    painter.fillRect(QRect(0, 0, gutterFill, rect.height()), lineBack);
+
+    CLinePainter lines(*this, painter, rect, store);
+    const std::int64_t origin = FirstColumnX - static_cast<std::int64_t>(CharWidth) * FirstColumn;
+    for (std::int64_t line = FirstLine; line < last; ++line, y += LineHeight) {
+        if (line < 0)
+            continue;
+        const auto index = static_cast<std::int32_t>(line);
+        std::int64_t x = GutterWidth + origin;
+        lines.DrawLineText(index, x, y, origin);
+        painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
+        DrawLineNumber(lines, store, index, y);
+        if ((store.Lines[index].Marks & MARK_TAG) != 0) {
+            painter.fillRect(
+                QRect(1, y + 1, 2 * CharWidth - 2, LineHeight - 2), ToQColor(TagColor));
+        }
+    }
+    painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
+}
+
+void CLogRenderer::MeasureFont(const CTextStore& store)
+{
+    if (!Font) {
+        Font = std::make_unique<QFont>(QStringLiteral("courier new"));
+        Font->setPixelSize(14);
+        Font->setWeight(QFont::Normal);
+        Font->setStyleHint(QFont::TypeWriter);
+        // Whole-pixel advances: the cells of a column must not drift.
+        Font->setHintingPreference(QFont::PreferFullHinting);
+        m_rawFont = QRawFont::fromFont(*Font);
+    }
+    const QFontMetrics metrics(*Font);
+    if (LineHeight == 0)
+        LineHeight = metrics.height();
+    if (CharWidth == 0) {
+        CharWidth = metrics.horizontalAdvance(QStringLiteral("W"));
+        for (std::int32_t i = 0; i < 60; ++i)
+            TabStops[i] = i * CharWidth * TabSize;
+    }
+    if (GutterWidth == 0 && store.LineCount > 0)
+        GutterWidth = metrics.horizontalAdvance(QStringLiteral("000000")) + 2 * CharWidth + 6;
+}
+
+void CLogRenderer::DrawLineNumber(
+    CLinePainter& lines, const CTextStore& store, std::int32_t line, int y) const
+{
+    std::int32_t countdown = 0;
+    store.GetCharAttributes(line, store.Lines[line].Length - 1, nullptr, &countdown);
+    const COLORREF color = countdown != 0 ? NewTextColor : LineColor;
+    char number[16];
+    const int length = std::snprintf(number, sizeof number, "%06i", line + 1);
+    lines.DrawPlainText(number, length, 2 * CharWidth, y, color, LineBackColor);
+}

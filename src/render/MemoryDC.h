@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+
+// The drawing surface of one paint. Drawing goes to Bitmap, in the target's coordinates, and
+// the destructor copies the picture onto Target in one step, so a repaint never flickers. On
+// a printer it draws straight onto Target instead (clipped to Rect, with Target's state put
+// back afterwards). Target is not owned and must outlive this object.
+class CMemoryDC
+{
+public:
+    CMemoryDC(QPainter& target, const QRect& rect);
+    ~CMemoryDC();
+    CMemoryDC(const CMemoryDC&) = delete;
+    CMemoryDC& operator=(const CMemoryDC&) = delete;
+
+    // Where the paint draws: the painter on Bitmap, or Target itself on a printer.
+    QPainter& Painter() { return OffScreen ? m_painter : *Target; }
+
+    QRect Rect;
+    QImage Bitmap;
+    QPainter* Target;
+    bool OffScreen;
+
+private:
+    QPainter m_painter;
+};

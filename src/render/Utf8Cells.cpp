@@ -1,0 +1,75 @@
+#include "render/Utf8Cells.h"
+
+namespace {
+
+struct SLeadByte
+{
+    std::int32_t Length;
+    unsigned char SecondLow;
+    unsigned char SecondHigh;
+};
+
+// Well-formed sequences: the second byte's range excludes overlong forms, surrogates and code
+// points past U+10FFFF. Length 0 marks a byte that cannot start a sequence.
+SLeadByte ClassifyLead(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return { 2, 0x80, 0xBF };
+    if (lead == 0xE0)
+        return { 3, 0xA0, 0xBF };
+    if (lead == 0xED)
+        return { 3, 0x80, 0x9F };
+    if (lead >= 0xE1 && lead <= 0xEF)
+        return { 3, 0x80, 0xBF };
+    if (lead == 0xF0)
+        return { 4, 0x90, 0xBF };
+    if (lead >= 0xF1 && lead <= 0xF3)
+        return { 4, 0x80, 0xBF };
+    if (lead == 0xF4)
+        return { 4, 0x80, 0x8F };
+    return { 0, 0, 0 };
+}
+
+SCell AsciiCell(unsigned char byte)
+{
+    if (byte == '\t')
+        return { CELL_TAB, 1 };
+    if (byte < 0x20)
+        return { static_cast<char32_t>(0x2400 + byte), 1 };
+    if (byte == 0x7F)
+        return { 0x2421, 1 };
+    return { byte, 1 };
+}
+
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+} // namespace
+
+SCell DecodeCell(const unsigned char* text, std::int32_t remaining)
+{
+    const unsigned char lead = text[0];
+    if (lead < 0x80)
+        return AsciiCell(lead);
+
+    const SLeadByte kind = ClassifyLead(lead);
+    const SCell invalid { CELL_REPLACEMENT, 1 };
+    if (kind.Length == 0 || remaining < kind.Length)
+        return invalid;
+    if (text[1] < kind.SecondLow || text[1] > kind.SecondHigh)
+        return invalid;
+    for (std::int32_t i = 2; i < kind.Length; ++i) {
+        if (!IsContinuation(text[i]))
+            return invalid;
+    }
+
+    const unsigned char leadMask = kind.Length == 2 ? 0x1F : kind.Length == 3 ? 0x0F : 0x07;
+    char32_t codePoint = lead & leadMask;
+    for (std::int32_t i = 1; i < kind.Length; ++i)
+        codePoint = (codePoint << 6) | (text[i] & 0x3Fu);
+    if (codePoint < 0xA0)
+        return { CELL_REPLACEMENT, kind.Length };
+    return { codePoint, kind.Length };
+}

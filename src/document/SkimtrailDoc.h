@@ -9,12 +9,14 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 // True while a ReadAppended runs in any document, so that a read never starts inside another.
 extern bool g_bReading;
 
 // One open log file: its path, how much of it has been read, and the text read so far.
-// Reads only; the file is opened and closed again on every poll.
+// Reads only; the file is opened and closed again on every poll. Owns its store; FindTarget
+// only points at the view that paints it, and forgets it when the view goes away.
 class CSkimtrailDoc : public QObject, public CCmdTarget
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
 
     // The title that the child window and its tab show (the view keeps it current).
     const QString& GetTitle() const { return m_title; }
+    // Emits TitleChanged only when the title really changes.
     void SetTitle(const QString& title);
 
     // The Find command: the Find dialog, aimed at FindTarget.
@@ -48,5 +51,24 @@ Q_SIGNALS:
     void TitleChanged(const QString& title);
 
 private:
+    // Which file BytesRead counts the bytes of: another one at FilePath means the log was
+    // rotated, and reading starts over at its beginning.
+    struct FileIdentity
+    {
+        std::uint64_t Device = 0;
+        std::uint64_t Inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+
+    // Empty when path names a regular file that can be read, else the sentence saying why not.
+    static QString CheckReadable(const QString& path);
+    // Reads from the open file fd, which is the file `identity` of `fileLength` bytes.
+    bool AppendFrom(int fd, const FileIdentity& identity, std::int64_t fileLength);
+
     QString m_title;
+    // Unknown until the first poll that opens the file.
+    std::optional<FileIdentity> m_fileRead;
+    // The file read so far vanished from the path: whatever appears there next is another
+    // file, even if it happens to get the same inode number.
+    bool m_fileGone = false;
 };

@@ -1,0 +1,196 @@
+#include "document/SkimtrailDoc.h"
+
+#include "find/FindDlg.h"
+#include "resources/ResourceIds.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool g_bReading = false;
+
+namespace {
+
+// Holds g_bReading for the life of one read, so that every way out clears it.
+class ReadingGuard
+{
+public:
+    ReadingGuard() { g_bReading = true; }
+    ~ReadingGuard() { g_bReading = false; }
+    ReadingGuard(const ReadingGuard&) = delete;
+    ReadingGuard& operator=(const ReadingGuard&) = delete;
+};
+
+// A file descriptor, closed when it goes out of scope.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Whatever sits at the path (a FIFO, a device), opening it must neither block nor make it
+// our controlling terminal.
+FileDescriptor OpenForReading(const QString& path)
+{
+    return FileDescriptor(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+}
+
+// Reads up to n bytes from offset on; the count delivered (fewer when the file ends first), or
+// -1 on an error. An interrupted read is simply resumed.
+std::int64_t ReadAt(int fd, char* buffer, std::int64_t n, std::int64_t offset)
+{
+    std::int64_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, buffer + done, static_cast<std::size_t>(n - done),
+            static_cast<off_t>(offset + done));
+        if (got > 0)
+            done += got;
+        else if (got == 0)
+            break;
+        else if (errno != EINTR)
+            return -1;
+    }
+    return done;
+}
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+CSkimtrailDoc::CSkimtrailDoc(QObject* parent)
+    : QObject(parent)
+{
+    AddCommand(
+        ID_FIND, [this] { OnFind(); }, [](CommandState& state) { state.Enabled = true; });
+}
+
+bool CSkimtrailDoc::OnOpenDocument(const QString& path)
+{
+    OpenError = CheckReadable(path);
+    if (!OpenError.isEmpty())
+        return false;
+    FilePath = path;
+    BytesRead = 0;
+    m_fileRead.reset();
+    m_fileGone = false;
+    ReadAppended();
+    // The title a freshly opened document has until its view writes the caption. The shell
+    // adds the path to the recent-file list once this returns true.
+    SetTitle(QFileInfo(path).fileName());
+    return true;
+}
+
+QString CSkimtrailDoc::CheckReadable(const QString& path)
+{
+    // The type is asked of the path before anything is opened: opening a device may already
+    // do something to it.
+    struct stat info
+    {
+    };
+    QString reason;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        reason = SystemReason(errno);
+    else if (S_ISDIR(info.st_mode))
+        reason = SystemReason(EISDIR);
+    else if (!S_ISREG(info.st_mode))
+        reason = QStringLiteral("Not a regular file");
+    else if (info.st_size > CTextStore::MAX_TEXT_LENGTH)
+        reason = QStringLiteral("Too large (2 GiB or more)");
+    else if (const FileDescriptor file = OpenForReading(path); !file.IsOpen())
+        reason = SystemReason(errno);
+    if (reason.isEmpty())
+        return {};
+    return QStringLiteral("Cannot open %1: %2.").arg(path, reason);
+}
+
+bool CSkimtrailDoc::ReadAppended()
+{
+    if (g_bReading || SizeLimitReached)
+        return false;
+    const ReadingGuard reading;
+
+    const FileDescriptor file = OpenForReading(FilePath);
+    if (!file.IsOpen()) {
+        if (errno == ENOENT)
+            m_fileGone = true;
+        return false;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    return AppendFrom(file.Get(), FileIdentity { info.st_dev, info.st_ino }, info.st_size);
+}
+
+bool CSkimtrailDoc::AppendFrom(int fd, const FileIdentity& identity, std::int64_t fileLength)
+{
+    // A log that was truncated or rotated is read again from its start, below the old text.
+    const bool otherFile = m_fileGone || (m_fileRead && *m_fileRead != identity);
+    const std::int64_t from = (otherFile || fileLength < BytesRead) ? 0 : BytesRead;
+    const std::int64_t n = fileLength - from;
+    if (n < 1) {
+        BytesRead = static_cast<std::int32_t>(from);
+        m_fileRead = identity;
+        m_fileGone = false;
+        return false;
+    }
+    if (n > CTextStore::MAX_TEXT_LENGTH - Store.TextLength) {
+        SizeLimitReached = true;
+        return false;
+    }
+
+    // Exactly n bytes, left uninitialised: a whole log is read at once when it is opened.
+    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<std::size_t>(n)]);
+    if (!buffer)
+        return false;
+    const std::int64_t got = ReadAt(fd, buffer.get(), n, from);
+    if (got < 1 || !Store.Append(buffer.get(), static_cast<std::int32_t>(got)))
+        return false;
+    BytesRead = static_cast<std::int32_t>(from + got);
+    m_fileRead = identity;
+    m_fileGone = false;
+    return true;
+}
+
+void CSkimtrailDoc::SetTitle(const QString& title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    Q_EMIT TitleChanged(m_title);
+}
+
+void CSkimtrailDoc::OnFind()
+{
+    dlgFind dialog;
+    dialog.m_hTargetWnd = FindTarget;
+    dialog.exec();
+}

@@ -1,0 +1,307 @@
+#include "StoreTestSupport.h"
+#include "textstore/BlockGrowth.h"
+#include "textstore/TextStore.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+using storetest::Append;
+
+namespace {
+
+using Lines = std::vector<std::pair<std::int32_t, std::int32_t>>; // (offset, length)
+
+Lines LinesOf(const CTextStore& store)
+{
+    Lines lines;
+    for (std::int32_t i = 0; i < store.LineCount; ++i) {
+        lines.emplace_back(store.Lines[i].Offset, store.Lines[i].Length);
+    }
+    return lines;
+}
+
+// What must hold after every append, whatever the text.
+void ExpectIndexIsConsistent(const CTextStore& store)
+{
+    ASSERT_GT(store.LineCount, 0);
+    EXPECT_EQ(store.LineTableUsed, store.LineCount * static_cast<std::int32_t>(sizeof(LineEntry)));
+    EXPECT_GT(store.LineTableCapacity, store.LineTableUsed);
+    EXPECT_GT(store.TextCapacity, store.TextLength);
+    EXPECT_TRUE(std::all_of(store.Text + store.TextLength, store.Text + store.TextCapacity,
+        [](char byte) { return byte == 0; }));
+    std::int32_t longest = 0;
+    for (std::int32_t i = 0; i < store.LineCount; ++i) {
+        const LineEntry& line = store.Lines[i];
+        EXPECT_EQ(line.Number, static_cast<std::uint32_t>(i));
+        if (i > 0) {
+            const LineEntry& before = store.Lines[i - 1];
+            EXPECT_EQ(line.Offset, before.Offset + before.Length + store.TermLength);
+        }
+        longest = std::max(longest, line.Length);
+    }
+    EXPECT_EQ(store.Lines[0].Offset, 0);
+    const LineEntry& last = store.Lines[store.LineCount - 1];
+    EXPECT_EQ(last.Offset + last.Length, store.TextLength);
+    EXPECT_LE(longest, store.LongestLine);
+}
+
+struct SplitCase
+{
+    const char* name;
+    std::vector<std::string> appends;
+    Lines lines;
+    std::int32_t termLength;
+};
+
+class LineSplitting : public testing::TestWithParam<SplitCase>
+{
+};
+
+TEST_P(LineSplitting, GivesTheExpectedLines)
+{
+    const SplitCase& c = GetParam();
+    CTextStore store;
+    for (const std::string& piece : c.appends) {
+        ASSERT_TRUE(store.Append(piece.data(), static_cast<std::int32_t>(piece.size())));
+        ExpectIndexIsConsistent(store);
+    }
+    EXPECT_EQ(LinesOf(store), c.lines);
+    EXPECT_EQ(store.TermLength, c.termLength);
+    std::int32_t longest = 0;
+    for (const auto& line : c.lines) {
+        longest = std::max(longest, line.second);
+    }
+    EXPECT_EQ(store.LongestLine, longest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Appends, LineSplitting,
+    testing::Values(
+        SplitCase { "LfInOneAppend", { "a\nb\n" }, { { 0, 1 }, { 2, 1 }, { 4, 0 } }, 1 },
+        SplitCase { "CrLfContinuedByNextAppend", { "a\r\nb", "c\r\n" },
+            { { 0, 1 }, { 3, 2 }, { 7, 0 } }, 2 },
+        SplitCase { "TerminatorLearnedInSecondAppend", { "x", "\ny\n" },
+            { { 0, 1 }, { 2, 1 }, { 4, 0 } }, 1 },
+        SplitCase { "AppendOfTerminatorAlone", { "a", "\n" }, { { 0, 1 }, { 2, 0 } }, 1 },
+        SplitCase { "LeadingTerminatorMakesEmptyFirstLine", { "\na" }, { { 0, 0 }, { 1, 1 } }, 1 },
+        SplitCase { "EmptyLineAfterFirstBreakDoublesTerminator", { "a\n\nb\nc" },
+            { { 0, 1 }, { 3, 3 } }, 2 },
+        SplitCase {
+            "LoneLfInsideCrLfText", { "a\r\nb\nc\r\nd" }, { { 0, 1 }, { 3, 3 }, { 8, 1 } }, 2 },
+        SplitCase { "LoneCrInsideLfText", { "a\nb\r\nc" }, { { 0, 1 }, { 2, 2 }, { 5, 1 } }, 1 },
+        SplitCase { "TerminatorCutByAppendsJoinsLines", { "a\r\n", "b\r", "\nc\r\n" },
+            { { 0, 1 }, { 3, 4 }, { 9, 0 } }, 2 },
+        SplitCase { "NoLineBreakStaysOneLine", { "abc", "def" }, { { 0, 6 } }, 0 },
+        SplitCase { "NulVerticalTabAreText", { std::string("a\0b\vc", 5) }, { { 0, 5 } }, 0 },
+        SplitCase { "FirstRunCutByAppendKeepsCrOnly", { "a\r", "\nb" }, { { 0, 1 }, { 2, 2 } }, 1 },
+        SplitCase { "CrLfCrLfRun", { "\r\n\r\nx\r\n\r\ny" }, { { 0, 0 }, { 4, 1 }, { 9, 1 } }, 4 },
+        SplitCase { "LfCrRun", { "a\n\rb\n\rc" }, { { 0, 1 }, { 3, 1 }, { 6, 1 } }, 2 },
+        SplitCase { "FormFeed", { "a\fb", "\fc" }, { { 0, 1 }, { 2, 1 }, { 4, 1 } }, 1 }),
+    [](const testing::TestParamInfo<SplitCase>& testCase) { return testCase.param.name; });
+
+TEST(LineStore, PreviewSampleGivesItsLinesSlotsAndCapacity)
+{
+    CTextStore store;
+    storetest::AppendPreviewSample(store);
+
+    EXPECT_EQ(LinesOf(store),
+        (Lines { { 0, 11 }, { 12, 11 }, { 24, 4 }, { 29, 17 }, { 47, 0 }, { 48, 8 } }));
+    EXPECT_EQ(store.TermOffset, 11);
+    EXPECT_EQ(store.TermLength, 1);
+    EXPECT_EQ(store.TextLength, 56);
+    EXPECT_EQ(store.LongestLine, 17);
+    EXPECT_EQ(store.TextCapacity, 4144);
+    EXPECT_EQ(store.FadeSlotCount, 2);
+    ASSERT_TRUE(store.FadeSlots[0] && store.FadeSlots[1]);
+    EXPECT_EQ((std::vector<std::int32_t> { store.FadeSlots[0]->Countdown, store.FadeSlots[0]->Start,
+                  store.FadeSlots[0]->Extent }),
+        (std::vector<std::int32_t> { 99, 0, 47 }));
+    EXPECT_EQ((std::vector<std::int32_t> { store.FadeSlots[1]->Countdown, store.FadeSlots[1]->Start,
+                  store.FadeSlots[1]->Extent }),
+        (std::vector<std::int32_t> { 99, 48, 7 }));
+    EXPECT_FALSE(store.FadeSlots[2]);
+    ExpectIndexIsConsistent(store);
+}
+
+TEST(LineStore, ContinuedLineKeepsItsMarks)
+{
+    CTextStore store;
+    Append(store, "a\nb");
+    store.SetMarks(1, MARK_TAG);
+    Append(store, "cd\ne");
+    EXPECT_EQ(store.Lines[1].Length, 3);
+    EXPECT_EQ(store.Lines[1].Marks, MARK_TAG);
+    EXPECT_EQ(store.Lines[2].Marks, 0u);
+}
+
+struct GrowthCase
+{
+    const char* name;
+    std::vector<std::int32_t> appendSizes;
+    std::int32_t capacity;
+};
+
+class TextGrowth : public testing::TestWithParam<GrowthCase>
+{
+};
+
+TEST_P(TextGrowth, GivesTheExpectedCapacity)
+{
+    CTextStore store;
+    for (const std::int32_t size : GetParam().appendSizes) {
+        const std::string bytes(static_cast<std::size_t>(size), 'x');
+        const std::int32_t before = store.TextLength;
+        ASSERT_TRUE(store.Append(bytes.data(), size));
+        EXPECT_EQ(std::string(store.Text + before, bytes.size()), bytes);
+        ExpectIndexIsConsistent(store);
+    }
+    EXPECT_EQ(store.TextCapacity, GetParam().capacity);
+}
+
+constexpr std::int32_t MIB = 1 << 20;
+
+INSTANTIATE_TEST_SUITE_P(Appends, TextGrowth,
+    testing::Values(GrowthCase { "FirstAppendAddsMargin", { 10 }, 4106 },
+        GrowthCase { "OneShortOfCapacityDoesNotGrow", { 10, 4095 }, 4106 },
+        GrowthCase { "ReachingCapacityGrows", { 10, 4096 }, 8202 },
+        GrowthCase { "LargeBlockGetsHalfAgain", { 4 * MIB }, 6 * MIB },
+        GrowthCase { "LargeBlockGrowsByHalfWhenFull", { 4 * MIB, 2 * MIB }, 9 * MIB }),
+    [](const testing::TestParamInfo<GrowthCase>& testCase) { return testCase.param.name; });
+
+TEST(LineStore, LineTableGrowsByTheSameRule)
+{
+    CTextStore store;
+    Append(store, "a\n");
+    EXPECT_EQ(store.LineTableCapacity, 16 + 4096); // grown for the first line only
+    const std::string breaks(20000, '\n');
+    Append(store, breaks);
+    ExpectIndexIsConsistent(store);
+    EXPECT_EQ(store.LineCount, 20002);
+}
+
+struct CapacityCase
+{
+    std::int64_t needed;
+    std::int32_t capacity;
+};
+
+TEST(BlockGrowth, MarginIsHalfTheNeedAtLeast4096AndCapped)
+{
+    constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();
+    const CapacityCase cases[] = {
+        { 0, 4096 },
+        { 10, 4106 },
+        { 48, 4144 },
+        { 4106, 8202 },
+        { 8192, 12288 },
+        { 8193, 12289 },
+        { 1 << 30, (1 << 30) + (1 << 29) },
+        { 1'500'000'000, max },
+        { max - 1, max },
+        { max, 0 },
+        { std::int64_t { max } + 16, 0 },
+        { -1, 0 },
+    };
+    for (const CapacityCase& c : cases) {
+        EXPECT_EQ(textstore::GrownCapacity(c.needed), c.capacity) << "needed " << c.needed;
+    }
+}
+
+// Every field a refused append must leave as it was.
+std::vector<std::int64_t> Snapshot(const CTextStore& store)
+{
+    return { store.TextLength, store.TextCapacity, store.LineTableUsed, store.LineTableCapacity,
+        store.LineCount, store.LongestLine, store.SelStart, store.SelExtent, store.FadeSlotCount,
+        store.TermOffset, store.TermLength,
+        store.LineCount > 0 ? store.Lines[store.LineCount - 1].Length : -1 };
+}
+
+TEST(LineStore, RefusedAppendsChangeNothing)
+{
+    CTextStore empty;
+    const char bytes[] = "x\ny";
+    EXPECT_FALSE(empty.Append(bytes, 0));
+    EXPECT_FALSE(empty.Append(bytes, -1));
+    EXPECT_EQ(empty.Text, nullptr);
+    EXPECT_EQ(Snapshot(empty), Snapshot(CTextStore {}));
+
+    // Refused before a byte is read, so a short buffer stands in for a huge one.
+    CTextStore store;
+    Append(store, "a\nb");
+    const std::vector<std::int64_t> before = Snapshot(store);
+    const char* text = store.Text;
+    for (const std::int32_t length :
+        { 0, -5, CTextStore::MAX_TEXT_LENGTH - 2, std::numeric_limits<std::int32_t>::max() }) {
+        EXPECT_FALSE(store.Append(bytes, length)) << length;
+        EXPECT_EQ(Snapshot(store), before) << length;
+        EXPECT_EQ(store.Text, text);
+        EXPECT_EQ(store.FadeSlots[1], nullptr);
+    }
+    EXPECT_FALSE(empty.Append(bytes, std::numeric_limits<std::int32_t>::max()));
+}
+
+TEST(LineStore, AppendsPastTheSlotsAreStoredWithoutHighlight)
+{
+    CTextStore store;
+    for (int i = 0; i < 33; ++i) {
+        ASSERT_TRUE(store.Append("z", 1));
+    }
+    EXPECT_EQ(store.TextLength, 33);
+    EXPECT_EQ(store.FadeSlotCount, 32);
+    for (int i = 0; i < 32; ++i) {
+        ASSERT_TRUE(store.FadeSlots[i]);
+        EXPECT_EQ(store.FadeSlots[i]->Start, i);
+        EXPECT_EQ(store.FadeSlots[i]->Extent, 0);
+    }
+    std::int32_t countdown = -1;
+    EXPECT_FALSE(store.GetCharAttributes(0, 32, nullptr, &countdown));
+    EXPECT_EQ(countdown, 0);
+}
+
+TEST(LineAt, BothEndsIncludedAndSecondTerminatorByteInNoLine)
+{
+    CTextStore sample;
+    storetest::AppendPreviewSample(sample);
+    EXPECT_EQ(sample.LineAt(11), &sample.Lines[0]);
+    EXPECT_EQ(sample.LineAt(12), &sample.Lines[1]);
+    EXPECT_EQ(sample.LineAt(47), &sample.Lines[4]);
+    EXPECT_EQ(sample.LineAt(56), &sample.Lines[5]);
+    EXPECT_EQ(sample.LineAt(57), nullptr);
+    EXPECT_EQ(sample.LineAt(-1), nullptr);
+
+    CTextStore crlf;
+    Append(crlf, "ab\r\ncd");
+    EXPECT_EQ(crlf.LineAt(2), &crlf.Lines[0]);
+    EXPECT_EQ(crlf.LineAt(3), nullptr);
+    EXPECT_EQ(crlf.LineAt(4), &crlf.Lines[1]);
+
+    EXPECT_EQ(CTextStore {}.LineAt(0), nullptr);
+}
+
+TEST(LineAt, AgreesWithWalkingTheLinesOnRandomStores)
+{
+    std::mt19937 random(20240611);
+    const std::string alphabet = "ab\r\n\f";
+    for (int round = 0; round < 40; ++round) {
+        CTextStore store;
+        const int appends = 1 + static_cast<int>(random() % 30);
+        for (int i = 0; i < appends; ++i) {
+            std::string piece(1 + random() % 12, ' ');
+            for (char& byte : piece) {
+                byte = alphabet[random() % alphabet.size()];
+            }
+            Append(store, piece);
+        }
+        ExpectIndexIsConsistent(store);
+        for (std::int32_t pos = -2; pos <= store.TextLength + 2; ++pos) {
+            ASSERT_EQ(store.LineAt(pos), storetest::LinearLineAt(store, pos))
+                << "round " << round << " pos " << pos;
+        }
+    }
+}
+
+} // namespace

@@ -190,18 +190,27 @@ void CLinePainter::FlushCells(std::int64_t start, std::int64_t end, int y, QRgb 
         run.setRawData(m_glyphs.data(), m_positions.data(), static_cast<int>(m_glyphs.size()));
         m_painter.drawGlyphRun(QPointF(0, y + m_ascent), run);
     }
-    // Glyphs from other fonts keep to their own cell, so they never push or cover a neighbour.
-    const int height = m_renderer.LineHeight;
-    for (const auto& [glyph, x] : m_fallbacks) {
-        const int cellX = static_cast<int>(x);
-        m_painter.save();
-        m_painter.setClipRect(QRect(cellX, y, m_renderer.CharWidth, height), Qt::IntersectClip);
-        m_painter.drawText(QPointF(cellX, y + m_ascent), QString::fromUcs4(&glyph, 1));
-        m_painter.restore();
-    }
+    for (const auto& [glyph, x] : m_fallbacks)
+        DrawFallbackGlyph(glyph, static_cast<int>(x), y);
     m_glyphs.clear();
     m_positions.clear();
     m_fallbacks.clear();
+}
+
+void CLinePainter::DrawFallbackGlyph(char32_t glyph, int x, int y)
+{
+    // A glyph from another font keeps to its own cell: a wider one is squeezed into it rather
+    // than pushing or covering its neighbours.
+    const QString text = QString::fromUcs4(&glyph, 1);
+    const int advance = m_painter.fontMetrics().horizontalAdvance(text);
+    const int width = m_renderer.CharWidth;
+    m_painter.save();
+    m_painter.setClipRect(QRect(x, y, width, m_renderer.LineHeight), Qt::IntersectClip);
+    m_painter.translate(x, y + m_ascent);
+    if (advance > width)
+        m_painter.scale(static_cast<qreal>(width) / advance, 1.0);
+    m_painter.drawText(QPointF(0, 0), text);
+    m_painter.restore();
 }
 
 void CLinePainter::FillSpan(std::int64_t start, std::int64_t end, int y, QRgb color)

@@ -42,6 +42,7 @@ private:
     void DrawRun(std::int64_t start, std::int64_t end, int y, SAttributes attributes, bool last);
     void AddCell(char32_t glyph, std::int64_t x);
     void FlushCells(std::int64_t start, std::int64_t end, int y, QRgb color, QRgb back);
+    void DrawFallbackGlyph(char32_t glyph, int x, int y);
     void FillSpan(std::int64_t start, std::int64_t end, int y, QRgb color);
     quint32 GlyphIndexOf(char32_t glyph) const;
 

@@ -1,0 +1,96 @@
+#include "render/Utf8Cells.h"
+
+#include "CaseName.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<SCell> CellsOf(const std::string& bytes)
+{
+    std::vector<SCell> cells;
+    const auto* text = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto length = static_cast<std::int32_t>(bytes.size());
+    for (std::int32_t at = 0; at < length;) {
+        cells.push_back(DecodeCell(text + at, length - at));
+        at += cells.back().Bytes;
+    }
+    return cells;
+}
+
+struct CellCase
+{
+    const char* name;
+    std::string bytes;
+    std::vector<char32_t> glyphs;
+};
+
+const CellCase kCellCases[] = {
+    { "ascii", "ab", { U'a', U'b' } },
+    { "two byte", "\xC3\xA9", { 0xE9 } },
+    { "three byte", "\xE2\x82\xAC", { 0x20AC } },
+    { "four byte", "\xF0\x9F\x98\x80", { 0x1F600 } },
+    { "tab stays a tab", "\t", { CELL_TAB } },
+    { "control bytes become pictures", std::string("\x00\x01\x1F", 3), { 0x2400, 0x2401, 0x241F } },
+    { "delete", "\x7F", { 0x2421 } },
+    { "stray continuation",
+        "\x80"
+        "a",
+        { CELL_REPLACEMENT, U'a' } },
+    { "lead without continuation",
+        "\xC3"
+        "a",
+        { CELL_REPLACEMENT, U'a' } },
+    { "cut three-byte sequence", "\xE2\x82", { CELL_REPLACEMENT, CELL_REPLACEMENT } },
+    { "overlong slash", "\xC0\xAF", { CELL_REPLACEMENT, CELL_REPLACEMENT } },
+    { "overlong three byte", "\xE0\x80\xAF",
+        { CELL_REPLACEMENT, CELL_REPLACEMENT, CELL_REPLACEMENT } },
+    { "surrogate", "\xED\xA0\x80", { CELL_REPLACEMENT, CELL_REPLACEMENT, CELL_REPLACEMENT } },
+    { "past U+10FFFF", "\xF4\x90\x80\x80",
+        { CELL_REPLACEMENT, CELL_REPLACEMENT, CELL_REPLACEMENT, CELL_REPLACEMENT } },
+    { "invalid lead bytes", "\xFE\xFF", { CELL_REPLACEMENT, CELL_REPLACEMENT } },
+    { "C1 control", "\xC2\x85", { CELL_REPLACEMENT } },
+    { "first after C1", "\xC2\xA0", { 0xA0 } },
+};
+
+class Utf8CellsTest : public ::testing::TestWithParam<CellCase>
+{
+};
+
+TEST_P(Utf8CellsTest, OneCellPerCodePointOrBadByte)
+{
+    const CellCase& c = GetParam();
+    const std::vector<SCell> cells = CellsOf(c.bytes);
+    std::vector<char32_t> glyphs;
+    std::int32_t bytes = 0;
+    for (const SCell& cell : cells) {
+        glyphs.push_back(cell.Glyph);
+        bytes += cell.Bytes;
+    }
+    EXPECT_EQ(glyphs, c.glyphs);
+    EXPECT_EQ(bytes, static_cast<std::int32_t>(c.bytes.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8CellsTest, ::testing::ValuesIn(kCellCases), CaseName());
+
+TEST(PlainAsciiBlock, RejectsTabsAndHighBytesAnywhere)
+{
+    const std::string plain = "abcdefgh";
+    EXPECT_TRUE(IsPlainAsciiBlock(reinterpret_cast<const unsigned char*>(plain.data())));
+    const std::string controls("\x01\x02 \x7F"
+                               "abcd",
+        8);
+    EXPECT_TRUE(IsPlainAsciiBlock(reinterpret_cast<const unsigned char*>(controls.data())));
+    for (int at = 0; at < 8; ++at) {
+        for (char odd : { '\t', '\xC3', '\x80' }) {
+            std::string block = plain;
+            block[static_cast<std::size_t>(at)] = odd;
+            EXPECT_FALSE(IsPlainAsciiBlock(reinterpret_cast<const unsigned char*>(block.data())))
+                << "byte " << at;
+        }
+    }
+}
+
+} // namespace

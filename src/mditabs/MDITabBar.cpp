@@ -1,0 +1,256 @@
+#include "mditabs/MDITabBar.h"
+
+#include "mditabs/MDIClientHook.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTimerEvent>
+
+namespace {
+
+constexpr int SyncPeriodMs = 500;
+
+int ToInt(qsizetype value)
+{
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+bool CTabDropTarget::Register(CMDITabBar* bar)
+{
+    bar->setAcceptDrops(true);
+    return true;
+}
+
+Qt::DropAction CTabDropTarget::OnDragOver(CMDITabBar* bar, const QPoint& point) const
+{
+    QMdiSubWindow* window = bar->GetTabWindow(bar->HitTest(point));
+    QMdiArea* area = bar->GetMDIClient();
+    if (window && area)
+        area->setActiveSubWindow(window);
+    return Qt::IgnoreAction;
+}
+
+CMDITabBar::CMDITabBar()
+{
+    setObjectName(QStringLiteral("MDITabBar"));
+    setContentsMargins(m_nBorder, m_nBorder, m_nBorder, m_nBorder);
+}
+
+bool CMDITabBar::Create(QWidget* parent, std::uint32_t style)
+{
+    setParent(parent);
+    m_timer.start(SyncPeriodMs, this);
+    if (!m_timer.isActive())
+        return false;
+    setFont(QApplication::font("QTabBar"));
+    SetImageList(&m_imageList);
+    SetHotTracking((style & TCS_HOTTRACK) != 0);
+    setFocusPolicy((style & TCS_FOCUSNEVER) != 0 ? Qt::NoFocus : Qt::ClickFocus);
+    m_dropTarget.Register(this);
+    setVisible((style & WS_VISIBLE) != 0);
+    return true;
+}
+
+void CMDITabBar::SyncTabs()
+{
+    QMdiArea* area = GetMDIClient();
+    if (!area)
+        return;
+    bool changed = m_pHook->m_bLayoutPending;
+    changed = RemoveVanishedTabs() || changed;
+
+    // Top of the stacking order first, so that windows met together get tabs in that order.
+    const QMdiSubWindow* active = area->currentSubWindow();
+    int activeIndex = -1;
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QMdiSubWindow* window = *it;
+        const QString title = GetTabTitle(window);
+        const int index = FindTab(window);
+        if (index < 0) {
+            AddTab(window);
+            changed = true;
+        } else if (window->isHidden()) {
+            RemoveTab(window, false);
+            changed = true;
+        } else {
+            if (window == active)
+                activeIndex = index;
+            if (title != m_tabs[index].strTitle) {
+                m_tabs[index].strTitle = title;
+                SetItemText(index, title);
+                changed = true;
+            }
+        }
+    }
+
+    if (activeIndex >= 0 && activeIndex != GetCurSel())
+        SetCurSel(activeIndex);
+    else if (!changed)
+        return;
+    RecalcFrameLayout();
+    if (m_pHook)
+        m_pHook->m_bLayoutPending = false;
+}
+
+bool CMDITabBar::AddTab(QMdiSubWindow* pChildWnd)
+{
+    if (!pChildWnd || !pChildWnd->mdiArea() || pChildWnd->isHidden())
+        return false;
+    const QByteArray className = pChildWnd->metaObject()->className();
+    const int image = ImageFor(pChildWnd);
+    const QString title = GetTabTitle(pChildWnd);
+    InsertItem(ToInt(m_tabs.size()), title, image);
+    m_tabs.append(TabEntry { title, className, pChildWnd });
+    return true;
+}
+
+bool CMDITabBar::RemoveTab(QMdiSubWindow* pChildWnd, bool bRecalcLayout)
+{
+    const int index = FindTab(pChildWnd);
+    if (index < 0)
+        return false;
+    DeleteItem(index);
+    m_tabs.removeAt(index);
+    if (bRecalcLayout)
+        RecalcFrameLayout();
+    return true;
+}
+
+int CMDITabBar::FindTab(const QWidget* hWnd) const
+{
+    if (!hWnd)
+        return -1;
+    for (int i = 0; i < ToInt(m_tabs.size()); ++i) {
+        const TabEntry& entry = m_tabs[i];
+        if (entry.pChildWnd.data() == hWnd && entry.strClassName == hWnd->metaObject()->className())
+            return i;
+    }
+    return -1;
+}
+
+QString CMDITabBar::GetTabTitle(const QMdiSubWindow* pChildWnd) const
+{
+    return pChildWnd->windowTitle();
+}
+
+QMdiSubWindow* CMDITabBar::GetTabWindow(int index) const
+{
+    return index >= 0 && index < ToInt(m_tabs.size()) ? m_tabs[index].pChildWnd.data() : nullptr;
+}
+
+QMdiArea* CMDITabBar::GetMDIClient() const
+{
+    return m_pHook ? m_pHook->m_pMDIClient.data() : nullptr;
+}
+
+void CMDITabBar::OnSelChange()
+{
+    QMdiSubWindow* window = GetTabWindow(GetCurSel());
+    QMdiArea* area = GetMDIClient();
+    if (window && area)
+        area->setActiveSubWindow(window);
+    RecalcFrameLayout();
+}
+
+void CMDITabBar::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_timer.timerId())
+        SyncTabs();
+    else
+        CTabStrip::timerEvent(event);
+}
+
+void CMDITabBar::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    QMdiSubWindow* window = GetTabWindow(GetCurSel());
+    QMdiArea* area = GetMDIClient();
+    if (!window || !area)
+        return;
+    if (window == area->currentSubWindow() && window->isMaximized())
+        window->showNormal();
+    else
+        window->showMaximized();
+}
+
+void CMDITabBar::paintEvent(QPaintEvent* event)
+{
+    CTabStrip::paintEvent(event);
+    PaintBorder();
+}
+
+void CMDITabBar::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Accepted only so that the moves that follow arrive; they refuse the drop.
+    event->acceptProposedAction();
+}
+
+void CMDITabBar::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->setDropAction(m_dropTarget.OnDragOver(this, event->position().toPoint()));
+    event->ignore();
+}
+
+void CMDITabBar::dropEvent(QDropEvent* event)
+{
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+}
+
+int CMDITabBar::ImageFor(const QMdiSubWindow* pChildWnd)
+{
+    const QIcon icon = pChildWnd->windowIcon();
+    if (icon.isNull())
+        return -1;
+    qsizetype image = m_icons.indexOf(icon.cacheKey());
+    if (image < 0) {
+        const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+        m_imageList.append(icon.pixmap(QSize(side, side), devicePixelRatio()));
+        m_icons.append(icon.cacheKey());
+        image = m_icons.size() - 1;
+    }
+    return ToInt(image);
+}
+
+bool CMDITabBar::RemoveVanishedTabs()
+{
+    bool removed = false;
+    for (int i = ToInt(m_tabs.size()) - 1; i >= 0; --i) {
+        if (m_tabs[i].pChildWnd.isNull()) {
+            DeleteItem(i);
+            m_tabs.removeAt(i);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+void CMDITabBar::RecalcFrameLayout()
+{
+    if (m_pHook)
+        m_pHook->RecalcLayout();
+}
+
+void CMDITabBar::PaintBorder()
+{
+    QPainter painter(this);
+    const QRect outer = rect();
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(outer.topLeft(), outer.topRight());
+    painter.drawLine(outer.topLeft(), outer.bottomLeft());
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
+    painter.drawLine(outer.topRight(), outer.bottomRight());
+}

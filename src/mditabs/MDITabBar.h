@@ -1,0 +1,94 @@
+#pragma once
+
+#include "mditabs/TabStrip.h"
+
+#include <QBasicTimer>
+#include <QByteArray>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+
+class CMDIClientHook;
+class CMDITabBar;
+class QMdiArea;
+class QMdiSubWindow;
+
+// Style bits of the tab bar's window.
+inline constexpr std::uint32_t WS_CHILD = 0x40000000;
+inline constexpr std::uint32_t WS_VISIBLE = 0x10000000;
+inline constexpr std::uint32_t TCS_FOCUSNEVER = 0x8000;
+inline constexpr std::uint32_t TCS_MULTILINE = 0x200;
+inline constexpr std::uint32_t TCS_HOTTRACK = 0x40;
+inline constexpr std::uint32_t TCS_BOTTOM = 0x2;
+inline constexpr std::uint32_t TCS_SCROLLOPPOSITE = 0x1;
+
+// One tab of the bar: the title it shows and the child window it stands for (not owned; the
+// pointer turns null if the window goes without notice).
+struct TabEntry
+{
+    QString strTitle;
+    QByteArray strClassName;
+    QPointer<QMdiSubWindow> pChildWnd;
+};
+
+// Lets data dragged over the tab bar activate the window of the tab under the pointer; it
+// never accepts a drop.
+class CTabDropTarget
+{
+public:
+    bool Register(CMDITabBar* bar);
+    // The answer to a drag at point (bar coordinates): always no drop.
+    Qt::DropAction OnDragOver(CMDITabBar* bar, const QPoint& point) const;
+};
+
+// The tab strip over the child windows of the main frame: one tab per visible child window,
+// with its icon and title, kept in step by a pass every 500 ms and whenever the hook asks.
+// Owned by the document area of the hook that created it; m_pHook is not owned.
+class CMDITabBar : public CTabStrip
+{
+    Q_OBJECT
+
+public:
+    CMDITabBar();
+
+    // Makes the bar a child of parent with the given window style and starts its timer.
+    bool Create(QWidget* parent, std::uint32_t style);
+
+    void SyncTabs();
+    bool AddTab(QMdiSubWindow* pChildWnd);
+    bool RemoveTab(QMdiSubWindow* pChildWnd, bool bRecalcLayout);
+    int FindTab(const QWidget* hWnd) const;
+    QString GetTabTitle(const QMdiSubWindow* pChildWnd) const;
+
+    // The window of tab index while it exists, otherwise null.
+    QMdiSubWindow* GetTabWindow(int index) const;
+    QMdiArea* GetMDIClient() const;
+
+    QList<TabEntry> m_tabs;
+    QList<qint64> m_icons;
+    QList<QPixmap> m_imageList;
+    CTabDropTarget m_dropTarget;
+    CMDIClientHook* m_pHook = nullptr;
+    const std::int32_t m_nBorder = 5;
+
+protected:
+    void OnSelChange() override;
+
+    void timerEvent(QTimerEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    int ImageFor(const QMdiSubWindow* pChildWnd);
+    bool RemoveVanishedTabs();
+    void RecalcFrameLayout();
+    void PaintBorder();
+
+    QBasicTimer m_timer;
+};

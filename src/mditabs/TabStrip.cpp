@@ -1,0 +1,366 @@
+#include "mditabs/TabStrip.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionTab>
+#include <QStyleOptionTabWidgetFrame>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// The style draws '&' as a mnemonic marker; a title shows it as it is.
+QString EscapeMnemonics(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+int ToInt(qsizetype value)
+{
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+CTabStrip::CTabStrip(QWidget* parent)
+    : QWidget(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+int CTabStrip::GetItemCount() const
+{
+    return ToInt(m_items.size());
+}
+
+void CTabStrip::InsertItem(int index, const QString& text, int image)
+{
+    index = std::clamp(index, 0, GetItemCount());
+    m_items.insert(index, Item { text, image });
+    if (m_nCurSel >= index)
+        ++m_nCurSel;
+    SetHotItem(-1);
+    update();
+}
+
+void CTabStrip::DeleteItem(int index)
+{
+    if (index < 0 || index >= GetItemCount())
+        return;
+    m_items.removeAt(index);
+    if (m_nCurSel == index)
+        m_nCurSel = -1;
+    else if (m_nCurSel > index)
+        --m_nCurSel;
+    SetHotItem(-1);
+    update();
+}
+
+QString CTabStrip::GetItemText(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? m_items[index].text : QString();
+}
+
+void CTabStrip::SetItemText(int index, const QString& text)
+{
+    if (index < 0 || index >= GetItemCount())
+        return;
+    m_items[index].text = text;
+    update();
+}
+
+int CTabStrip::GetItemImage(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? m_items[index].image : -1;
+}
+
+void CTabStrip::SetImageList(const QList<QPixmap>* images)
+{
+    m_pImages = images;
+    update();
+}
+
+void CTabStrip::SetHotTracking(bool hotTracking)
+{
+    m_bHotTracking = hotTracking;
+    SetHotItem(-1);
+}
+
+int CTabStrip::GetCurSel() const
+{
+    return m_nCurSel;
+}
+
+int CTabStrip::SetCurSel(int index)
+{
+    const int previous = m_nCurSel;
+    if (index >= -1 && index < GetItemCount() && index != m_nCurSel) {
+        m_nCurSel = index;
+        update();
+    }
+    return previous;
+}
+
+int CTabStrip::GetHotItem() const
+{
+    return m_nHotItem;
+}
+
+int CTabStrip::HitTest(const QPoint& point) const
+{
+    const QRect client = ClientRect();
+    if (!client.contains(point))
+        return -1;
+    const Layout layout = LayOut(client);
+    for (int i = 0; i < ToInt(layout.rects.size()); ++i) {
+        if (layout.rects[i].contains(point))
+            return i;
+    }
+    return -1;
+}
+
+QRect CTabStrip::GetItemRect(int index) const
+{
+    if (index < 0 || index >= GetItemCount())
+        return {};
+    return LayOut(ClientRect()).rects[index];
+}
+
+int CTabStrip::GetRowCount() const
+{
+    return LayOut(ClientRect()).rows;
+}
+
+QRect CTabStrip::AdjustRect(const QRect& rect) const
+{
+    const int rows = std::max(1, ToInt(WrapIntoRows(TabWidths(rect.width()), rect.width()).size()));
+    const int margin = InnerMargin();
+    return QRect(rect.left() + margin, rect.top() + margin, rect.width() - 2 * margin,
+        rect.height() - rows * RowHeight() - 2 * margin);
+}
+
+QRect CTabStrip::ClientRect() const
+{
+    const QRect client = contentsRect();
+    return QRect(
+        client.topLeft(), QSize(std::max(0, client.width()), std::max(0, client.height())));
+}
+
+void CTabStrip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    const QRect client = ClientRect();
+    if (client.isEmpty())
+        return;
+    painter.setClipRect(client);
+    const Layout layout = LayOut(client);
+    PaintDisplayFrame(painter, layout);
+    // The selected tab goes last so that it overlaps its neighbours and the frame.
+    for (int i = 0; i < GetItemCount(); ++i) {
+        if (i != m_nCurSel) {
+            const QStyleOptionTab option = TabOption(i, layout);
+            style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
+        }
+    }
+    if (m_nCurSel >= 0) {
+        const QStyleOptionTab option = TabOption(m_nCurSel, layout);
+        style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
+    }
+}
+
+void CTabStrip::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int index = HitTest(event->position().toPoint());
+    if (index >= 0 && index != m_nCurSel) {
+        SetCurSel(index);
+        OnSelChange();
+    }
+}
+
+void CTabStrip::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_bHotTracking)
+        SetHotItem(HitTest(event->position().toPoint()));
+}
+
+void CTabStrip::leaveEvent(QEvent*)
+{
+    SetHotItem(-1);
+}
+
+CTabStrip::Layout CTabStrip::LayOut(const QRect& client) const
+{
+    Layout layout;
+    const QList<int> widths = TabWidths(client.width());
+    const QList<QList<int>> rows = WrapIntoRows(widths, client.width());
+    layout.rows = std::max(1, ToInt(rows.size()));
+    const int rowHeight = RowHeight();
+    const int bandTop = client.top() + client.height() - layout.rows * rowHeight;
+    layout.displayRect = QRect(client.left(), client.top(), client.width(), bandTop - client.top());
+    layout.rects.resize(m_items.size());
+
+    int selectedRow = 0;
+    for (int r = 0; r < ToInt(rows.size()); ++r) {
+        if (rows[r].contains(m_nCurSel))
+            selectedRow = r;
+    }
+    for (int r = 0; r < ToInt(rows.size()); ++r) {
+        const QList<int>& row = rows[r];
+        const int place = (r - selectedRow + layout.rows) % layout.rows;
+        const int used = std::accumulate(
+            row.begin(), row.end(), 0, [&widths](int sum, int item) { return sum + widths[item]; });
+        // Several rows are stretched to the full width, each tab taking a share.
+        const int count = ToInt(row.size());
+        const int spare = layout.rows > 1 ? client.width() - used : 0;
+        int x = client.left();
+        for (int k = 0; k < count; ++k) {
+            const int width = widths[row[k]] + spare / count + (k < spare % count ? 1 : 0);
+            layout.rects[row[k]] = QRect(x, bandTop + place * rowHeight, width, rowHeight);
+            x += width;
+        }
+    }
+
+    const QFontMetrics metrics = fontMetrics();
+    for (int i = 0; i < GetItemCount(); ++i) {
+        const int textRoom = std::max(0, widths[i] - TabSize(i, 0).width());
+        layout.labels.append(
+            EscapeMnemonics(metrics.elidedText(m_items[i].text, Qt::ElideMiddle, textRoom)));
+    }
+    return layout;
+}
+
+QList<QList<int>> CTabStrip::WrapIntoRows(const QList<int>& widths, int width) const
+{
+    QList<QList<int>> rows;
+    int x = 0;
+    for (int i = 0; i < ToInt(widths.size()); ++i) {
+        if (rows.isEmpty() || (x + widths[i] > width && !rows.last().isEmpty())) {
+            rows.append(QList<int>());
+            x = 0;
+        }
+        rows.last().append(i);
+        x += widths[i];
+    }
+    return rows;
+}
+
+QList<int> CTabStrip::TabWidths(int maxWidth) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    QList<int> widths;
+    for (int i = 0; i < GetItemCount(); ++i) {
+        const int textWidth
+            = metrics.size(Qt::TextShowMnemonic, EscapeMnemonics(m_items[i].text)).width();
+        widths.append(std::max(0, std::min(TabSize(i, textWidth).width(), maxWidth)));
+    }
+    return widths;
+}
+
+QSize CTabStrip::TabSize(int index, int textWidth) const
+{
+    QStyleOptionTab option;
+    option.initFrom(this);
+    option.shape = QTabBar::RoundedSouth;
+    const QSize iconSize = IconSize();
+    const int iconRoom = ImageOf(index) ? iconSize.width() + IconPadding : 0;
+    const int hspace = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
+    const int vspace = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
+    const QSize contents(textWidth + iconRoom + hspace,
+        std::max(fontMetrics().height(), iconSize.height()) + vspace);
+    return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this);
+}
+
+int CTabStrip::RowHeight() const
+{
+    return TabSize(-1, 0).height();
+}
+
+int CTabStrip::InnerMargin() const
+{
+    return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+}
+
+QSize CTabStrip::IconSize() const
+{
+    const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    return QSize(side, side);
+}
+
+const QPixmap* CTabStrip::ImageOf(int index) const
+{
+    const int image = GetItemImage(index);
+    if (!m_pImages || image < 0 || image >= ToInt(m_pImages->size()))
+        return nullptr;
+    return &(*m_pImages)[image];
+}
+
+QStyleOptionTab CTabStrip::TabOption(int index, const Layout& layout) const
+{
+    QStyleOptionTab option;
+    option.initFrom(this);
+    option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    option.rect = layout.rects[index];
+    option.shape = QTabBar::RoundedSouth;
+    option.text = layout.labels[index];
+    if (const QPixmap* image = ImageOf(index))
+        option.icon = QIcon(*image);
+    option.iconSize = IconSize();
+    option.tabIndex = index;
+    if (index == m_nCurSel)
+        option.state |= QStyle::State_Selected;
+    if (m_bHotTracking && index == m_nHotItem && isEnabled())
+        option.state |= QStyle::State_MouseOver;
+
+    const auto sameRow = [&](int other) {
+        return other >= 0 && other < GetItemCount()
+            && layout.rects[other].top() == option.rect.top();
+    };
+    const bool hasPrevious = sameRow(index - 1);
+    const bool hasNext = sameRow(index + 1);
+    if (!hasPrevious && !hasNext)
+        option.position = QStyleOptionTab::OnlyOneTab;
+    else if (!hasPrevious)
+        option.position = QStyleOptionTab::Beginning;
+    else if (!hasNext)
+        option.position = QStyleOptionTab::End;
+    else
+        option.position = QStyleOptionTab::Middle;
+    if (hasPrevious && index - 1 == m_nCurSel)
+        option.selectedPosition = QStyleOptionTab::PreviousIsSelected;
+    else if (hasNext && index + 1 == m_nCurSel)
+        option.selectedPosition = QStyleOptionTab::NextIsSelected;
+    else
+        option.selectedPosition = QStyleOptionTab::NotAdjacent;
+    return option;
+}
+
+void CTabStrip::PaintDisplayFrame(QPainter& painter, const Layout& layout) const
+{
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(this);
+    option.shape = QTabBar::RoundedSouth;
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
+    option.rect = layout.displayRect.adjusted(0, 0, 0, overlap);
+    option.tabBarRect = QRect(layout.displayRect.left(), layout.displayRect.bottom() + 1,
+        layout.displayRect.width(), layout.rows * RowHeight());
+    option.tabBarSize = option.tabBarRect.size();
+    if (m_nCurSel >= 0)
+        option.selectedTabRect = layout.rects[m_nCurSel];
+    style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, this);
+}
+
+void CTabStrip::SetHotItem(int index)
+{
+    if (index == m_nHotItem)
+        return;
+    m_nHotItem = index;
+    update();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+class QStyleOptionTab;
+
+// A tab control whose tabs wrap into as many rows as their widths need along its bottom edge,
+// with the display area above them, painted with the current QStyle. The row of the selected
+// tab always sits next to the display area; the rows before it move to the far side. The
+// client area is the widget less its contents margins. The image list that the items index
+// belongs to the owner of the strip.
+class CTabStrip : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CTabStrip(QWidget* parent = nullptr);
+
+    int GetItemCount() const;
+    void InsertItem(int index, const QString& text, int image);
+    void DeleteItem(int index);
+    QString GetItemText(int index) const;
+    void SetItemText(int index, const QString& text);
+    int GetItemImage(int index) const;
+    void SetImageList(const QList<QPixmap>* images);
+    void SetHotTracking(bool hotTracking);
+
+    int GetCurSel() const;
+    // Selects index, or nothing with -1, without calling OnSelChange; an index out of range
+    // changes nothing. Returns the previous selection.
+    int SetCurSel(int index);
+    int GetHotItem() const;
+
+    // The item under point (widget coordinates), or -1.
+    int HitTest(const QPoint& point) const;
+    QRect GetItemRect(int index) const;
+    int GetRowCount() const;
+    // The display area inside rect, a rectangle of the client area: the band that the rows of
+    // tabs take at rect's width and the inner margins are removed. It may come out inverted.
+    QRect AdjustRect(const QRect& rect) const;
+
+protected:
+    // The client area, never of negative size.
+    QRect ClientRect() const;
+    // Called after a click has changed the selection.
+    virtual void OnSelChange() { }
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    struct Item
+    {
+        QString text;
+        int image;
+    };
+    // Where the items go inside one client rectangle.
+    struct Layout
+    {
+        QList<QRect> rects;
+        QList<QString> labels;
+        int rows = 1;
+        QRect displayRect;
+    };
+
+    Layout LayOut(const QRect& client) const;
+    QList<QList<int>> WrapIntoRows(const QList<int>& widths, int width) const;
+    QList<int> TabWidths(int maxWidth) const;
+    QSize TabSize(int index, int textWidth) const;
+    int RowHeight() const;
+    int InnerMargin() const;
+    QSize IconSize() const;
+    const QPixmap* ImageOf(int index) const;
+    QStyleOptionTab TabOption(int index, const Layout& layout) const;
+    void PaintDisplayFrame(QPainter& painter, const Layout& layout) const;
+    void SetHotItem(int index);
+
+    static constexpr int IconPadding = 4;
+
+    QList<Item> m_items;
+    const QList<QPixmap>* m_pImages = nullptr;
+    int m_nCurSel = -1;
+    int m_nHotItem = -1;
+    bool m_bHotTracking = true;
+};

@@ -76,6 +76,8 @@ QScrollBar* MakeScrollBar(Qt::Orientation orientation, const QString& name, QWid
     bar->setObjectName(name);
     // Keys never scroll a log: all scrolling comes from the bars and the wheel.
     bar->setFocusPolicy(Qt::NoFocus);
+    // A new bar counts as being at the bottom, so that a log that does not fit opens at its end.
+    bar->setRange(0, 0);
     bar->hide();
     return bar;
 }

@@ -1,0 +1,476 @@
+#include "view/SkimtrailView.h"
+
+#include "document/SkimtrailDoc.h"
+#include "find/FindRequest.h"
+#include "resources/ResourceIds.h"
+#include "settings/SettingsKey.h"
+#include "textstore/TextStore.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cstdint>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+// `count` lines numbered from `first`, each "line NNNNNN" padded with dots to `width` bytes.
+QByteArray Lines(int first, int count, int width = 0)
+{
+    QByteArray text;
+    for (int i = first; i < first + count; ++i) {
+        QByteArray line = QByteArray("line ") + QByteArray::number(i).rightJustified(6, '0');
+        if (line.size() < width)
+            line.append(QByteArray(width - line.size(), '.'));
+        text += line + '\n';
+    }
+    return text;
+}
+
+// What a message box raised during a find looked like.
+struct SeenBox
+{
+    QString Title;
+    QString Text;
+    QMessageBox::StandardButtons Buttons;
+    QMessageBox::Icon Icon;
+};
+
+// A log opened in a view of its own, in a shown top-level host so that paints really happen.
+class ViewTest : public ::testing::Test
+{
+protected:
+    // Opens content in a view of the given size and paints twice: the first paint measures
+    // the font, the second lays the bars out with it.
+    void Open(const QByteArray& content, QSize size = { 400, 300 })
+    {
+        m_path = m_dir.filePath(QStringLiteral("app.log"));
+        WriteFile(content, QIODevice::WriteOnly);
+        ASSERT_TRUE(m_doc.OnOpenDocument(m_path));
+        m_view = new CSkimtrailView(&m_doc, &m_host);
+        m_host.resize(size);
+        m_view->setGeometry(QRect(QPoint(0, 0), size));
+        m_host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_host));
+        m_view->repaint();
+        m_view->repaint();
+        ASSERT_GT(Renderer().LineHeight, 0);
+    }
+
+    void Append(const QByteArray& bytes) { WriteFile(bytes, QIODevice::Append); }
+
+    void WriteFile(const QByteArray& bytes, QIODevice::OpenMode mode)
+    {
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(mode));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    void Resize(QSize size)
+    {
+        m_host.resize(size);
+        m_view->setGeometry(QRect(QPoint(0, 0), size));
+        m_view->repaint();
+    }
+
+    void Wheel(int delta, QWidget* target)
+    {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
+
+    // Sends a find request as the Find dialog does; a message box it raises is read and closed.
+    std::optional<SeenBox> SendFind(const char* text, std::uint32_t flags)
+    {
+        std::optional<SeenBox> seen;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || seen)
+                return;
+            seen = SeenBox { box->windowTitle(), box->text(), box->standardButtons(), box->icon() };
+            box->button(QMessageBox::Ok)->click();
+        });
+        watch.start(0);
+        CFindRequestEvent request(QByteArray(text), flags);
+        QApplication::sendEvent(m_view, &request);
+        return seen;
+    }
+
+    CLogRenderer& Renderer() { return m_view->Renderer; }
+    QScrollBar* Vert() { return m_view->findChild<QScrollBar*>(QStringLiteral("VertScrollBar")); }
+    QScrollBar* Horz() { return m_view->findChild<QScrollBar*>(QStringLiteral("HorzScrollBar")); }
+    int Extent() { return m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::time_t m_now = 1'700'000'000;
+    // Declared before the host, so that the view goes first.
+    CSkimtrailDoc m_doc;
+    QWidget m_host;
+    CSkimtrailView* m_view = nullptr;
+};
+
+TEST_F(ViewTest, AFileThatFitsShowsNoBars)
+{
+    Open(Lines(0, 3));
+    EXPECT_TRUE(Vert()->isHidden());
+    EXPECT_TRUE(Horz()->isHidden());
+    EXPECT_EQ(Renderer().FirstLine, 0);
+    EXPECT_EQ(Renderer().FirstLineY, 0);
+    // No bar: the wheel has nothing to move.
+    Wheel(-120, m_view);
+    EXPECT_EQ(Renderer().FirstLine, 0);
+}
+
+TEST_F(ViewTest, ALongFileOpensAtItsEndOnAScaledRange)
+{
+    Open(Lines(0, 3000));
+    ASSERT_FALSE(Vert()->isHidden());
+    EXPECT_EQ(Vert()->value(), Vert()->maximum());
+    EXPECT_LE(Vert()->maximum(), 16000);
+    EXPECT_GT(m_view->VertScale, 1.0);
+    const int rowsDrawn = (m_view->height() - Renderer().FirstLineY + Renderer().LineHeight - 1)
+        / Renderer().LineHeight;
+    EXPECT_GE(Renderer().FirstLine + rowsDrawn, m_doc.Store.LineCount);
+}
+
+TEST_F(ViewTest, FollowsTheEndOnlyWhileAtTheBottom)
+{
+    Open(Lines(0, 100));
+    const int lineHeight = Renderer().LineHeight;
+    const int maximumBefore = Vert()->maximum();
+
+    Append(Lines(100, 20));
+    m_view->OnPollTimer();
+    EXPECT_EQ(Vert()->maximum(), maximumBefore + 20 * lineHeight);
+    EXPECT_EQ(Vert()->value(), Vert()->maximum());
+
+    Wheel(1, m_view);
+    const int keptPosition = Vert()->value();
+    ASSERT_EQ(keptPosition, Vert()->maximum() - 1);
+    Append(Lines(120, 20));
+    m_view->OnPollTimer();
+    EXPECT_EQ(Vert()->value(), keptPosition);
+    EXPECT_GT(Vert()->maximum(), keptPosition + 1);
+}
+
+TEST_F(ViewTest, TheWheelMovesByItsDeltaTowardTheTopWhenPositive)
+{
+    Open(Lines(0, 200));
+    const int middle = Vert()->maximum() / 2;
+    const struct
+    {
+        const char* Name;
+        int Delta;
+        bool OverTheBar;
+        int Expected;
+    } cases[] = {
+        { "one notch up", 120, false, middle - 120 },
+        { "one notch down", -120, false, middle + 120 },
+        { "past the top", 1'000'000, false, 0 },
+        { "past the bottom", -1'000'000, false, Vert()->maximum() },
+        { "over the bar itself", 120, true, middle - 120 },
+    };
+    for (const auto& c : cases) {
+        Vert()->setValue(middle);
+        Wheel(c.Delta, c.OverTheBar ? static_cast<QWidget*>(Vert()) : m_view);
+        EXPECT_EQ(Vert()->value(), c.Expected) << c.Name;
+        EXPECT_EQ(Renderer().FirstLine, Vert()->value() / Renderer().LineHeight) << c.Name;
+    }
+}
+
+TEST_F(ViewTest, BarClicksStepByLinesAndPages)
+{
+    Open(Lines(0, 200));
+    QScrollBar* bar = Vert();
+    const int lineHeight = Renderer().LineHeight;
+    const int middle = bar->maximum() / 2;
+    const struct
+    {
+        const char* Name;
+        QStyle::SubControl Part;
+        int Moved;
+    } cases[] = {
+        { "down arrow", QStyle::SC_ScrollBarAddLine, lineHeight },
+        { "up arrow", QStyle::SC_ScrollBarSubLine, -lineHeight },
+        { "trough below the thumb", QStyle::SC_ScrollBarAddPage, 5 * lineHeight },
+        { "trough above the thumb", QStyle::SC_ScrollBarSubPage, -5 * lineHeight },
+    };
+    for (const auto& c : cases) {
+        bar->setValue(middle);
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        const QRect part = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, c.Part, bar);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, part.center());
+        EXPECT_EQ(bar->value(), middle + c.Moved) << c.Name;
+        EXPECT_EQ(Renderer().FirstLine, bar->value() / lineHeight) << c.Name;
+    }
+}
+
+TEST_F(ViewTest, DraggingTheThumbScrollsToWhereItIs)
+{
+    Open(Lines(0, 200));
+    QScrollBar* bar = Vert();
+    bar->setValue(0);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    const QRect thumb = bar->style()->subControlRect(
+        QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QPoint from = thumb.center();
+    const QPoint to = from + QPoint(0, bar->height() / 3);
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    QMouseEvent move(
+        QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(bar->value(), bar->sliderPosition());
+    EXPECT_EQ(Renderer().FirstLine, bar->value() / Renderer().LineHeight);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+}
+
+TEST_F(ViewTest, BothBarsLeaveACornerInTheButtonColour)
+{
+    Open(Lines(0, 200, 300), { 300, 200 });
+    ASSERT_FALSE(Vert()->isHidden());
+    ASSERT_FALSE(Horz()->isHidden());
+    EXPECT_EQ(Vert()->geometry().bottom() + 1, m_view->height() - Extent());
+    EXPECT_EQ(Horz()->geometry().right() + 1, m_view->width() - Extent());
+
+    const QImage picture = m_view->grab().toImage();
+    const QPoint corner(m_view->width() - Extent() / 2, m_view->height() - Extent() / 2);
+    EXPECT_EQ(picture.pixelColor(corner), m_view->palette().color(QPalette::Button));
+}
+
+TEST_F(ViewTest, ResizedToFitHidesTheBarKeepsItsRangeAndShowsTheTop)
+{
+    Open(Lines(0, 30), { 400, 200 });
+    ASSERT_FALSE(Vert()->isHidden());
+    Wheel(5, m_view);
+    const int maximum = Vert()->maximum();
+    const int position = Vert()->value();
+    ASSERT_NE(Renderer().FirstLine, 0);
+
+    Resize({ 400, 40 * Renderer().LineHeight });
+    EXPECT_TRUE(Vert()->isHidden());
+    EXPECT_EQ(Vert()->maximum(), maximum);
+    EXPECT_EQ(Vert()->value(), position);
+    EXPECT_EQ(Renderer().FirstLine, 0);
+    EXPECT_EQ(Renderer().FirstLineY, 0);
+}
+
+TEST_F(ViewTest, TheCaptionTellsTheAgeOfTheLastGrowth)
+{
+    Open(Lines(0, 3));
+    m_view->SetClock([this] { return m_now; });
+    m_view->SetCaptionNow();
+    const QString now = m_path + QStringLiteral(", Last Modified: Now");
+    EXPECT_EQ(m_view->LastChange, m_now);
+    EXPECT_EQ(m_view->windowTitle(), now);
+    EXPECT_EQ(m_doc.GetTitle(), now);
+
+    m_view->OnPollTimer();
+    EXPECT_EQ(m_view->windowTitle(), now) << "within the first second";
+
+    m_now += 61;
+    m_view->OnPollTimer();
+    const QString aged = m_path + QStringLiteral(", Last Modified: 61 Seconds ago (1 min: 1 sec)");
+    EXPECT_EQ(m_view->windowTitle(), aged);
+    EXPECT_EQ(m_doc.GetTitle(), aged);
+
+    m_now -= 3600;
+    m_view->OnPollTimer();
+    EXPECT_EQ(m_view->windowTitle(), aged) << "clock set back";
+
+    Append(Lines(3, 1));
+    m_view->OnPollTimer();
+    EXPECT_EQ(m_view->windowTitle(), now);
+    EXPECT_EQ(m_view->LastChange, m_now);
+
+    m_doc.SizeLimitReached = true;
+    m_view->SetCaptionNow();
+    EXPECT_TRUE(m_view->windowTitle().startsWith(now));
+    EXPECT_TRUE(m_view->windowTitle().contains(QStringLiteral("stopped reading")));
+}
+
+TEST_F(ViewTest, DoubleClickTogglesTheTagOfTheRowUnderThePointer)
+{
+    Open(Lines(0, 100), { 400, 200 });
+    Wheel(5, m_view);
+    const int lineHeight = Renderer().LineHeight;
+    const int firstLine = Renderer().FirstLine;
+    const int firstLineY = Renderer().FirstLineY;
+    ASSERT_LT(firstLineY, 0) << "the first row is partly scrolled off";
+    const struct
+    {
+        const char* Name;
+        int Y;
+        int Line;
+    } cases[] = {
+        { "top pixel of the partly shown row", 0, firstLine },
+        { "bottom pixel of the partly shown row", firstLineY + lineHeight - 1, firstLine },
+        { "top pixel of the next row", firstLineY + lineHeight, firstLine + 1 },
+        { "third row", firstLineY + 2 * lineHeight + 1, firstLine + 2 },
+    };
+    const int x = Renderer().GutterWidth + 10;
+    for (const auto& c : cases) {
+        QTest::mouseDClick(m_view, Qt::LeftButton, {}, QPoint(x, c.Y));
+        EXPECT_EQ(m_doc.Store.Lines[c.Line].Marks & MARK_TAG, MARK_TAG) << c.Name;
+        EXPECT_EQ(m_doc.Store.CountMarked(MARK_TAG), 1) << c.Name;
+        QTest::mouseDClick(m_view, Qt::LeftButton, {}, QPoint(x, c.Y));
+        EXPECT_EQ(m_doc.Store.CountMarked(MARK_TAG), 0) << c.Name << ", clicked again";
+    }
+}
+
+TEST_F(ViewTest, ClearCommandsAreOfferedOnlyWhenThereIsSomethingToClear)
+{
+    Open(Lines(0, 5));
+    const auto enabled = [this](int command) {
+        CommandState state;
+        EXPECT_TRUE(m_view->OnUpdateCommand(command, state));
+        return state.Enabled;
+    };
+    EXPECT_FALSE(enabled(ID_CLEAR_TAGS));
+    EXPECT_FALSE(enabled(ID_CLEAR_SELECTION));
+
+    m_doc.Store.SetMarks(2, MARK_TAG);
+    m_doc.Store.SetSelection(4, 0);
+    EXPECT_TRUE(enabled(ID_CLEAR_TAGS));
+    EXPECT_FALSE(enabled(ID_CLEAR_SELECTION)) << "a one-character selection is no selection";
+
+    m_doc.Store.SetSelection(4, 3);
+    EXPECT_TRUE(enabled(ID_CLEAR_SELECTION));
+
+    EXPECT_TRUE(m_view->OnCommand(ID_CLEAR_TAGS));
+    EXPECT_EQ(m_doc.Store.CountMarked(MARK_TAG), 0);
+    EXPECT_FALSE(enabled(ID_CLEAR_TAGS));
+    EXPECT_TRUE(enabled(ID_CLEAR_SELECTION));
+
+    EXPECT_TRUE(m_view->OnCommand(ID_CLEAR_SELECTION));
+    std::int32_t start = -1;
+    std::int32_t extent = -1;
+    m_doc.Store.GetSelection(&start, &extent);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(extent, 0);
+    EXPECT_FALSE(enabled(ID_CLEAR_SELECTION));
+}
+
+TEST_F(ViewTest, TagAllWithHitsTagsWithoutABoxAndDoesNotScroll)
+{
+    Open(Lines(0, 3) + "a needle\n" + Lines(4, 50) + "Needle\nneedle again\n" + Lines(56, 50));
+    const int position = Vert()->value();
+    m_doc.Store.SetSelection(10, 4);
+
+    EXPECT_EQ(SendFind("needle", FIND_TAG_ALL), std::nullopt);
+    EXPECT_EQ(m_doc.Store.Lines[3].Marks & MARK_TAG, MARK_TAG);
+    EXPECT_EQ(m_doc.Store.Lines[54].Marks & MARK_TAG, 0u) << "the first byte is compared exactly";
+    EXPECT_EQ(m_doc.Store.Lines[55].Marks & MARK_TAG, MARK_TAG);
+    EXPECT_EQ(m_doc.Store.CountMarked(MARK_TAG), 2);
+    EXPECT_EQ(m_doc.Store.SelExtent, 0);
+    EXPECT_EQ(Vert()->value(), position);
+}
+
+TEST_F(ViewTest, NothingFoundSaysSoInAPlainBox)
+{
+    const struct
+    {
+        const char* Name;
+        std::uint32_t Flags;
+    } cases[] = {
+        { "find next", FIND_NEXT | FIND_FORWARD },
+        { "tag all", FIND_TAG_ALL },
+    };
+    Open(Lines(0, 100));
+    for (const auto& c : cases) {
+        m_doc.Store.SetMarks(1, MARK_TAG);
+        const std::optional<SeenBox> box = SendFind("absent", c.Flags);
+        ASSERT_TRUE(box) << c.Name;
+        EXPECT_EQ(box->Title, QStringLiteral("Skimtrail")) << c.Name;
+        EXPECT_EQ(box->Text, QStringLiteral("Text not found")) << c.Name;
+        EXPECT_EQ(box->Buttons, QMessageBox::Ok) << c.Name;
+        EXPECT_EQ(box->Icon, QMessageBox::NoIcon) << c.Name;
+    }
+    EXPECT_EQ(m_doc.Store.CountMarked(MARK_TAG), 0) << "tag all clears the earlier tags";
+}
+
+TEST_F(ViewTest, AHitOnTheFirstLineWhileShowingTheEndScrollsToTheTop)
+{
+    Open("first marker\n" + Lines(1, 200));
+    ASSERT_GT(Vert()->value(), 0);
+    EXPECT_EQ(SendFind("marker", FIND_NEXT | FIND_FORWARD), std::nullopt);
+    EXPECT_EQ(Vert()->value(), 0);
+    EXPECT_EQ(Renderer().FirstLine, 0);
+    EXPECT_EQ(m_doc.Store.SelStart, 6);
+}
+
+TEST_F(ViewTest, AHitInAVisibleLineKeepsTheVerticalPositionAndScrollsSideways)
+{
+    Open(Lines(0, 200) + QByteArray(300, '.') + "marker\n", { 400, 300 });
+    const int position = Vert()->value();
+    ASSERT_EQ(Horz()->value(), 0);
+    EXPECT_EQ(SendFind("marker", FIND_NEXT | FIND_FORWARD), std::nullopt);
+    EXPECT_EQ(Vert()->value(), position);
+    EXPECT_GT(Horz()->value(), 0);
+    EXPECT_LE(Renderer().FirstColumn, 300);
+    EXPECT_GE(
+        Renderer().FirstColumn + (m_view->width() - Renderer().GutterWidth) / Renderer().CharWidth,
+        300);
+}
+
+TEST_F(ViewTest, LoadColorsReadsStoredValuesAndKeepsTheCurrentOnesOfMissingValues)
+{
+    CSettingsKey key;
+    key.SetBasePath(SETTINGS_BASE_PATH);
+    key.WriteDword("", "TextColor", 0x00123456);
+    key.WriteDword("", "TagColor", 0x00ABCDEF);
+    Open(Lines(0, 3));
+    EXPECT_EQ(Renderer().TextColor, 0x00123456u) << "loaded at construction";
+    EXPECT_EQ(Renderer().FadeGradient[0], 0x00123456u) << "the gradient follows";
+    EXPECT_EQ(Renderer().TagColor, 0x00ABCDEFu);
+
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"),
+        QStringLiteral("Skimtrail"))
+        .remove(QStringLiteral("Software/Orvane/Skimtrail/TagColor"));
+    ASSERT_EQ(key.ReadDword("", "TagColor", 7), 7u) << "the value is really gone";
+    Renderer().TagColor = 0x00010203;
+    key.WriteDword("", "NewTextColor", 0x0000FF00);
+    m_view->LoadColors();
+    EXPECT_EQ(Renderer().TagColor, 0x00010203u);
+    EXPECT_EQ(Renderer().NewTextColor, 0x0000FF00u);
+    CLogRenderer expected;
+    expected.TextColor = 0x00123456;
+    expected.NewTextColor = 0x0000FF00;
+    expected.ComputeFadeGradient();
+    EXPECT_EQ(Renderer().FadeGradient[99], expected.FadeGradient[99]) << "the gradient follows";
+
+    // The rest of this program's tests see the defaults again.
+    key.WriteDword("", "TextColor", 0x00000000);
+    key.WriteDword("", "NewTextColor", 0x000000FF);
+}
+
+} // namespace

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +49,46 @@ public:
 
 private:
     int m_fd;
+};
+
+// The buffer of one poll, left uninitialised. A whole log is read into it when it is opened,
+// so a large one asks for huge pages: faulting in 4 KiB pages one by one costs more than the
+// read itself.
+class ReadBuffer
+{
+public:
+    explicit ReadBuffer(std::size_t size)
+        : m_mappedSize(size < HUGE_PAGE ? 0 : (size + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE)
+    {
+        if (m_mappedSize == 0) {
+            m_data = new (std::nothrow) char[size];
+            return;
+        }
+        void* block = ::mmap(
+            nullptr, m_mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            return;
+        ::madvise(block, m_mappedSize, MADV_HUGEPAGE);
+        m_data = static_cast<char*>(block);
+    }
+    ~ReadBuffer()
+    {
+        if (m_mappedSize == 0)
+            delete[] m_data;
+        else if (m_data != nullptr)
+            ::munmap(m_data, m_mappedSize);
+    }
+    ReadBuffer(const ReadBuffer&) = delete;
+    ReadBuffer& operator=(const ReadBuffer&) = delete;
+
+    // Null when the memory could not be had.
+    char* Data() const { return m_data; }
+
+private:
+    static constexpr std::size_t HUGE_PAGE = std::size_t { 2 } << 20;
+
+    std::size_t m_mappedSize;
+    char* m_data = nullptr;
 };
 
 // Whatever sits at the path (a FIFO, a device), opening it must neither block nor make it
@@ -167,12 +207,11 @@ bool CSkimtrailDoc::AppendFrom(int fd, const FileIdentity& identity, std::int64_
         return false;
     }
 
-    // Exactly n bytes, left uninitialised: a whole log is read at once when it is opened.
-    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<std::size_t>(n)]);
-    if (!buffer)
+    const ReadBuffer buffer(static_cast<std::size_t>(n));
+    if (buffer.Data() == nullptr)
         return false;
-    const std::int64_t got = ReadAt(fd, buffer.get(), n, from);
-    if (got < 1 || !Store.Append(buffer.get(), static_cast<std::int32_t>(got)))
+    const std::int64_t got = ReadAt(fd, buffer.Data(), n, from);
+    if (got < 1 || !Store.Append(buffer.Data(), static_cast<std::int32_t>(got)))
         return false;
     BytesRead = static_cast<std::int32_t>(from + got);
     m_fileRead = identity;

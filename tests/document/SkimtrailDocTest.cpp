@@ -91,23 +91,27 @@ TEST_F(DocumentTest, EmptyFileOpensWithAnEmptyStore)
     EXPECT_EQ(doc.BytesRead, 6);
 }
 
+// A small log, and one large enough to be read through a buffer of huge pages.
 TEST_F(DocumentTest, OpeningReadsTheWholeFileAsOneAppend)
 {
-    std::string text;
-    for (int i = 0; text.size() < 1000; ++i)
-        text += "line " + std::to_string(i) + " of the log\n";
-    text.resize(1000);
-    CSkimtrailDoc doc;
-    Open(doc, text);
+    for (const std::int32_t size : { 1000, (3 << 20) + 17 }) {
+        SCOPED_TRACE(size);
+        std::string text;
+        for (int i = 0; std::ssize(text) < size; ++i)
+            text += "line " + std::to_string(i) + " of the log\n";
+        text.resize(static_cast<std::size_t>(size));
+        CSkimtrailDoc doc;
+        Open(doc, text);
 
-    EXPECT_EQ(doc.BytesRead, 1000);
-    EXPECT_EQ(StoredText(doc.Store), text);
-    ASSERT_EQ(doc.Store.FadeSlotCount, 1);
-    ASSERT_TRUE(doc.Store.FadeSlots[0]);
-    EXPECT_EQ(doc.Store.FadeSlots[0]->Countdown, 99);
-    EXPECT_EQ(doc.Store.FadeSlots[0]->Start, 0);
-    EXPECT_EQ(doc.Store.FadeSlots[0]->Extent, 999);
-    EXPECT_FALSE(g_bReading);
+        EXPECT_EQ(doc.BytesRead, size);
+        EXPECT_TRUE(StoredText(doc.Store) == text);
+        ASSERT_EQ(doc.Store.FadeSlotCount, 1);
+        ASSERT_TRUE(doc.Store.FadeSlots[0]);
+        EXPECT_EQ(doc.Store.FadeSlots[0]->Countdown, 99);
+        EXPECT_EQ(doc.Store.FadeSlots[0]->Start, 0);
+        EXPECT_EQ(doc.Store.FadeSlots[0]->Extent, size - 1);
+        EXPECT_FALSE(g_bReading);
+    }
 }
 
 TEST_F(DocumentTest, PollAppendsOnlyWhatTheFileGained)

@@ -10,6 +10,9 @@ enum class RootKey
 };
 inline constexpr RootKey HKEY_CURRENT_USER = RootKey::CurrentUser;
 
+// The key path below which the program keeps its values.
+inline constexpr const char* SETTINGS_BASE_PATH = "Software\\Orvane\\Skimtrail";
+
 // Reads and writes one unsigned 32-bit value at a time in the per-user settings store, below a
 // base key path. Owns its copy of the base path; keeps no handle on the store between calls.
 class CSettingsKey

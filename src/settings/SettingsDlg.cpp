@@ -1,0 +1,253 @@
+#include "settings/SettingsDlg.h"
+
+#include "settings/StoredColors.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <string_view>
+
+namespace {
+
+// The sample log: a tagged line, a plain one, a tab, a selection, an empty line, and new text
+// that has just begun to fade.
+constexpr std::string_view SAMPLE_TEXT = "Tagged Line\nNormal Line\n\tTab\n--Selected Text--\n\n";
+constexpr std::string_view SAMPLE_NEW_TEXT = "New Text";
+constexpr int SAMPLE_TEXT_SLOT = 0;
+constexpr int SAMPLE_NEW_TEXT_SLOT = 1;
+constexpr std::int32_t FADE_SETTLED = 0;
+constexpr std::int32_t FADE_JUST_ARRIVED = 99;
+// "Selected Text" inside "--Selected Text--": offsets 31 through 43.
+constexpr std::int32_t SAMPLE_SEL_START = 31;
+constexpr std::int32_t SAMPLE_SEL_EXTENT = 12;
+
+// One colour box: where it sits, what it is called and the renderer colour it edits.
+struct ColorBox
+{
+    CColorCombo dlgSettings::*Combo;
+    COLORREF CLogRenderer::*Field;
+    // The fade gradient runs from the text colour to the new-text colour.
+    bool FeedsGradient;
+    const char* Symbol;
+    const char* Group;
+    const char* Label;
+};
+
+// In layout order, which is also the order of filling and of the tab key.
+const ColorBox COLOR_BOXES[] = {
+    { &dlgSettings::m_cbTextColor, &CLogRenderer::TextColor, true, "IDC_TEXT_COLOR", "Text",
+        "Text Color:" },
+    { &dlgSettings::m_cbNewTextColor, &CLogRenderer::NewTextColor, true, "IDC_NEW_TEXT_COLOR",
+        "Text", "New Text Color:" },
+    { &dlgSettings::m_cbTextBackColor, &CLogRenderer::TextBackColor, false, "IDC_TEXT_BACK_COLOR",
+        "Text", "Back Ground Color:" },
+    { &dlgSettings::m_cbLineColor, &CLogRenderer::LineColor, false, "IDC_LINE_COLOR",
+        "Line Numbers", "Text Color:" },
+    { &dlgSettings::m_cbLineBackColor, &CLogRenderer::LineBackColor, false, "IDC_LINE_BACK_COLOR",
+        "Line Numbers", "Back Ground Color:" },
+    { &dlgSettings::m_cbSelColor, &CLogRenderer::SelColor, false, "IDC_SEL_COLOR", "Selection",
+        "Text Color:" },
+    { &dlgSettings::m_cbSelBackColor, &CLogRenderer::SelBackColor, false, "IDC_SEL_BACK_COLOR",
+        "Selection", "Back Ground Color:" },
+    { &dlgSettings::m_cbTagColor, &CLogRenderer::TagColor, false, "IDC_TAG_COLOR", "Tag Symbol",
+        "Text Color:" },
+};
+
+// Sizes of the dialog's layout in dialog units, turned into pixels of the dialog's font: a
+// horizontal unit is a quarter of the average letter width, a vertical one an eighth of the
+// font's height.
+class DialogUnits
+{
+public:
+    explicit DialogUnits(const QFont& font)
+    {
+        const QFontMetrics metrics(font);
+        const int letters = metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        m_baseX = (letters / 26 + 1) / 2;
+        m_baseY = metrics.height();
+    }
+    int X(int units) const { return units * m_baseX / 4; }
+    int Y(int units) const { return units * m_baseY / 8; }
+
+private:
+    int m_baseX = 0;
+    int m_baseY = 0;
+};
+
+bool AppendSample(CTextStore& store, std::string_view text)
+{
+    return store.Append(text.data(), static_cast<std::int32_t>(text.size()));
+}
+
+} // namespace
+
+CPreviewPane::CPreviewPane(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void CPreviewPane::paintEvent(QPaintEvent*)
+{
+    if (m_pRenderer == nullptr || m_pStore == nullptr)
+        return;
+    QPainter painter(this);
+    m_pRenderer->Paint(painter, rect(), *m_pStore);
+}
+
+dlgSettings::dlgSettings(QWidget* parent)
+    : QDialog(parent)
+{
+    m_settingsKey.SetBasePath(SETTINGS_BASE_PATH);
+    OnInitDialog(BuildControls());
+}
+
+dlgSettings::~dlgSettings()
+{
+    m_renderer.ReleaseFont();
+}
+
+void dlgSettings::reject()
+{
+    done(IDCANCEL);
+}
+
+QPushButton* dlgSettings::BuildControls()
+{
+    setObjectName(QStringLiteral("IDD_SETTINGS"));
+    setWindowTitle(QStringLiteral("Skimtrail Settings"));
+    const DialogUnits units(font());
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    AddColorGroups(*layout, units.X(60), units.X(114));
+    AddPreview(*layout, QSize(units.X(192), units.Y(75)));
+
+    auto* save = new QPushButton(QStringLiteral("Save"), this);
+    save->setObjectName(QStringLiteral("IDC_SAVE"));
+    save->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("IDC_SETTINGS_CANCEL"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addSpacing(units.X(20));
+    for (QPushButton* button : { save, cancel }) {
+        button->setMinimumSize(units.X(50), units.Y(14));
+        buttons->addWidget(button);
+        buttons->addSpacing(units.X(48));
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    connect(save, &QPushButton::clicked, this, &dlgSettings::OnBnClickedSave);
+    connect(cancel, &QPushButton::clicked, this, &dlgSettings::OnBnClickedCancel);
+
+    setTabOrder(save, cancel);
+    QWidget* previous = cancel;
+    for (const ColorBox& box : COLOR_BOXES) {
+        setTabOrder(previous, &(this->*box.Combo));
+        previous = &(this->*box.Combo);
+    }
+    return save;
+}
+
+void dlgSettings::AddColorGroups(QBoxLayout& layout, int labelWidth, int comboWidth)
+{
+    QGroupBox* group = nullptr;
+    QGridLayout* rows = nullptr;
+    for (const ColorBox& box : COLOR_BOXES) {
+        if (group == nullptr || group->title() != QLatin1String(box.Group)) {
+            group = new QGroupBox(QString::fromLatin1(box.Group), this);
+            rows = new QGridLayout(group);
+            rows->setColumnMinimumWidth(0, labelWidth);
+            layout.addWidget(group);
+        }
+        CColorCombo& combo = this->*box.Combo;
+        combo.setObjectName(QLatin1String(box.Symbol));
+        combo.setFixedWidth(comboWidth);
+        auto* label = new QLabel(QString::fromLatin1(box.Label), group);
+        label->setBuddy(&combo);
+        const int row = rows->count() / 2;
+        rows->addWidget(label, row, 0);
+        rows->addWidget(&combo, row, 1);
+        connect(&combo, &QComboBox::activated, this,
+            [this, &box] { OnColorSelected(this->*box.Combo, box.Field, box.FeedsGradient); });
+    }
+    m_cbTextColor.setSorted(true);
+}
+
+void dlgSettings::AddPreview(QBoxLayout& layout, QSize size)
+{
+    // The pane paints its whole rectangle, so its border is drawn around it, not in it.
+    auto* border = new QFrame(this);
+    border->setFrameStyle(QFrame::Box | QFrame::Plain);
+    auto* borderLayout = new QVBoxLayout(border);
+    const int frame = border->frameWidth();
+    borderLayout->setContentsMargins(frame, frame, frame, frame);
+    m_preview.setObjectName(QStringLiteral("IDC_PREVIEW"));
+    // As wide as the groups above it, as in the dialog's design.
+    m_preview.setMinimumWidth(size.width());
+    m_preview.setFixedHeight(size.height());
+    borderLayout->addWidget(&m_preview);
+    layout.addWidget(border);
+}
+
+void dlgSettings::OnInitDialog(QPushButton* save)
+{
+    for (const ColorBox& box : COLOR_BOXES)
+        (this->*box.Combo).FillPalette();
+    ReadStoredColors(m_settingsKey, m_renderer);
+
+    AppendSample(m_sampleStore, SAMPLE_TEXT);
+    m_sampleStore.SetFadeCountdown(SAMPLE_TEXT_SLOT, FADE_SETTLED);
+    AppendSample(m_sampleStore, SAMPLE_NEW_TEXT);
+    m_sampleStore.SetFadeCountdown(SAMPLE_NEW_TEXT_SLOT, FADE_JUST_ARRIVED);
+    m_sampleStore.SetSelection(SAMPLE_SEL_START, SAMPLE_SEL_EXTENT);
+    m_sampleStore.SetMarks(0, MARK_TAG);
+
+    // The preview never scrolls.
+    m_renderer.FirstLine = 0;
+    m_renderer.FirstLineY = 0;
+    m_renderer.FirstColumn = 0;
+    m_renderer.FirstColumnX = 0;
+    m_preview.m_pStore = &m_sampleStore;
+    m_preview.m_pRenderer = &m_renderer;
+    m_renderer.ComputeFadeGradient();
+
+    // A colour outside the palette leaves its box without a selection.
+    m_cbTextColor.SelectColor(m_renderer.TextColor);
+    m_cbTextBackColor.SelectColor(m_renderer.TextBackColor);
+    m_cbNewTextColor.SelectColor(m_renderer.NewTextColor);
+    m_cbLineColor.SelectColor(m_renderer.LineColor);
+    m_cbLineBackColor.SelectColor(m_renderer.LineBackColor);
+    m_cbSelColor.SelectColor(m_renderer.SelColor);
+    m_cbSelBackColor.SelectColor(m_renderer.SelBackColor);
+    m_cbTagColor.SelectColor(m_renderer.TagColor);
+
+    m_preview.repaint();
+    save->setFocus();
+}
+
+void dlgSettings::OnColorSelected(
+    const CColorCombo& combo, COLORREF CLogRenderer::*field, bool feedsGradient)
+{
+    m_renderer.*field = combo.GetCurrentColor();
+    if (feedsGradient)
+        m_renderer.ComputeFadeGradient();
+    m_preview.repaint();
+}
+
+void dlgSettings::OnBnClickedSave()
+{
+    WriteStoredColors(m_settingsKey, m_renderer);
+    done(Accepted);
+}
+
+void dlgSettings::OnBnClickedCancel()
+{
+    done(Rejected);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "render/LogRenderer.h"
+#include "settings/ColorCombo.h"
+#include "settings/SettingsKey.h"
+#include "textstore/TextStore.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QBoxLayout;
+class QPushButton;
+
+// Shows a store through a renderer, as a log view would. Points to both, owns neither.
+class CPreviewPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CPreviewPane(QWidget* parent = nullptr);
+
+    const CTextStore* m_pStore = nullptr;
+    CLogRenderer* m_pRenderer = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The modal dialog in which the user picks the eight display colours, with a preview of a small
+// sample log painted in them. Owns its boxes, sample, renderer, preview and settings key; the
+// store is written only by Save. Ends with 1 after Save, 0 after Cancel and IDCANCEL after
+// Escape or the close box; only 1 asks the opener to load the colours again.
+class dlgSettings : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int IDCANCEL = 2;
+
+    explicit dlgSettings(QWidget* parent = nullptr);
+    ~dlgSettings() override;
+
+    // Escape and the close box end the dialog here.
+    void reject() override;
+
+    CColorCombo m_cbTextColor;
+    CColorCombo m_cbNewTextColor;
+    CColorCombo m_cbTextBackColor;
+    CColorCombo m_cbLineColor;
+    CColorCombo m_cbLineBackColor;
+    CColorCombo m_cbSelColor;
+    CColorCombo m_cbSelBackColor;
+    CColorCombo m_cbTagColor;
+    CTextStore m_sampleStore;
+    CLogRenderer m_renderer;
+    CPreviewPane m_preview;
+    CSettingsKey m_settingsKey;
+
+private:
+    // Lays out the groups, boxes, preview and buttons; gives back the Save button.
+    QPushButton* BuildControls();
+    void AddColorGroups(QBoxLayout& layout, int labelWidth, int comboWidth);
+    void AddPreview(QBoxLayout& layout, QSize size);
+    void OnInitDialog(QPushButton* save);
+    void OnColorSelected(
+        const CColorCombo& combo, COLORREF CLogRenderer::*field, bool feedsGradient);
+    void OnBnClickedSave();
+    void OnBnClickedCancel();
+};

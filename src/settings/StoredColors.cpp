@@ -1,0 +1,15 @@
+#include "settings/StoredColors.h"
+
+#include "settings/SettingsKey.h"
+
+void ReadStoredColors(const CSettingsKey& key, CLogRenderer& renderer)
+{
+    for (const StoredColor& color : STORED_COLORS)
+        renderer.*color.Field = key.ReadDword("", color.Name, renderer.*color.Field);
+}
+
+void WriteStoredColors(const CSettingsKey& key, const CLogRenderer& renderer)
+{
+    for (const StoredColor& color : STORED_COLORS)
+        key.WriteDword("", color.Name, renderer.*color.Field);
+}

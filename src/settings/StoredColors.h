@@ -1,0 +1,31 @@
+#pragma once
+
+#include "render/LogRenderer.h"
+
+class CSettingsKey;
+
+// One of the eight colours a log is painted in: its value name in the settings store and the
+// renderer field that holds it.
+struct StoredColor
+{
+    const char* Name;
+    COLORREF CLogRenderer::*Field;
+};
+
+// The eight colours in the fixed order in which every load and every save visits them.
+inline constexpr StoredColor STORED_COLORS[] = {
+    { "LineBackColor", &CLogRenderer::LineBackColor },
+    { "LineColor", &CLogRenderer::LineColor },
+    { "NewTextColor", &CLogRenderer::NewTextColor },
+    { "TextBackColor", &CLogRenderer::TextBackColor },
+    { "TextColor", &CLogRenderer::TextColor },
+    { "SelBackColor", &CLogRenderer::SelBackColor },
+    { "SelColor", &CLogRenderer::SelColor },
+    { "TagColor", &CLogRenderer::TagColor },
+};
+
+// Reads the eight colours from the key's base path into renderer; each colour the store lacks
+// keeps the value renderer already holds. The gradient is left to the caller.
+void ReadStoredColors(const CSettingsKey& key, CLogRenderer& renderer);
+// Writes all eight colours of renderer to the key's base path.
+void WriteStoredColors(const CSettingsKey& key, const CLogRenderer& renderer);

@@ -104,15 +104,21 @@ CLinePainter::SAttributes CLinePainter::AttributesAt(std::int32_t line, std::int
 std::int32_t CLinePainter::SkipHiddenCells(const unsigned char* text, std::int32_t length,
     std::int64_t& x, std::int64_t origin, std::int32_t& lastCellStart) const
 {
-    const std::int64_t blockWidth = 8 * static_cast<std::int64_t>(m_renderer.CharWidth);
+    const std::int64_t cellWidth = m_renderer.CharWidth;
     std::int32_t column = 0;
     while (column < length) {
-        if (length - column >= 8 && x + blockWidth <= m_skipLimit
-            && IsPlainAsciiBlock(text + column)) {
-            x += blockWidth;
-            column += 8;
-            lastCellStart = column - 1;
-            continue;
+        const std::int64_t room = cellWidth > 0 ? (m_skipLimit - x) / cellWidth : 0;
+        if (room > 0) {
+            const auto most
+                = static_cast<std::int32_t>(std::min<std::int64_t>(room, length - column));
+            const std::int32_t plain = PlainAsciiPrefix(text + column, most);
+            if (plain > 0) {
+                x += plain * cellWidth;
+                column += plain;
+                lastCellStart = column - 1;
+                if (column >= length)
+                    break;
+            }
         }
         const SCell cell = DecodeCell(text + column, length - column);
         const std::int64_t width = CellWidth(cell.Glyph, x, origin);

@@ -73,3 +73,22 @@ SCell DecodeCell(const unsigned char* text, std::int32_t remaining)
         return { CELL_REPLACEMENT, kind.Length };
     return { codePoint, kind.Length };
 }
+
+std::int32_t PlainAsciiPrefix(const unsigned char* text, std::int32_t length)
+{
+    // Whole blocks first, in a loop without early exit that the compiler can vectorise.
+    constexpr std::int32_t block = 32;
+    std::int32_t at = 0;
+    for (; length - at >= block; at += block) {
+        unsigned char odd = 0;
+        for (std::int32_t i = 0; i < block; ++i) {
+            const unsigned char byte = text[at + i];
+            odd |= static_cast<unsigned char>((byte & 0x80) | (byte == '\t' ? 1 : 0));
+        }
+        if (odd != 0)
+            break;
+    }
+    while (at < length && text[at] < 0x80 && text[at] != '\t')
+        ++at;
+    return at;
+}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 // Screen cells of log text. The text is shown as UTF-8, one cell per code point, while the
 // store counts columns in bytes: a cell knows how many bytes it stands for.
@@ -19,15 +18,6 @@ inline constexpr char32_t CELL_REPLACEMENT = 0xFFFD;
 // control code points, become visible one-cell symbols, so no control ever reaches the shaper.
 SCell DecodeCell(const unsigned char* text, std::int32_t remaining);
 
-// True when the 8 bytes at text are printable or control ASCII without a tab: 8 cells of one
-// byte and one width each. Lets a painter step over long invisible stretches quickly.
-inline bool IsPlainAsciiBlock(const unsigned char* text)
-{
-    std::uint64_t word;
-    std::memcpy(&word, text, sizeof word);
-    constexpr std::uint64_t highBits = 0x8080808080808080u;
-    constexpr std::uint64_t lowBits = 0x0101010101010101u;
-    const std::uint64_t tabs = word ^ (lowBits * '\t');
-    const bool hasTab = ((tabs - lowBits) & ~tabs & highBits) != 0;
-    return (word & highBits) == 0 && !hasTab;
-}
+// How many leading bytes of text (at most length) are ASCII other than tab: one byte and one
+// width each. Lets a painter step over long invisible stretches at the speed of a scan.
+std::int32_t PlainAsciiPrefix(const unsigned char* text, std::int32_t length);

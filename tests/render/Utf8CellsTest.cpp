@@ -75,19 +75,18 @@ TEST_P(Utf8CellsTest, OneCellPerCodePointOrBadByte)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8CellsTest, ::testing::ValuesIn(kCellCases), CaseName());
 
-TEST(PlainAsciiBlock, RejectsTabsAndHighBytesAnywhere)
+TEST(PlainAsciiPrefix, StopsAtTheFirstTabOrHighByteWhereverItIs)
 {
-    const std::string plain = "abcdefgh";
-    EXPECT_TRUE(IsPlainAsciiBlock(reinterpret_cast<const unsigned char*>(plain.data())));
-    const std::string controls("\x01\x02 \x7F"
-                               "abcd",
-        8);
-    EXPECT_TRUE(IsPlainAsciiBlock(reinterpret_cast<const unsigned char*>(controls.data())));
-    for (int at = 0; at < 8; ++at) {
-        for (char odd : { '\t', '\xC3', '\x80' }) {
-            std::string block = plain;
-            block[static_cast<std::size_t>(at)] = odd;
-            EXPECT_FALSE(IsPlainAsciiBlock(reinterpret_cast<const unsigned char*>(block.data())))
+    const std::string plain = std::string("\x01\x7F ", 3) + std::string(97, 'a');
+    const auto* bytes = reinterpret_cast<const unsigned char*>(plain.data());
+    EXPECT_EQ(PlainAsciiPrefix(bytes, 100), 100);
+    EXPECT_EQ(PlainAsciiPrefix(bytes, 45), 45);
+    for (std::size_t at : { 0u, 5u, 31u, 32u, 33u, 70u, 99u }) {
+        for (char odd : { '\t', '\xC3', '\x80', '\xFF' }) {
+            std::string text = plain;
+            text[at] = odd;
+            EXPECT_EQ(PlainAsciiPrefix(reinterpret_cast<const unsigned char*>(text.data()), 100),
+                static_cast<std::int32_t>(at))
                 << "byte " << at;
         }
     }

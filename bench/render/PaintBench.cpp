@@ -1,0 +1,162 @@
+// A full-HD frame of the painter: short lines against very long ones (a paint must cost what
+// the visible cells cost), and against the plainest drawing of the same text, one drawText
+// per row.
+#include "render/LogRenderer.h"
+#include "textstore/TextStore.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int FRAME_WIDTH = 1920;
+constexpr int FRAME_HEIGHT = 1080;
+constexpr int LINE_COUNT = 100;
+constexpr std::size_t SHORT_LINE = 200;
+constexpr std::size_t LONG_LINE = 200 * 1024;
+
+// Log-shaped ASCII: a time stamp, a level and a message, repeated to the wanted length.
+std::string MakeLine(int number, std::size_t length)
+{
+    char piece[128];
+    const int size = std::snprintf(piece, sizeof piece,
+        "2024-05-01T10:%02d:%02d.%03dZ INFO  [worker-%d] request served id=%d took=%dms ",
+        number % 60, (number * 7) % 60, number % 1000, number % 16, number * 31, number % 97);
+    std::string line;
+    while (line.size() < length)
+        line.append(piece, static_cast<std::size_t>(size));
+    line.resize(length);
+    return line;
+}
+
+// A store of LINE_COUNT lines of the given length whose fade is over, as a view sees it idle.
+std::unique_ptr<CTextStore> MakeStore(std::size_t lineLength)
+{
+    std::string text;
+    for (int i = 0; i < LINE_COUNT; ++i)
+        text += MakeLine(i, lineLength) + "\n";
+    auto store = std::make_unique<CTextStore>();
+    store->Append(text.data(), static_cast<std::int32_t>(text.size()));
+    while (store->TickFade()) {
+    }
+    return store;
+}
+
+const CTextStore& ShortStore()
+{
+    static const auto store = MakeStore(SHORT_LINE);
+    return *store;
+}
+
+const CTextStore& LongStore()
+{
+    static const auto store = MakeStore(LONG_LINE);
+    return *store;
+}
+
+void PaintFrames(benchmark::State& state, const CTextStore& store, std::int32_t firstColumn)
+{
+    CLogRenderer renderer;
+    renderer.ComputeFadeGradient();
+    renderer.FirstColumn = firstColumn;
+    QImage frame(FRAME_WIDTH, FRAME_HEIGHT, QImage::Format_RGB32);
+    QPainter painter(&frame);
+    for (auto _ : state) {
+        renderer.Paint(painter, frame.rect(), store);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
+void PaintShortLines(benchmark::State& state) { PaintFrames(state, ShortStore(), 0); }
+void PaintLongLines(benchmark::State& state) { PaintFrames(state, LongStore(), 0); }
+void PaintLongLinesScrolled(benchmark::State& state)
+{
+    PaintFrames(state, LongStore(), static_cast<std::int32_t>(LONG_LINE / 2));
+}
+
+// The baseline: the same rows of the short store, each drawn with one drawText into an
+// image of the same size, on a background fill, with the renderer's font and line height.
+void DrawTextPerRow(benchmark::State& state)
+{
+    CLogRenderer renderer;
+    QImage frame(FRAME_WIDTH, FRAME_HEIGHT, QImage::Format_RGB32);
+    QPainter painter(&frame);
+    renderer.Paint(painter, frame.rect(), ShortStore());
+    const CTextStore& store = ShortStore();
+    std::vector<QString> rows;
+    for (int line = 0; line * renderer.LineHeight < FRAME_HEIGHT + renderer.LineHeight; ++line) {
+        const LineEntry& entry = store.Lines[line];
+        rows.push_back(QString::fromUtf8(store.Text + entry.Offset, entry.Length));
+    }
+    painter.setFont(*renderer.Font);
+    const QFontMetrics metrics(*renderer.Font);
+    for (auto _ : state) {
+        painter.fillRect(frame.rect(), Qt::white);
+        painter.setPen(Qt::black);
+        int y = metrics.ascent();
+        for (const QString& row : rows) {
+            painter.drawText(QPointF(renderer.GutterWidth, y), row);
+            y += renderer.LineHeight;
+        }
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
+BENCHMARK(DrawTextPerRow)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintShortLines)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintLongLines)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintLongLinesScrolled)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// Remembers each benchmark's time per iteration so that the ratios can be reported.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> Times;
+};
+
+void PrintRatio(const RatioReporter& reporter, const char* what, const char* over,
+    const char* baseline)
+{
+    const auto measured = reporter.Times.find(what);
+    const auto base = reporter.Times.find(baseline);
+    if (measured == reporter.Times.end() || base == reporter.Times.end() || base->second <= 0)
+        return;
+    std::printf("%s / %s (%s): %.2f\n", what, baseline, over, measured->second / base->second);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    ShortStore();
+    LongStore();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatio(reporter, "PaintLongLines", "200 KB lines over 200-byte lines", "PaintShortLines");
+    PrintRatio(reporter, "PaintLongLinesScrolled", "200 KB lines scrolled to their middle",
+        "PaintShortLines");
+    PrintRatio(reporter, "PaintShortLines", "full frame over one drawText per row",
+        "DrawTextPerRow");
+    benchmark::Shutdown();
+    return 0;
+}

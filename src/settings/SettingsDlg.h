@@ -61,6 +61,8 @@ private:
     QPushButton* BuildControls();
     void AddColorGroups(QBoxLayout& layout, int labelWidth, int comboWidth);
     void AddPreview(QBoxLayout& layout, QSize size);
+    // Fills the boxes, loads the colours, builds the sample and puts the focus on Save; runs
+    // once, as the dialog is built.
     void OnInitDialog(QPushButton* save);
     void OnColorSelected(
         const CColorCombo& combo, COLORREF CLogRenderer::*field, bool feedsGradient);

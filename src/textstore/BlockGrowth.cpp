@@ -15,7 +15,7 @@ std::int32_t GrownCapacity(std::int64_t needed)
     if (needed < 0 || needed >= MAX_CAPACITY) {
         return 0;
     }
-    // A margin that grows with the block keeps the copying of repeated growth linear overall.
+    // A margin that grows with the block keeps the cost of repeated growth linear overall.
     const std::int64_t margin = std::max(MIN_MARGIN, needed / 2);
     return static_cast<std::int32_t>(std::min(needed + margin, MAX_CAPACITY));
 }

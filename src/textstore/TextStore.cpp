@@ -1,9 +1,10 @@
 #include "textstore/TextStore.h"
 
 #include "textstore/BlockGrowth.h"
+#include "textstore/HitCandidates.h"
+#include "textstore/ZeroedBlock.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -46,31 +47,69 @@ bool NoAttributes(bool* selected, std::int32_t* countdown)
     return false;
 }
 
+std::size_t Size(std::int64_t bytes)
+{
+    return static_cast<std::size_t>(bytes);
+}
+
+// Grows a block by the store's rule: only when needed reaches its capacity.
+template <typename T>
+bool GrowBlock(T*& block, std::int32_t& capacity, std::int32_t used, std::int64_t needed)
+{
+    if (needed < capacity) {
+        return true;
+    }
+    const std::int32_t grown = textstore::GrownCapacity(needed);
+    void* resized = grown > 0
+        ? textstore::ResizeZeroed(block, Size(capacity), Size(used), Size(grown))
+        : nullptr;
+    if (resized == nullptr) {
+        return false;
+    }
+    block = static_cast<T*>(resized);
+    capacity = grown;
+    return true;
+}
+
+// Puts a block back to an earlier, smaller capacity, or leaves it as it is if that fails.
+template <typename T>
+void ShrinkBlock(T*& block, std::int32_t& capacity, std::int32_t used, std::int32_t earlier)
+{
+    if (earlier >= capacity) {
+        return;
+    }
+    if (earlier == 0) {
+        textstore::ReleaseZeroed(block, Size(capacity));
+        block = nullptr;
+        capacity = 0;
+        return;
+    }
+    if (void* shrunk = textstore::ResizeZeroed(block, Size(capacity), Size(used), Size(earlier))) {
+        block = static_cast<T*>(shrunk);
+        capacity = earlier;
+    }
+}
+
 } // namespace
 
-// What an append must put back when it cannot finish: the index fields as they were, and the
-// blocks it replaced (kept until the append is certain, so nothing has moved on failure).
+// What an append must put back when it cannot finish: the fields as they were before it.
 struct CTextStore::AppendUndo
 {
     std::int32_t Length;
-    std::int32_t LineCount;
+    std::int32_t TextCapacity;
     std::int32_t LineTableUsed;
+    std::int32_t LineTableCapacity;
+    std::int32_t LineCount;
     std::int32_t LongestLine;
     std::int32_t LastLineLength;
     std::int32_t TermOffset;
     std::int32_t TermLength;
-    bool TextGrew = false;
-    char* OldText = nullptr;
-    std::int32_t OldTextCapacity = 0;
-    bool LinesGrew = false;
-    LineEntry* OldLines = nullptr;
-    std::int32_t OldLineTableCapacity = 0;
 };
 
 CTextStore::~CTextStore()
 {
-    std::free(Lines);
-    std::free(Text);
+    textstore::ReleaseZeroed(Lines, Size(LineTableCapacity));
+    textstore::ReleaseZeroed(Text, Size(TextCapacity));
 }
 
 bool CTextStore::Append(const char* data, std::int32_t length)
@@ -78,19 +117,17 @@ bool CTextStore::Append(const char* data, std::int32_t length)
     if (length < 1 || length > MAX_TEXT_LENGTH - TextLength) {
         return false;
     }
-    AppendUndo undo { length, LineCount, LineTableUsed, LongestLine,
-        LineCount > 0 ? Lines[LineCount - 1].Length : 0, TermOffset, TermLength };
+    AppendUndo undo { length, TextCapacity, LineTableUsed, LineTableCapacity, LineCount,
+        LongestLine, LineCount > 0 ? Lines[LineCount - 1].Length : 0, TermOffset, TermLength };
     const std::int32_t old = TextLength;
-    if (!GrowText(old + length, undo)) {
+    if (!GrowText(old + length)) {
         return false;
     }
     std::memcpy(Text + old, data, static_cast<std::size_t>(length));
-    if (!SplitLines(old, old + length, undo)) {
+    if (!SplitLines(old, old + length)) {
         Rollback(undo);
         return false;
     }
-    std::free(undo.OldText);
-    std::free(undo.OldLines);
     AddFadeSlot(old, length);
     TextLength = old + length;
     return true;
@@ -133,61 +170,23 @@ std::int32_t CTextStore::FindTerminator(std::int32_t from, std::int32_t n) const
     return -1;
 }
 
-bool CTextStore::GrowText(std::int32_t needed, AppendUndo& undo)
+bool CTextStore::GrowText(std::int32_t needed)
 {
-    if (needed < TextCapacity) {
-        return true;
-    }
-    const std::int32_t capacity = textstore::GrownCapacity(needed);
-    char* block = capacity > 0
-        ? static_cast<char*>(std::calloc(static_cast<std::size_t>(capacity), 1))
-        : nullptr;
-    if (block == nullptr) {
-        return false;
-    }
-    if (TextLength > 0) {
-        std::memcpy(block, Text, static_cast<std::size_t>(TextLength));
-    }
-    undo.TextGrew = true;
-    undo.OldText = Text;
-    undo.OldTextCapacity = TextCapacity;
-    Text = block;
-    TextCapacity = capacity;
-    return true;
+    return GrowBlock(Text, TextCapacity, TextLength, needed);
 }
 
-bool CTextStore::GrowLineTable(std::int64_t needed, AppendUndo& undo)
+bool CTextStore::GrowLineTable(std::int64_t needed)
 {
-    if (needed < LineTableCapacity) {
-        return true;
-    }
-    const std::int32_t capacity = textstore::GrownCapacity(needed);
-    void* block = capacity > 0 ? std::calloc(static_cast<std::size_t>(capacity), 1) : nullptr;
-    if (block == nullptr) {
-        return false;
-    }
-    if (LineTableUsed > 0) {
-        std::memcpy(block, Lines, static_cast<std::size_t>(LineTableUsed));
-    }
-    if (undo.LinesGrew) {
-        std::free(Lines);
-    } else {
-        undo.LinesGrew = true;
-        undo.OldLines = Lines;
-        undo.OldLineTableCapacity = LineTableCapacity;
-    }
-    Lines = static_cast<LineEntry*>(block);
-    LineTableCapacity = capacity;
-    return true;
+    return GrowBlock(Lines, LineTableCapacity, LineTableUsed, needed);
 }
 
-bool CTextStore::AddLine(std::int32_t offset, std::int32_t length, AppendUndo& undo)
+bool CTextStore::AddLine(std::int32_t offset, std::int32_t length)
 {
     if (length < 0) {
         return true;
     }
     const std::int64_t needed = LineTableUsed + ENTRY_SIZE;
-    if (needed >= LineTableCapacity && !GrowLineTable(needed, undo)) {
+    if (needed >= LineTableCapacity && !GrowLineTable(needed)) {
         return false;
     }
     Lines[LineCount] = LineEntry { length, offset, 0, static_cast<std::uint32_t>(LineCount) };
@@ -197,7 +196,7 @@ bool CTextStore::AddLine(std::int32_t offset, std::int32_t length, AppendUndo& u
     return true;
 }
 
-bool CTextStore::SplitLines(std::int32_t from, std::int32_t to, AppendUndo& undo)
+bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
 {
     std::int32_t cur = from;
     bool first = true;
@@ -211,7 +210,7 @@ bool CTextStore::SplitLines(std::int32_t from, std::int32_t to, AppendUndo& undo
             LineEntry& last = Lines[LineCount - 1];
             last.Length += piece;
             LongestLine = std::max(LongestLine, last.Length);
-        } else if (!AddLine(cur, piece, undo)) {
+        } else if (!AddLine(cur, piece)) {
             return false;
         }
         first = false;
@@ -239,20 +238,10 @@ bool CTextStore::AddFadeSlot(std::int32_t start, std::int32_t n)
     return false;
 }
 
-void CTextStore::Rollback(AppendUndo& undo)
+void CTextStore::Rollback(const AppendUndo& undo)
 {
-    if (undo.TextGrew) {
-        std::free(Text);
-        Text = undo.OldText;
-        TextCapacity = undo.OldTextCapacity;
-    } else {
-        std::memset(Text + TextLength, 0, static_cast<std::size_t>(undo.Length));
-    }
-    if (undo.LinesGrew) {
-        std::free(Lines);
-        Lines = undo.OldLines;
-        LineTableCapacity = undo.OldLineTableCapacity;
-    } else if (Lines != nullptr) {
+    std::memset(Text + TextLength, 0, static_cast<std::size_t>(undo.Length));
+    if (Lines != nullptr) {
         std::memset(Lines + undo.LineCount, 0,
             static_cast<std::size_t>(LineTableUsed - undo.LineTableUsed));
     }
@@ -264,6 +253,9 @@ void CTextStore::Rollback(AppendUndo& undo)
     }
     TermOffset = undo.TermOffset;
     TermLength = undo.TermLength;
+    // Give back what the append grew; should even that fail, the larger blocks serve as well.
+    ShrinkBlock(Text, TextCapacity, TextLength, undo.TextCapacity);
+    ShrinkBlock(Lines, LineTableCapacity, LineTableUsed, undo.LineTableCapacity);
 }
 
 bool CTextStore::SetFadeCountdown(int slot, std::int32_t value)
@@ -412,8 +404,8 @@ bool CTextStore::IsHit(std::int32_t pos, const std::string& text) const
 std::int32_t CTextStore::FindForward(std::int32_t from, const std::string& text) const
 {
     const char* end = Text + TextLength;
-    const char first = FirstByte(text);
-    for (const char* p = Text + from; (p = FindByte(p, end, first)) != nullptr; ++p) {
+    const CHitCandidates candidates(text);
+    for (const char* p = Text + from; (p = candidates.Next(p, end)) != nullptr; ++p) {
         const auto pos = static_cast<std::int32_t>(p - Text);
         if (IsHit(pos, text) && LineAt(pos) != nullptr) {
             return pos;
@@ -440,10 +432,10 @@ std::int32_t CTextStore::FindBackward(std::int32_t from, const std::string& text
 void CTextStore::TagAll(const std::string& text)
 {
     const char* end = Text + TextLength;
-    const char first = FirstByte(text);
+    const CHitCandidates candidates(text);
     std::int32_t line = 0;
     const char* p = Text;
-    while ((p = FindByte(p, end, first)) != nullptr) {
+    while ((p = candidates.Next(p, end)) != nullptr) {
         const auto pos = static_cast<std::int32_t>(p - Text);
         if (!IsHit(pos, text)) {
             ++p;

@@ -88,12 +88,12 @@ private:
     static bool IsLineBreak(char byte);
     void DetectTerminator(std::int32_t from, std::int32_t n);
     std::int32_t FindTerminator(std::int32_t from, std::int32_t n) const;
-    bool GrowText(std::int32_t needed, AppendUndo& undo);
-    bool GrowLineTable(std::int64_t needed, AppendUndo& undo);
-    bool AddLine(std::int32_t offset, std::int32_t length, AppendUndo& undo);
-    bool SplitLines(std::int32_t from, std::int32_t to, AppendUndo& undo);
+    bool GrowText(std::int32_t needed);
+    bool GrowLineTable(std::int64_t needed);
+    bool AddLine(std::int32_t offset, std::int32_t length);
+    bool SplitLines(std::int32_t from, std::int32_t to);
     bool AddFadeSlot(std::int32_t start, std::int32_t n);
-    void Rollback(AppendUndo& undo);
+    void Rollback(const AppendUndo& undo);
 
     bool IsHit(std::int32_t pos, const std::string& text) const;
     std::int32_t FindForward(std::int32_t from, const std::string& text) const;

@@ -288,7 +288,7 @@ TEST(Search, AgreesWithExaminingEveryOffset)
     for (int round = 0; round < 60; ++round) {
         CTextStore store;
         for (int i = 0, appends = 1 + static_cast<int>(random() % 8); i < appends; ++i) {
-            Append(store, pick(1 + random() % 40));
+            Append(store, pick(1 + random() % 60));
         }
         const ReferenceSearch reference(store);
         for (int trial = 0; trial < 30; ++trial) {

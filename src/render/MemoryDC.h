@@ -7,7 +7,8 @@
 // The drawing surface of one paint. Drawing goes to Bitmap, in the target's coordinates, and
 // the destructor copies the picture onto Target in one step, so a repaint never flickers. On
 // a printer it draws straight onto Target instead (clipped to Rect, with Target's state put
-// back afterwards). Target is not owned and must outlive this object.
+// back afterwards). Target is not owned and must outlive this object. There is no record of a
+// bitmap selected before Bitmap: a painter on its own image has none to put back.
 class CMemoryDC
 {
 public:

@@ -151,9 +151,7 @@ QString CSkimtrailDoc::CheckReadable(const QString& path)
 {
     // The type is asked of the path before anything is opened: opening a device may already
     // do something to it.
-    struct stat info
-    {
-    };
+    struct stat info = {};
     QString reason;
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         reason = SystemReason(errno);
@@ -182,9 +180,7 @@ bool CSkimtrailDoc::ReadAppended()
             m_fileGone = true;
         return false;
     }
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     return AppendFrom(file.Get(), FileIdentity { info.st_dev, info.st_ino }, info.st_size);

@@ -3,6 +3,7 @@
 #include "document/SkimtrailDoc.h"
 #include "find/FindRequest.h"
 #include "resources/ResourceIds.h"
+#include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
 #include "textstore/TextStore.h"
 #include "view/AgeCaption.h"
@@ -437,7 +438,13 @@ void CSkimtrailView::OnClearSelection()
     Repaint();
 }
 
-void CSkimtrailView::OnSettings() { }
+void CSkimtrailView::OnSettings()
+{
+    // Without a parent, as the colours concern every log and not this one only.
+    dlgSettings dialog;
+    if (dialog.exec() == 1)
+        LoadColors();
+}
 
 int CSkimtrailView::ScrollBarExtent() const
 {

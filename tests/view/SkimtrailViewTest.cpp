@@ -3,6 +3,7 @@
 #include "document/SkimtrailDoc.h"
 #include "find/FindRequest.h"
 #include "resources/ResourceIds.h"
+#include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
 #include "textstore/TextStore.h"
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
@@ -21,6 +23,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -93,21 +96,43 @@ protected:
         QApplication::sendEvent(target, &event);
     }
 
+    // Runs start(); the first pop-up menu or modal window that it opens is handed to answer(),
+    // which must close it. False when none opened.
+    static bool Answer(
+        const std::function<void()>& start, const std::function<void(QWidget*)>& answer)
+    {
+        bool answered = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* open = QApplication::activePopupWidget();
+            if (open == nullptr)
+                open = QApplication::activeModalWidget();
+            if (open == nullptr || answered)
+                return;
+            answered = true;
+            answer(open);
+        });
+        watch.start(0);
+        start();
+        return answered;
+    }
+
     // Sends a find request as the Find dialog does; a message box it raises is read and closed.
     std::optional<SeenBox> SendFind(const char* text, std::uint32_t flags)
     {
         std::optional<SeenBox> seen;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || seen)
-                return;
-            seen = SeenBox { box->windowTitle(), box->text(), box->standardButtons(), box->icon() };
-            box->button(QMessageBox::Ok)->click();
-        });
-        watch.start(0);
-        CFindRequestEvent request(QByteArray(text), flags);
-        QApplication::sendEvent(m_view, &request);
+        Answer(
+            [&] {
+                CFindRequestEvent request(QByteArray(text), flags);
+                QApplication::sendEvent(m_view, &request);
+            },
+            [&](QWidget* open) {
+                auto* box = qobject_cast<QMessageBox*>(open);
+                ASSERT_NE(box, nullptr);
+                seen = SeenBox { box->windowTitle(), box->text(), box->standardButtons(),
+                    box->icon() };
+                box->button(QMessageBox::Ok)->click();
+            });
         return seen;
     }
 
@@ -471,6 +496,47 @@ TEST_F(ViewTest, LoadColorsReadsStoredValuesAndKeepsTheCurrentOnesOfMissingValue
     // The rest of this program's tests see the defaults again.
     key.WriteDword("", "TextColor", 0x00000000);
     key.WriteDword("", "NewTextColor", 0x000000FF);
+}
+
+TEST_F(ViewTest, SettingsSavedReachTheViewAtOnceAndCancelledOnesNever)
+{
+    Open(Lines(0, 3));
+    CSettingsKey key;
+    key.SetBasePath(SETTINGS_BASE_PATH);
+    const struct
+    {
+        const char* Name;
+        const char* Button;
+        bool Saved;
+    } cases[] = {
+        { "cancel", "IDC_SETTINGS_CANCEL", false },
+        { "save", "IDC_SAVE", true },
+    };
+    for (const auto& c : cases) {
+        const COLORREF before = Renderer().TextColor;
+        const bool opened = Answer([this] { m_view->OnCommand(ID_SETTINGS); },
+            [&](QWidget* open) {
+                auto* dialog = qobject_cast<dlgSettings*>(open);
+                ASSERT_NE(dialog, nullptr);
+                EXPECT_EQ(dialog->parentWidget(), nullptr);
+                CColorCombo& combo = dialog->m_cbTextColor;
+                // Any colour but the current one, chosen as the user would.
+                int other = 0;
+                for (; other < combo.count(); ++other) {
+                    combo.setCurrentIndex(other);
+                    if (combo.GetCurrentColor() != before)
+                        break;
+                }
+                Q_EMIT combo.activated(other);
+                dialog->findChild<QPushButton*>(QLatin1String(c.Button))->click();
+            });
+        ASSERT_TRUE(opened) << c.Name;
+        const COLORREF stored = key.ReadDword("", "TextColor", before);
+        EXPECT_EQ(stored != before, c.Saved) << c.Name;
+        EXPECT_EQ(Renderer().TextColor, stored) << c.Name;
+        EXPECT_EQ(Renderer().FadeGradient[0], stored) << c.Name;
+    }
+    key.WriteDword("", "TextColor", 0x00000000);
 }
 
 } // namespace

@@ -219,6 +219,20 @@ TEST_F(ViewTest, TheWheelMovesByItsDeltaTowardTheTopWhenPositive)
     }
 }
 
+TEST_F(ViewTest, KeysDoNotScroll)
+{
+    Open(Lines(0, 200));
+    Vert()->setValue(Vert()->maximum() / 2);
+    const int position = Vert()->value();
+    // A click on the bar must not make it the target of the keys.
+    QTest::mouseClick(Vert(), Qt::LeftButton, {}, Vert()->rect().center());
+    EXPECT_FALSE(Vert()->hasFocus());
+    Vert()->setValue(position);
+    for (const Qt::Key key : { Qt::Key_Up, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End })
+        QTest::keyClick(m_view, key);
+    EXPECT_EQ(Vert()->value(), position);
+}
+
 TEST_F(ViewTest, BarClicksStepByLinesAndPages)
 {
     Open(Lines(0, 200));

@@ -133,9 +133,7 @@ void CMDIClientHook::Attach(QMdiArea* area)
     // with the tab bar.
     auto* documentArea = new QWidget;
     documentArea->setObjectName(QStringLiteral("documentArea"));
-    m_pMDIFrame->takeCentralWidget();
-    area->setParent(documentArea);
-    m_pMDIFrame->setCentralWidget(documentArea);
+    MoveCentralWidget(area, documentArea);
     m_pDocumentArea = documentArea;
 
     documentArea->installEventFilter(this);
@@ -158,13 +156,28 @@ void CMDIClientHook::Detach()
     }
     if (m_pDocumentArea) {
         m_pDocumentArea->removeEventFilter(this);
-        if (m_pMDIFrame && m_pMDIFrame->centralWidget() == m_pDocumentArea)
-            m_pMDIFrame->takeCentralWidget();
-        if (m_pMDIFrame && area)
-            m_pMDIFrame->setCentralWidget(area);
+        if (m_pMDIFrame && area && m_pMDIFrame->centralWidget() == m_pDocumentArea)
+            MoveCentralWidget(m_pDocumentArea, area);
         delete m_pDocumentArea;
     }
     m_pMDIClient = nullptr;
+}
+
+void CMDIClientHook::MoveCentralWidget(QWidget* from, QWidget* to)
+{
+    // Moving hides the QMdiArea, which forgets its active window; it gets both back.
+    QMdiArea* area = m_pMDIClient;
+    QMdiSubWindow* active = area->currentSubWindow();
+    const bool areaHidden = area->isHidden();
+    m_pMDIFrame->takeCentralWidget();
+    if (from == area)
+        area->setParent(to);
+    m_pMDIFrame->setCentralWidget(to);
+    if (to != area)
+        to->show();
+    area->setVisible(!areaHidden);
+    if (active)
+        area->setActiveSubWindow(active);
 }
 
 void CMDIClientHook::FilterClientEvent(QEvent* event)

@@ -48,6 +48,8 @@ protected:
 private:
     void Attach(QMdiArea* area);
     void Detach();
+    // Swaps the central widget from for to; the QMdiArea goes inside to or back out of from.
+    void MoveCentralWidget(QWidget* from, QWidget* to);
     void FilterClientEvent(QEvent* event);
     void FilterViewportEvent(QEvent* event);
     void OnChildCreated();

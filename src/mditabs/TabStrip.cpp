@@ -162,15 +162,11 @@ void CTabStrip::paintEvent(QPaintEvent*)
     PaintDisplayFrame(painter, layout);
     // The selected tab goes last so that it overlaps its neighbours and the frame.
     for (int i = 0; i < GetItemCount(); ++i) {
-        if (i != m_nCurSel) {
-            const QStyleOptionTab option = TabOption(i, layout);
-            style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
-        }
+        if (i != m_nCurSel)
+            PaintTab(painter, TabOption(i, layout));
     }
-    if (m_nCurSel >= 0) {
-        const QStyleOptionTab option = TabOption(m_nCurSel, layout);
-        style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
-    }
+    if (m_nCurSel >= 0)
+        PaintTab(painter, TabOption(m_nCurSel, layout));
 }
 
 void CTabStrip::mousePressEvent(QMouseEvent* event)
@@ -355,6 +351,16 @@ void CTabStrip::PaintDisplayFrame(QPainter& painter, const Layout& layout) const
     if (m_nCurSel >= 0)
         option.selectedTabRect = layout.rects[m_nCurSel];
     style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, this);
+}
+
+void CTabStrip::PaintTab(QPainter& painter, QStyleOptionTab option) const
+{
+    // Styles draw a tab as a tab bar's row would hold it, at the top of the painter.
+    painter.save();
+    painter.translate(0, option.rect.top());
+    option.rect.moveTop(0);
+    style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
+    painter.restore();
 }
 
 void CTabStrip::SetHotItem(int index)

@@ -79,6 +79,7 @@ private:
     const QPixmap* ImageOf(int index) const;
     QStyleOptionTab TabOption(int index, const Layout& layout) const;
     void PaintDisplayFrame(QPainter& painter, const Layout& layout) const;
+    void PaintTab(QPainter& painter, QStyleOptionTab option) const;
     void SetHotItem(int index);
 
     static constexpr int IconPadding = 4;

@@ -1,9 +1,11 @@
 #include "MdiFrameFixture.h"
 
+#include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QUrl>
 
 #include <functional>
@@ -72,8 +74,6 @@ TEST_F(MdiFrameTest, ClickOnATabActivatesItsWindowAndLeavesTheFocusAlone)
     OpenLog(LogTitle(2));
 
     const QPoint onFirst = bar->GetItemRect(bar->FindTab(first)).center();
-    QTest::mouseMove(bar, onFirst);
-    EXPECT_EQ(bar->GetHotItem(), bar->FindTab(first));
     QTest::mouseClick(bar, Qt::LeftButton, {}, onFirst);
     Settle();
 
@@ -81,6 +81,28 @@ TEST_F(MdiFrameTest, ClickOnATabActivatesItsWindowAndLeavesTheFocusAlone)
     EXPECT_EQ(bar->GetCurSel(), bar->FindTab(first));
     EXPECT_FALSE(bar->hasFocus());
     EXPECT_NE(QApplication::focusWidget(), bar);
+}
+
+TEST_F(MdiFrameTest, TabUnderThePointerIsHighlighted)
+{
+    OpenLog(LogTitle(1));
+    OpenLog(LogTitle(2));
+    const auto moveTo = [this](const QPoint& point) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(bar->mapToGlobal(point)),
+            Qt::NoButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(bar, &move);
+    };
+
+    moveTo(bar->GetItemRect(1).center());
+    EXPECT_EQ(bar->GetHotItem(), 1);
+    moveTo(bar->GetItemRect(0).center());
+    EXPECT_EQ(bar->GetHotItem(), 0);
+    moveTo(QPoint(bar->width() - bar->m_nBorder - 4, bar->GetItemRect(0).center().y()));
+    EXPECT_EQ(bar->GetHotItem(), -1);
+    moveTo(bar->GetItemRect(1).center());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(bar, &leave);
+    EXPECT_EQ(bar->GetHotItem(), -1);
 }
 
 TEST_F(MdiFrameTest, TitleChangeShowsOnItsTabAtThePeriodicPass)

@@ -2,6 +2,7 @@
 
 #include "document/SkimtrailDoc.h"
 #include "find/FindRequest.h"
+#include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
@@ -9,6 +10,8 @@
 #include "view/AgeCaption.h"
 #include "view/ScrollRange.h"
 
+#include <QCursor>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,11 +22,14 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int TIMER_PERIOD_MS = 100;
 constexpr int PAGE_LINES = 5;
+// The "&Edit" popup of the log window's menu, which is also the context menu.
+constexpr std::size_t EDIT_POPUP = 1;
 
 // The colours in the order they are read; each keeps its current value when missing.
 constexpr std::pair<const char*, COLORREF CLogRenderer::*> COLOR_LOAD_ORDER[] = {
@@ -408,7 +414,37 @@ void CSkimtrailView::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void CSkimtrailView::ShowContextMenu() { }
+void CSkimtrailView::ShowContextMenu()
+{
+    const std::vector<MenuPopupDef>& menuBar = MenuTable(IDR_LOGTYPE);
+    if (menuBar.size() <= EDIT_POPUP)
+        return;
+    const CTextStore& store = m_pDocument->Store;
+    std::int32_t selExtent = 0;
+    store.GetSelection(nullptr, &selExtent);
+
+    QMenu menu(this);
+    for (const MenuItemDef& item : menuBar[EDIT_POPUP].Items) {
+        if (item.Command == ID_SEPARATOR) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromUtf8(item.Text));
+        action->setData(item.Command);
+        if (item.Command == ID_CLEAR_SELECTION && selExtent == 0)
+            action->setEnabled(false);
+        if (item.Command == ID_CLEAR_TAGS && store.CountMarked(MARK_TAG) == 0)
+            action->setEnabled(false);
+    }
+    // Where the pointer is now, not where the button went up.
+    const QAction* chosen = menu.exec(QCursor::pos());
+    if (chosen == nullptr)
+        return;
+    // Routed as from the menu bar: the view's own commands first, then the document's.
+    const int command = chosen->data().toInt();
+    if (!OnCommand(command))
+        m_pDocument->OnCommand(command);
+}
 
 void CSkimtrailView::RegisterCommands()
 {

@@ -1,6 +1,7 @@
 #include "view/SkimtrailView.h"
 
 #include "document/SkimtrailDoc.h"
+#include "find/FindDlg.h"
 #include "find/FindRequest.h"
 #include "resources/ResourceIds.h"
 #include "settings/SettingsDlg.h"
@@ -10,7 +11,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -26,6 +29,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -96,10 +100,10 @@ protected:
         QApplication::sendEvent(target, &event);
     }
 
-    // Runs start(); the first pop-up menu or modal window that it opens is handed to answer(),
-    // which must close it. False when none opened.
-    static bool Answer(
-        const std::function<void()>& start, const std::function<void(QWidget*)>& answer)
+    // Runs start(); the first pop-up menu or modal window of type T that it opens is handed
+    // to answer(), which must close it. False when none opened.
+    template <typename T>
+    static bool Answer(const std::function<void()>& start, const std::function<void(T*)>& answer)
     {
         bool answered = false;
         QTimer watch;
@@ -107,10 +111,11 @@ protected:
             QWidget* open = QApplication::activePopupWidget();
             if (open == nullptr)
                 open = QApplication::activeModalWidget();
-            if (open == nullptr || answered)
+            auto* wanted = qobject_cast<T*>(open);
+            if (wanted == nullptr || answered)
                 return;
             answered = true;
-            answer(open);
+            answer(wanted);
         });
         watch.start(0);
         start();
@@ -121,14 +126,12 @@ protected:
     std::optional<SeenBox> SendFind(const char* text, std::uint32_t flags)
     {
         std::optional<SeenBox> seen;
-        Answer(
+        Answer<QMessageBox>(
             [&] {
                 CFindRequestEvent request(QByteArray(text), flags);
                 QApplication::sendEvent(m_view, &request);
             },
-            [&](QWidget* open) {
-                auto* box = qobject_cast<QMessageBox*>(open);
-                ASSERT_NE(box, nullptr);
+            [&](QMessageBox* box) {
                 seen = SeenBox { box->windowTitle(), box->text(), box->standardButtons(),
                     box->icon() };
                 box->button(QMessageBox::Ok)->click();
@@ -528,10 +531,8 @@ TEST_F(ViewTest, SettingsSavedReachTheViewAtOnceAndCancelledOnesNever)
     };
     for (const auto& c : cases) {
         const COLORREF before = Renderer().TextColor;
-        const bool opened = Answer([this] { m_view->OnCommand(ID_SETTINGS); },
-            [&](QWidget* open) {
-                auto* dialog = qobject_cast<dlgSettings*>(open);
-                ASSERT_NE(dialog, nullptr);
+        const bool opened = Answer<dlgSettings>([this] { m_view->OnCommand(ID_SETTINGS); },
+            [&](dlgSettings* dialog) {
                 EXPECT_EQ(dialog->parentWidget(), nullptr);
                 CColorCombo& combo = dialog->m_cbTextColor;
                 // Any colour but the current one, chosen as the user would.
@@ -551,6 +552,60 @@ TEST_F(ViewTest, SettingsSavedReachTheViewAtOnceAndCancelledOnesNever)
         EXPECT_EQ(Renderer().FadeGradient[0], stored) << c.Name;
     }
     key.WriteDword("", "TextColor", 0x00000000);
+}
+
+TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
+{
+    Open(Lines(0, 10));
+    struct Item
+    {
+        QString Text;
+        bool Enabled;
+    };
+    const auto rightClick = [this](const char* choose) {
+        std::vector<Item> items;
+        const bool shown = Answer<QMenu>([this] { QTest::mouseClick(m_view, Qt::RightButton); },
+            [&](QMenu* menu) {
+                for (QAction* action : menu->actions())
+                    items.push_back({ action->text(), action->isEnabled() });
+                for (QAction* action : menu->actions())
+                    if (choose != nullptr && action->text() == QLatin1String(choose))
+                        menu->setActiveAction(action);
+                QTest::keyClick(menu, choose != nullptr ? Qt::Key_Return : Qt::Key_Escape);
+            });
+        EXPECT_TRUE(shown);
+        return items;
+    };
+    const auto expectItems = [](const std::vector<Item>& items, bool tags, bool selection) {
+        ASSERT_EQ(items.size(), 3u);
+        EXPECT_EQ(items[0].Text, QStringLiteral("&Find"));
+        EXPECT_TRUE(items[0].Enabled);
+        EXPECT_EQ(items[1].Text, QStringLiteral("Clear &Tags"));
+        EXPECT_EQ(items[1].Enabled, tags);
+        EXPECT_EQ(items[2].Text, QStringLiteral("Clear &Selection"));
+        EXPECT_EQ(items[2].Enabled, selection);
+    };
+
+    expectItems(rightClick(nullptr), false, false);
+
+    m_doc.Store.SetMarks(3, MARK_TAG);
+    m_doc.Store.SetSelection(5, 2);
+    expectItems(rightClick("Clear &Tags"), true, true);
+    EXPECT_EQ(m_doc.Store.CountMarked(MARK_TAG), 0);
+    EXPECT_EQ(m_doc.Store.SelExtent, 2);
+
+    expectItems(rightClick("Clear &Selection"), false, true);
+    EXPECT_EQ(m_doc.Store.SelExtent, 0);
+
+    // Find belongs to the document, which opens the Find dialog aimed at this view.
+    QPointer<QWidget> findTarget;
+    const bool findOpened = Answer<dlgFind>([&] { rightClick("&Find"); },
+        [&](dlgFind* dialog) {
+            findTarget = dialog->m_hTargetWnd;
+            dialog->reject();
+        });
+    EXPECT_TRUE(findOpened);
+    EXPECT_EQ(findTarget, m_view);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Opening a large log, against the plain read() of the same file into memory.
 #include "document/SkimtrailDoc.h"
+#include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -86,19 +87,6 @@ void OpenDocument(benchmark::State& state)
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(OpenDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Remembers each benchmark's time per iteration so that the ratio can be reported.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,11 +95,7 @@ int main(int argc, char** argv)
     LogPath();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double read = reporter.Times["PlainRead"];
-    const double open = reporter.Times["OpenDocument"];
-    if (read > 0 && open > 0)
-        std::printf("OpenDocument / PlainRead of a %lld MiB log: %.2f\n",
-            static_cast<long long>(LOG_BYTES >> 20), open / read);
+    reporter.PrintRatio("opening a 256 MiB log against a plain read", "OpenDocument", "PlainRead");
     std::filesystem::remove(LogPath());
     benchmark::Shutdown();
     return 0;

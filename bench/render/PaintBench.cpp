@@ -2,6 +2,7 @@
 // the visible cells cost), and against the plainest drawing of the same text, one drawText
 // per row.
 #include "render/LogRenderer.h"
+#include "support/RatioReporter.h"
 #include "textstore/TextStore.h"
 
 #include <QGuiApplication>
@@ -47,8 +48,7 @@ std::unique_ptr<CTextStore> MakeStore(std::size_t lineLength)
         text += MakeLine(i, lineLength) + "\n";
     auto store = std::make_unique<CTextStore>();
     store->Append(text.data(), static_cast<std::int32_t>(text.size()));
-    while (store->TickFade()) {
-    }
+    while (store->TickFade()) { }
     return store;
 }
 
@@ -77,8 +77,14 @@ void PaintFrames(benchmark::State& state, const CTextStore& store, std::int32_t 
     }
 }
 
-void PaintShortLines(benchmark::State& state) { PaintFrames(state, ShortStore(), 0); }
-void PaintLongLines(benchmark::State& state) { PaintFrames(state, LongStore(), 0); }
+void PaintShortLines(benchmark::State& state)
+{
+    PaintFrames(state, ShortStore(), 0);
+}
+void PaintLongLines(benchmark::State& state)
+{
+    PaintFrames(state, LongStore(), 0);
+}
 void PaintLongLinesScrolled(benchmark::State& state)
 {
     PaintFrames(state, LongStore(), static_cast<std::int32_t>(LONG_LINE / 2));
@@ -117,29 +123,6 @@ BENCHMARK(PaintShortLines)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PaintLongLines)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PaintLongLinesScrolled)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// Remembers each benchmark's time per iteration so that the ratios can be reported.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> Times;
-};
-
-void PrintRatio(const RatioReporter& reporter, const char* what, const char* over,
-    const char* baseline)
-{
-    const auto measured = reporter.Times.find(what);
-    const auto base = reporter.Times.find(baseline);
-    if (measured == reporter.Times.end() || base == reporter.Times.end() || base->second <= 0)
-        return;
-    std::printf("%s / %s (%s): %.2f\n", what, baseline, over, measured->second / base->second);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -152,11 +135,11 @@ int main(int argc, char** argv)
     LongStore();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatio(reporter, "PaintLongLines", "200 KB lines over 200-byte lines", "PaintShortLines");
-    PrintRatio(reporter, "PaintLongLinesScrolled", "200 KB lines scrolled to their middle",
-        "PaintShortLines");
-    PrintRatio(reporter, "PaintShortLines", "full frame over one drawText per row",
-        "DrawTextPerRow");
+    reporter.PrintRatio("200 KB lines over 200-byte lines", "PaintLongLines", "PaintShortLines");
+    reporter.PrintRatio(
+        "200 KB lines scrolled to their middle", "PaintLongLinesScrolled", "PaintShortLines");
+    reporter.PrintRatio(
+        "full frame over one drawText per row", "PaintShortLines", "DrawTextPerRow");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 // What an idle log view costs per pair of 100 ms ticks (fade and poll, nothing new, nothing
 // fading), against the bare open, fstat and close of the same file that any poll must make.
 #include "document/SkimtrailDoc.h"
+#include "support/RatioReporter.h"
 #include "view/SkimtrailView.h"
 
 #include <QApplication>
@@ -55,19 +56,6 @@ void IdleTicks(benchmark::State& state)
 BENCHMARK(BareStat)->MinTime(1.0);
 BENCHMARK(IdleTicks)->MinTime(1.0);
 
-// Remembers each benchmark's time per iteration so that the ratio can be reported.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,10 +79,7 @@ int main(int argc, char** argv)
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double bare = reporter.Times["BareStat"];
-    const double idle = reporter.Times["IdleTicks"];
-    if (bare > 0 && idle > 0)
-        std::printf("IdleTicks / BareStat: %.2f\n", idle / bare);
+    reporter.PrintRatio("an idle view's two ticks against a bare stat", "IdleTicks", "BareStat");
     benchmark::Shutdown();
     return 0;
 }

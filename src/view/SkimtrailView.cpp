@@ -6,6 +6,7 @@
 #include "resources/ResourceIds.h"
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
+#include "settings/StoredColors.h"
 #include "textstore/TextStore.h"
 #include "view/AgeCaption.h"
 #include "view/ScrollRange.h"
@@ -30,18 +31,6 @@ constexpr int TIMER_PERIOD_MS = 100;
 constexpr int PAGE_LINES = 5;
 // The "&Edit" popup of the log window's menu, which is also the context menu.
 constexpr std::size_t EDIT_POPUP = 1;
-
-// The colours in the order they are read; each keeps its current value when missing.
-constexpr std::pair<const char*, COLORREF CLogRenderer::*> COLOR_LOAD_ORDER[] = {
-    { "LineBackColor", &CLogRenderer::LineBackColor },
-    { "LineColor", &CLogRenderer::LineColor },
-    { "NewTextColor", &CLogRenderer::NewTextColor },
-    { "TextBackColor", &CLogRenderer::TextBackColor },
-    { "TextColor", &CLogRenderer::TextColor },
-    { "SelBackColor", &CLogRenderer::SelBackColor },
-    { "SelColor", &CLogRenderer::SelColor },
-    { "TagColor", &CLogRenderer::TagColor },
-};
 
 // Said in the caption once the file outgrew what a log can hold, so that the user knows the
 // end of the file is not shown.
@@ -218,8 +207,7 @@ void CSkimtrailView::ReadColors()
 {
     CSettingsKey key;
     key.SetBasePath(SETTINGS_BASE_PATH);
-    for (const auto& [name, field] : COLOR_LOAD_ORDER)
-        Renderer.*field = key.ReadDword("", name, Renderer.*field);
+    ReadStoredColors(key, Renderer);
     Renderer.ComputeFadeGradient();
 }
 

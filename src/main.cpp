@@ -1,0 +1,62 @@
+#include "resources/Icons.h"
+#include "shell/CommandLineInfo.h"
+#include "shell/MainFrame.h"
+#include "shell/Screenshot.h"
+#include "shell/SkimtrailApp.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Help, the version and a wrong command line are answered on the terminal, without a
+// window; the result is the exit code, or -1 when the program is to start.
+int AnswerOnTerminal(const CCommandLineInfo& commandLine, const QString& program)
+{
+    switch (commandLine.Kind) {
+    case CCommandLineInfo::Request::Help:
+        std::fputs(qPrintable(CCommandLineInfo::HelpText(program)), stdout);
+        return 0;
+    case CCommandLineInfo::Request::Version:
+        std::printf(
+            "%s %s\n", qPrintable(program), qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    case CCommandLineInfo::Request::Error:
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", qPrintable(program),
+            qPrintable(commandLine.ErrorText), qPrintable(program));
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(SKIMTRAIL_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("skimtrail"));
+    QApplication::setWindowIcon(ApplicationIcon());
+
+    const CCommandLineInfo commandLine = CCommandLineInfo::Parse(QCoreApplication::arguments());
+    const QString program = QFileInfo(QCoreApplication::arguments().value(0)).fileName();
+    if (const int exitCode = AnswerOnTerminal(commandLine, program); exitCode >= 0)
+        return exitCode;
+
+    CSkimtrailApp app;
+    std::unique_ptr<CScreenshot> screenshot;
+    if (!commandLine.ScreenshotPath.isEmpty()) {
+        screenshot = std::make_unique<CScreenshot>([&app] { return app.GetMainWnd(); },
+            commandLine.ScreenshotPath, commandLine.ScreenshotDelay);
+    }
+    if (!app.InitInstance(commandLine))
+        return 1;
+    // The picture may have been taken while start-up waited in a message box.
+    if (screenshot && screenshot->Done())
+        return screenshot->ExitCode();
+    return QApplication::exec();
+}

@@ -1,0 +1,143 @@
+#include "shell/CommandLineInfo.h"
+
+#include <array>
+
+namespace {
+
+// The flags of the older command line, given with one dash. Each asks for something other
+// than opening a file (-p FILE prints it, -pt FILE PRINTER DRIVER PORT prints it elsewhere).
+constexpr std::array<const char*, 9> g_ignoredRequests = { "p", "pt", "dde", "Register",
+    "Regserver", "Unregister", "Unregserver", "Embedding", "Automation" };
+
+bool IsIgnoredRequest(const QString& flag)
+{
+    for (const char* request : g_ignoredRequests) {
+        if (flag.compare(QLatin1String(request), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The value of "--name=value" or "--name value"; false when the option is not name.
+bool TakeValue(const QStringList& arguments, qsizetype& index, const QString& name, QString& value)
+{
+    const QString& argument = arguments[index];
+    if (argument.startsWith(name + QLatin1Char('='))) {
+        value = argument.mid(name.size() + 1);
+        return true;
+    }
+    if (argument != name)
+        return false;
+    value = index + 1 < arguments.size() ? arguments[++index] : QString();
+    return true;
+}
+
+class Parser
+{
+public:
+    explicit Parser(const QStringList& arguments)
+        : m_arguments(arguments)
+    {
+    }
+
+    CCommandLineInfo Run()
+    {
+        bool ignored = false;
+        bool filesOnly = false;
+        for (qsizetype index = 1; index < m_arguments.size() && m_info.ErrorText.isEmpty();
+             ++index) {
+            const QString& argument = m_arguments[index];
+            if (filesOnly || !argument.startsWith(QLatin1Char('-')) || argument.size() == 1)
+                m_info.Files.append(argument);
+            else if (argument == QLatin1String("--"))
+                filesOnly = true;
+            else if (argument.startsWith(QLatin1String("--")))
+                LongOption(index);
+            else if (argument == QLatin1String("-h") || argument == QLatin1String("-?"))
+                m_help = true;
+            else if (argument == QLatin1String("-v"))
+                m_version = true;
+            else if (IsIgnoredRequest(argument.mid(1)))
+                ignored = true;
+            // Any other flag of one dash is passed over, as the older command line did.
+        }
+        m_info.Kind = Kind(ignored);
+        return m_info;
+    }
+
+private:
+    void LongOption(qsizetype& index)
+    {
+        QString value;
+        if (m_arguments[index] == QLatin1String("--help"))
+            m_help = true;
+        else if (m_arguments[index] == QLatin1String("--version"))
+            m_version = true;
+        else if (TakeValue(m_arguments, index, QStringLiteral("--screenshot-delay"), value))
+            SetDelay(value);
+        else if (TakeValue(m_arguments, index, QStringLiteral("--screenshot"), value))
+            SetScreenshot(value);
+        else
+            m_info.ErrorText = QStringLiteral("Unknown option: %1").arg(m_arguments[index]);
+    }
+
+    void SetDelay(const QString& value)
+    {
+        bool ok = false;
+        const int delay = value.toInt(&ok);
+        if (ok && delay >= 0)
+            m_info.ScreenshotDelay = delay;
+        else
+            m_info.ErrorText
+                = QStringLiteral("--screenshot-delay needs a number of milliseconds, not \"%1\"")
+                      .arg(value);
+    }
+
+    void SetScreenshot(const QString& value)
+    {
+        if (value.isEmpty())
+            m_info.ErrorText = QStringLiteral("--screenshot needs the path of a PNG file");
+        m_info.ScreenshotPath = value;
+    }
+
+    CCommandLineInfo::Request Kind(bool ignored) const
+    {
+        using Request = CCommandLineInfo::Request;
+        if (!m_info.ErrorText.isEmpty())
+            return Request::Error;
+        if (m_help)
+            return Request::Help;
+        if (m_version)
+            return Request::Version;
+        if (ignored)
+            return Request::Ignored;
+        return m_info.Files.isEmpty() ? Request::None : Request::Open;
+    }
+
+    const QStringList& m_arguments;
+    CCommandLineInfo m_info;
+    bool m_help = false;
+    bool m_version = false;
+};
+
+} // namespace
+
+CCommandLineInfo CCommandLineInfo::Parse(const QStringList& arguments)
+{
+    return Parser(arguments).Run();
+}
+
+QString CCommandLineInfo::HelpText(const QString& program)
+{
+    return QStringLiteral(
+        "Usage: %1 [OPTION...] [FILE...]\n"
+        "A viewer for log files that other programs are still writing.\n"
+        "Each FILE opens in a window of its own and is followed as it grows.\n"
+        "\n"
+        "  -h, --help                 show this help and quit\n"
+        "  -v, --version              show the version and quit\n"
+        "  --screenshot=PNG           save a picture of the main window to PNG, then quit\n"
+        "  --screenshot-delay=MS      wait MS milliseconds before the picture (default 1000)\n"
+        "  --                         every argument after this one is a FILE\n")
+        .arg(program);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks for: files to open, or one of the requests of the program's
+// older command line (print, print to, data exchange, registration), which open nothing;
+// help, the version, or a picture of the main window for the command line's user.
+struct CCommandLineInfo
+{
+    enum class Request
+    {
+        None, // no file named
+        Open, // open Files
+        Ignored, // an older request: parsed, and nothing is opened
+        Help,
+        Version,
+        Error, // ErrorText says what is wrong
+    };
+
+    // arguments as QCoreApplication::arguments() gives them, the program's name first.
+    static CCommandLineInfo Parse(const QStringList& arguments);
+    static QString HelpText(const QString& program);
+
+    Request Kind = Request::None;
+    QStringList Files;
+    QString ScreenshotPath;
+    int ScreenshotDelay = 1000;
+    QString ErrorText;
+};

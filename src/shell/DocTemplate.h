@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class CMainFrame;
+class CSkimtrailDoc;
+
+// Opens a path as a log window: makes the document, reads the file, and on success the
+// child frame with its view in the main frame's document area. Points at the main frame,
+// which owns every window made here (and through them the documents).
+class CMultiDocTemplate
+{
+public:
+    // Files from this size on take long enough to read that the user is told to wait.
+    static constexpr std::int64_t BUSY_FILE_SIZE = 64 * 1024 * 1024;
+
+    explicit CMultiDocTemplate(CMainFrame* mainFrame);
+
+    // The document of path: the one already open, activated, or a new one. Null when the
+    // file cannot be opened, after a message box that says why.
+    CSkimtrailDoc* OpenDocumentFile(const QString& path);
+
+private:
+    CSkimtrailDoc* FindOpenDocument(const QString& path) const;
+
+    CMainFrame* m_pMainFrame;
+};

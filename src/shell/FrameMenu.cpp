@@ -1,0 +1,57 @@
+#include "shell/FrameMenu.h"
+
+#include "resources/MenuTables.h"
+#include "resources/StringTable.h"
+
+#include <QAction>
+#include <QMenu>
+
+CFrameMenu::CFrameMenu(int menuId, QWidget* parent)
+    : QObject(parent)
+    , m_nMenuId(menuId)
+{
+    for (const MenuPopupDef& popupDef : MenuTable(menuId)) {
+        auto* popup = new QMenu(QString::fromLatin1(popupDef.Text), parent);
+        for (const MenuItemDef& item : popupDef.Items) {
+            if (item.Command == 0) {
+                popup->addSeparator();
+                continue;
+            }
+            QAction* action
+                = MakeCommandAction(item.Command, QString::fromLatin1(item.Text), popup);
+            popup->addAction(action);
+            connect(action, &QAction::triggered, this,
+                [this, command = item.Command] { Q_EMIT CommandTriggered(command); });
+        }
+        connect(
+            popup, &QMenu::aboutToShow, this, [this, popup] { Q_EMIT PopupAboutToShow(popup); });
+        connect(
+            popup, &QMenu::aboutToHide, this, [this, popup] { Q_EMIT PopupAboutToHide(popup); });
+        m_popups.append(popup);
+    }
+}
+
+QAction* CFrameMenu::MakeCommandAction(int command, const QString& text, QObject* parent)
+{
+    // Text after a tab is shown as the key at the right edge; the key itself is bound by
+    // the frame's key table, not by the menu.
+    auto* action = new QAction(text, parent);
+    action->setData(command);
+    action->setStatusTip(LoadPrompt(command));
+    return action;
+}
+
+int CFrameMenu::CommandOf(const QAction* action)
+{
+    return action->data().toInt();
+}
+
+QAction* CFrameMenu::FindCommand(const QMenu* popup, int command)
+{
+    const QList<QAction*> actions = popup->actions();
+    for (QAction* action : actions) {
+        if (CommandOf(action) == command)
+            return action;
+    }
+    return nullptr;
+}

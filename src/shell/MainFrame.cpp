@@ -1,0 +1,414 @@
+#include "shell/MainFrame.h"
+
+#include "document/SkimtrailDoc.h"
+#include "mditabs/MDIClientHook.h"
+#include "resources/AcceleratorTable.h"
+#include "resources/Icons.h"
+#include "resources/ResourceIds.h"
+#include "resources/StringTable.h"
+#include "settings/SettingsDlg.h"
+#include "shell/ChildFrame.h"
+#include "shell/FrameMenu.h"
+#include "shell/LockKeys.h"
+#include "shell/RecentFileList.h"
+#include "view/SkimtrailView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+
+#include <cmath>
+
+namespace {
+
+const QString g_initialCaption = QStringLiteral("Skimtrail V1.0.0.1");
+
+// The frame's own title: the first field of string IDR_MAINFRAME.
+QString FrameTitle()
+{
+    return LoadString(IDR_MAINFRAME).section(QLatin1Char('\n'), 0, 0);
+}
+
+QList<QMdiSubWindow*> WindowsWhere(const QMdiArea* area, bool minimized)
+{
+    QList<QMdiSubWindow*> windows;
+    const QList<QMdiSubWindow*> all = area->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* window : all) {
+        if (!window->isHidden() && window->isMinimized() == minimized)
+            windows.append(window);
+    }
+    return windows;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CCmdTarget* application, const CRecentFileList* recentFiles)
+    : m_pHook(std::make_unique<CMDIClientHook>())
+    , m_wndStatusBar(nullptr)
+    , m_pApplication(application)
+    , m_pRecentFiles(recentFiles)
+    , m_pMDIClient(new QMdiArea(this))
+{
+    setWindowIcon(ApplicationIcon());
+    m_pMDIClient->setObjectName(QStringLiteral("MDIClient"));
+    setCentralWidget(m_pMDIClient);
+    CreateStatusBar();
+    // Without tabs the frame works on: the document area then fills the space alone.
+    m_pHook->Install(this, TAB_STYLE);
+    setWindowTitle(g_initialCaption);
+
+    BuildMenus();
+    BuildAccelerators();
+    RegisterCommands();
+    connect(m_pMDIClient, &QMdiArea::subWindowActivated, this, &CMainFrame::OnChildActivated);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableSize() * 3 / 4);
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The windows inside go only after this class is gone; none may reach it on the way out.
+    const QList<QObject*> children = findChildren<QObject*>();
+    for (const QObject* child : children)
+        disconnect(child, nullptr, this, nullptr);
+    if (CanQueryLockKeys())
+        qApp->removeEventFilter(this);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    m_wndStatusBar = new QStatusBar(this);
+    m_wndStatusBar->setObjectName(QStringLiteral("AFX_IDW_STATUS_BAR"));
+    setStatusBar(m_wndStatusBar);
+
+    m_pMessagePane = new QLabel(LoadString(AFX_IDS_IDLEMESSAGE), m_wndStatusBar);
+    m_pMessagePane->setObjectName(QStringLiteral("ID_SEPARATOR"));
+    m_wndStatusBar->addWidget(m_pMessagePane, 1);
+
+    const std::array<std::pair<int, const char*>, 3> indicators = { {
+        { ID_INDICATOR_CAPS, "ID_INDICATOR_CAPS" },
+        { ID_INDICATOR_NUM, "ID_INDICATOR_NUM" },
+        { ID_INDICATOR_SCRL, "ID_INDICATOR_SCRL" },
+    } };
+    for (std::size_t index = 0; index < indicators.size(); ++index) {
+        auto* pane = new QLabel(m_wndStatusBar);
+        pane->setObjectName(QString::fromLatin1(indicators[index].second));
+        pane->setAlignment(Qt::AlignCenter);
+        // Each pane is as wide as its text, whether the key is on or off.
+        const QString text = LoadString(indicators[index].first);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(text) + 2 * pane->margin() + 8);
+        m_wndStatusBar->addPermanentWidget(pane);
+        m_pIndicators[index] = pane;
+    }
+    if (CanQueryLockKeys()) {
+        // The lock keys change with key strokes here or, while we were inactive, elsewhere.
+        qApp->installEventFilter(this);
+        UpdateIndicators();
+    }
+}
+
+void CMainFrame::BuildMenus()
+{
+    m_pMainMenu = new CFrameMenu(IDR_MAINFRAME, this);
+    m_pLogMenu = new CFrameMenu(IDR_LOGTYPE, this);
+    for (CFrameMenu* menu : { m_pMainMenu, m_pLogMenu }) {
+        connect(menu, &CFrameMenu::CommandTriggered, this, &CMainFrame::ExecuteCommand);
+        connect(menu, &CFrameMenu::PopupAboutToShow, this, &CMainFrame::UpdatePopup);
+        connect(menu, &CFrameMenu::PopupAboutToHide, this, [this] { SetMessageText({}); });
+    }
+    ShowMenu(IDR_MAINFRAME);
+}
+
+void CMainFrame::BuildAccelerators()
+{
+    for (const AcceleratorDef& accelerator : AcceleratorTable(IDR_MAINFRAME)) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(accelerator.Key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this,
+            [this, command = accelerator.Command] { ExecuteCommand(command); });
+        addAction(action);
+    }
+}
+
+void CMainFrame::RegisterCommands()
+{
+    const auto whileChildActive = [this](CommandState& state) { state.Enabled = MDIGetActive(); };
+    AddCommand(ID_SETTINGS, [this] { OnSettings(); });
+    AddCommand(
+        ID_VIEW_STATUS_BAR, [this] { OnBarCheck(); },
+        [this](CommandState& state) { state.Checked = !m_wndStatusBar->isHidden(); });
+    AddCommand(
+        ID_FILE_CLOSE, [this] { OnFileClose(); }, whileChildActive);
+    AddCommand(
+        ID_WINDOW_CASCADE, [this] { m_pMDIClient->cascadeSubWindows(); }, whileChildActive);
+    AddCommand(
+        ID_WINDOW_TILE_HORZ, [this] { OnWindowTileHorz(); }, whileChildActive);
+    AddCommand(
+        ID_WINDOW_ARRANGE, [this] { OnWindowArrange(); }, whileChildActive);
+}
+
+CChildFrame* CMainFrame::MDIGetActive() const
+{
+    // The current window rather than the active one: it stays the same while a menu or a
+    // dialog has the focus.
+    return qobject_cast<CChildFrame*>(m_pMDIClient->currentSubWindow());
+}
+
+CSkimtrailView* CMainFrame::GetActiveView() const
+{
+    const CChildFrame* child = MDIGetActive();
+    return child ? child->GetActiveView() : nullptr;
+}
+
+void CMainFrame::AddChildFrame(CChildFrame* child)
+{
+    m_pMDIClient->addSubWindow(child);
+    connect(child, &QWidget::windowTitleChanged, this, [this, child] {
+        if (child == MDIGetActive())
+            OnUpdateFrameTitle();
+    });
+    connect(child, &QObject::destroyed, this, &CMainFrame::OnChildActivated, Qt::QueuedConnection);
+    child->show();
+    m_pMDIClient->setActiveSubWindow(child);
+    OnChildActivated();
+}
+
+CommandRoute CMainFrame::GetCommandRoute() const
+{
+    CChildFrame* child = MDIGetActive();
+    if (!child)
+        return { const_cast<CMainFrame*>(this), m_pApplication };
+    return { child->GetActiveView(), child->GetActiveDocument(), child,
+        const_cast<CMainFrame*>(this), m_pApplication };
+}
+
+bool CMainFrame::ExecuteCommand(int id)
+{
+    return RouteCommand(GetCommandRoute(), id);
+}
+
+void CMainFrame::UpdatePopup(QMenu* popup)
+{
+    ClearDynamicItems(popup);
+    if (QAction* placeholder = CFrameMenu::FindCommand(popup, ID_FILE_MRU_FILE1))
+        FillRecentFiles(popup, placeholder);
+    if (CFrameMenu::FindCommand(popup, ID_WINDOW_ARRANGE))
+        FillWindowList(popup);
+
+    const CommandRoute route = GetCommandRoute();
+    const QList<QAction*> actions = popup->actions();
+    for (QAction* action : actions) {
+        const int command = CFrameMenu::CommandOf(action);
+        if (command == 0)
+            continue;
+        // An item that nothing on the route handles cannot be chosen.
+        const CommandState state
+            = RouteCommandState(route, command).value_or(CommandState { false });
+        action->setEnabled(state.Enabled);
+        // Only a checked item is checkable, so that others show no empty box.
+        action->setCheckable(state.Checked);
+        action->setChecked(state.Checked);
+    }
+}
+
+void CMainFrame::FillRecentFiles(QMenu* popup, QAction* placeholder)
+{
+    const int count = m_pRecentFiles ? m_pRecentFiles->GetSize() : 0;
+    // An empty list leaves the greyed placeholder in its place.
+    placeholder->setVisible(count == 0);
+    QList<QAction*>& items = m_dynamicItems[popup];
+    for (int index = 0; index < count; ++index) {
+        const int command = ID_FILE_MRU_FILE1 + index;
+        QAction* item
+            = CFrameMenu::MakeCommandAction(command, m_pRecentFiles->MenuText(index), popup);
+        connect(item, &QAction::triggered, this, [this, command] { ExecuteCommand(command); });
+        popup->insertAction(placeholder, item);
+        items.append(item);
+    }
+}
+
+void CMainFrame::FillWindowList(QMenu* popup)
+{
+    const QList<QMdiSubWindow*> windows = m_pMDIClient->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    QList<QAction*>& items = m_dynamicItems[popup];
+    items.append(popup->addSeparator());
+    const QMdiSubWindow* active = MDIGetActive();
+    for (int index = 0; index < windows.size(); ++index) {
+        QPointer<QMdiSubWindow> window = windows[index];
+        QString title = window->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString mnemonic = index < 9 ? QStringLiteral("&%1 ").arg(index + 1)
+                                           : QStringLiteral("%1 ").arg(index + 1);
+        QAction* item = popup->addAction(mnemonic + title);
+        item->setStatusTip(LoadPrompt(AFX_IDS_MDICHILD));
+        item->setCheckable(window == active);
+        item->setChecked(window == active);
+        connect(item, &QAction::triggered, this, [this, window] {
+            if (window)
+                m_pMDIClient->setActiveSubWindow(window);
+        });
+        items.append(item);
+    }
+}
+
+void CMainFrame::ClearDynamicItems(QMenu* popup)
+{
+    const QList<QAction*> items = m_dynamicItems.take(popup);
+    for (QAction* item : items) {
+        popup->removeAction(item);
+        delete item;
+    }
+}
+
+void CMainFrame::SetMessageText(const QString& text)
+{
+    m_pMessagePane->setText(text.isEmpty() ? LoadString(AFX_IDS_IDLEMESSAGE) : text);
+    // Shown before whatever long work follows it gets to run.
+    m_pMessagePane->repaint();
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        // While a menu is open the pane shows the highlighted item's prompt, which may be
+        // empty; the idle text otherwise.
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        m_pMessagePane->setText(
+            QApplication::activePopupWidget() ? tip : LoadString(AFX_IDS_IDLEMESSAGE));
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ApplicationActivate:
+        UpdateIndicators();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::UpdateIndicators()
+{
+    const LockKeyState keys = QueryLockKeys();
+    const std::array<std::pair<bool, int>, 3> states = { {
+        { keys.Caps, ID_INDICATOR_CAPS },
+        { keys.Num, ID_INDICATOR_NUM },
+        { keys.Scroll, ID_INDICATOR_SCRL },
+    } };
+    for (std::size_t index = 0; index < states.size(); ++index)
+        m_pIndicators[index]->setText(
+            states[index].first ? LoadString(states[index].second) : QString());
+}
+
+void CMainFrame::OnSettings()
+{
+    dlgSettings dialog(this);
+    if (dialog.exec() != 1)
+        return;
+    if (CSkimtrailView* view = GetActiveView())
+        view->LoadColors();
+}
+
+void CMainFrame::OnBarCheck()
+{
+    m_wndStatusBar->setVisible(m_wndStatusBar->isHidden());
+}
+
+void CMainFrame::OnFileClose()
+{
+    if (CChildFrame* child = MDIGetActive())
+        child->close();
+}
+
+void CMainFrame::OnWindowTileHorz()
+{
+    // One window above another; from four windows on, in as many columns as the square
+    // root of their number, the last columns taking the windows left over.
+    const QList<QMdiSubWindow*> windows = WindowsWhere(m_pMDIClient, false);
+    if (windows.isEmpty())
+        return;
+    const int count = static_cast<int>(windows.size());
+    const int columns = count > 3 ? static_cast<int>(std::sqrt(count)) : 1;
+    const QRect area = m_pMDIClient->viewport()->rect();
+    int next = 0;
+    for (int column = 0; column < columns; ++column) {
+        const int rows = count / columns + (column >= columns - count % columns ? 1 : 0);
+        const int left = area.width() * column / columns;
+        const int right = area.width() * (column + 1) / columns;
+        for (int row = 0; row < rows; ++row) {
+            QMdiSubWindow* window = windows[next++];
+            if (window->isMaximized())
+                window->showNormal();
+            const int top = area.height() * row / rows;
+            const int bottom = area.height() * (row + 1) / rows;
+            window->setGeometry(left, top, right - left, bottom - top);
+        }
+    }
+}
+
+void CMainFrame::OnWindowArrange()
+{
+    // Minimised windows in a row along the bottom edge, from the left, in further rows
+    // above when one row is full.
+    const QList<QMdiSubWindow*> windows = WindowsWhere(m_pMDIClient, true);
+    const QRect area = m_pMDIClient->viewport()->rect();
+    int x = 0;
+    int rowBottom = area.height();
+    for (QMdiSubWindow* window : windows) {
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            rowBottom -= size.height();
+        }
+        window->move(x, rowBottom - size.height());
+        x += size.width();
+    }
+}
+
+void CMainFrame::OnChildActivated()
+{
+    ShowMenu(MDIGetActive() ? IDR_LOGTYPE : IDR_MAINFRAME);
+    OnUpdateFrameTitle();
+}
+
+void CMainFrame::OnUpdateFrameTitle()
+{
+    const CChildFrame* child = MDIGetActive();
+    if (!child && !m_bTitleUpdated)
+        return;
+    m_bTitleUpdated = true;
+    const QString title = FrameTitle();
+    setWindowTitle(
+        child ? title + QStringLiteral(" - ") + child->GetActiveDocument()->GetTitle() : title);
+}
+
+void CMainFrame::ShowMenu(int menuId)
+{
+    if (menuId == m_nCurrentMenu)
+        return;
+    m_nCurrentMenu = menuId;
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    const CFrameMenu* menu = menuId == IDR_LOGTYPE ? m_pLogMenu : m_pMainMenu;
+    for (QMenu* popup : menu->Popups())
+        bar->addMenu(popup);
+}

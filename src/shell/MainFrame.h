@@ -1,0 +1,104 @@
+#pragma once
+
+#include "command/CommandTarget.h"
+#include "shell/CommandRoute.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CChildFrame;
+class CFrameMenu;
+class CMDIClientHook;
+class CRecentFileList;
+class CSkimtrailView;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QStatusBar;
+
+// The main window: a document area of log windows with the tab bar, a status bar with the
+// message pane and the lock-key indicators, the menu bar switched between the frame's menu
+// and the log window's menu, and the key table. It routes every command from menus and keys
+// along the command route. Owns the hook (which owns the tab bar), and as Qt children the
+// status bar, the menus and the log windows; the application and the recent-file list are
+// only pointed at and must outlive it.
+class CMainFrame : public QMainWindow, public CCmdTarget
+{
+    Q_OBJECT
+
+public:
+    // Tabs in several rows along the bottom edge that light up under the pointer.
+    static constexpr std::uint32_t TAB_STYLE = 0x243;
+
+    // application: the last target of the command route, may be null; recentFiles: the list
+    // the File menu shows, may be null.
+    explicit CMainFrame(
+        CCmdTarget* application = nullptr, const CRecentFileList* recentFiles = nullptr);
+    ~CMainFrame() override;
+
+    QMdiArea* MDIClient() const { return m_pMDIClient; }
+    // The active log window, or null.
+    CChildFrame* MDIGetActive() const;
+    CSkimtrailView* GetActiveView() const;
+    // Puts a new log window into the document area and shows it.
+    void AddChildFrame(CChildFrame* child);
+
+    CommandRoute GetCommandRoute() const;
+    // Offers a command from a menu or a key to the route; false when nothing ran it.
+    bool ExecuteCommand(int id);
+    // Fills one popup's dynamic items and the state of every item, as it opens.
+    void UpdatePopup(QMenu* popup);
+    // The menu on the menu bar: IDR_LOGTYPE while a log window is active, else IDR_MAINFRAME.
+    int CurrentMenuId() const { return m_nCurrentMenu; }
+
+    // Shows text in the message pane at once; the idle text when text is empty.
+    void SetMessageText(const QString& text);
+
+    std::unique_ptr<CMDIClientHook> m_pHook;
+    QStatusBar* m_wndStatusBar;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateStatusBar();
+    void BuildMenus();
+    void BuildAccelerators();
+    void RegisterCommands();
+
+    void OnSettings();
+    void OnBarCheck();
+    void OnFileClose();
+    void OnWindowTileHorz();
+    void OnWindowArrange();
+    void OnChildActivated();
+    void OnUpdateFrameTitle();
+    void ShowMenu(int menuId);
+
+    void FillRecentFiles(QMenu* popup, QAction* placeholder);
+    void FillWindowList(QMenu* popup);
+    void ClearDynamicItems(QMenu* popup);
+    void UpdateIndicators();
+
+    CCmdTarget* m_pApplication;
+    const CRecentFileList* m_pRecentFiles;
+    QMdiArea* m_pMDIClient;
+    QLabel* m_pMessagePane = nullptr;
+    // Caps, Num and Scroll Lock, left to right.
+    std::array<QLabel*, 3> m_pIndicators {};
+    CFrameMenu* m_pMainMenu = nullptr;
+    CFrameMenu* m_pLogMenu = nullptr;
+    int m_nCurrentMenu = 0;
+    // False until the first title update for a document; until then the caption keeps the
+    // version set at creation.
+    bool m_bTitleUpdated = false;
+    // The recent files and window entries put into a popup when it last opened.
+    QHash<QMenu*, QList<QAction*>> m_dynamicItems;
+};

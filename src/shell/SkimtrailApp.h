@@ -1,0 +1,52 @@
+#pragma once
+
+#include "command/CommandTarget.h"
+#include "shell/RecentFileList.h"
+
+#include <QObject>
+
+#include <memory>
+
+struct CCommandLineInfo;
+class CMainFrame;
+class CMultiDocTemplate;
+class CSkimtrailDoc;
+class QPrinter;
+
+// The application: starts the program (InitInstance) and handles the commands that belong
+// to no window: About, File Open, the recent files, Print Setup and Exit. Owns the main
+// frame, the document template, the recent-file list and the printer settings. One per run,
+// made after the QApplication.
+class CSkimtrailApp : public QObject, public CCmdTarget
+{
+    Q_OBJECT
+
+public:
+    CSkimtrailApp();
+    ~CSkimtrailApp() override;
+
+    // Loads the recent files, makes the template and the main frame, opens the files the
+    // command line names (when it asks for nothing else), and shows the main window.
+    bool InitInstance(const CCommandLineInfo& commandLine);
+
+    // Opens path through the template and, when it opened, puts it first in the recent
+    // files. Null when it did not open (the user has been told why).
+    CSkimtrailDoc* OpenDocumentFile(const QString& path);
+
+    CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
+    const CRecentFileList& GetRecentFileList() const { return m_recentFileList; }
+
+private:
+    void RegisterCommands();
+    void OnAppAbout();
+    void OnFileOpen();
+    void OnFilePrintSetup();
+    void OnOpenRecentFile(int index);
+
+    CRecentFileList m_recentFileList;
+    std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
+    // After the template, so that the windows go before the template they were made by.
+    std::unique_ptr<CMainFrame> m_pMainWnd;
+    // Made the first time Print Setup runs, and kept for the next.
+    std::unique_ptr<QPrinter> m_pPrinter;
+};

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "shell/CommandLineInfo.h"
+#include "shell/MainFrame.h"
+#include "shell/SkimtrailApp.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cctype>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+// Names parameterised cases after their name field.
+struct CaseName
+{
+    template <class Param> std::string operator()(const ::testing::TestParamInfo<Param>& info) const
+    {
+        std::string name = info.param.name;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        }
+        return name;
+    }
+};
+
+// Runs posted events and pending deletions until nothing is left to do.
+inline void Settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// What a modal dialog showed before the watcher closed it.
+struct SeenDialog
+{
+    QString ClassName;
+    QString Title;
+    QString Text; // a message box's text
+};
+
+// Watches for modal dialogs while a test runs something that may open one, records each and
+// answers it with `answer` (by default it is rejected), so that nothing waits for a user.
+class ModalWatcher
+{
+public:
+    using Answer = std::function<void(QDialog&)>;
+
+    explicit ModalWatcher(Answer answer = [](QDialog& dialog) { dialog.reject(); })
+        : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start();
+    }
+
+    const std::vector<SeenDialog>& Seen() const { return m_seen; }
+
+private:
+    void Poll()
+    {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog == m_last)
+            return;
+        m_last = dialog;
+        SeenDialog seen { QString::fromLatin1(dialog->metaObject()->className()),
+            dialog->windowTitle(), {} };
+        if (const auto* box = qobject_cast<QMessageBox*>(dialog))
+            seen.Text = box->text();
+        m_seen.push_back(seen);
+        m_answer(*dialog);
+    }
+
+    Answer m_answer;
+    QTimer m_timer;
+    QPointer<QDialog> m_last;
+    std::vector<SeenDialog> m_seen;
+};
+
+// An application started as the program starts it, with files made in a folder of its own
+// and a recent-file list that starts empty.
+class ShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"),
+            QStringLiteral("Skimtrail"))
+            .remove(QStringLiteral("Recent File List"));
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        Settle();
+    }
+
+    QString MakeLog(const QString& name, const QByteArray& text = "first line\nsecond line\n")
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            ADD_FAILURE() << "cannot write " << path.toStdString();
+        return path;
+    }
+
+    QString Missing(const QString& name) const { return folder.filePath(name); }
+
+    // Starts the application with arguments after the program's name.
+    void Start(const QStringList& arguments)
+    {
+        app = std::make_unique<CSkimtrailApp>();
+        ASSERT_TRUE(app->InitInstance(
+            CCommandLineInfo::Parse(QStringList { QStringLiteral("skimtrail") } + arguments)));
+        Settle();
+    }
+
+    CMainFrame& Frame() const { return *app->GetMainWnd(); }
+    qsizetype ChildCount() const { return Frame().MDIClient()->subWindowList().size(); }
+
+    QTemporaryDir folder;
+    std::unique_ptr<CSkimtrailApp> app;
+};

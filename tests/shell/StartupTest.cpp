@@ -1,5 +1,4 @@
 #include "ShellFixture.h"
-
 #include "document/SkimtrailDoc.h"
 #include "shell/ChildFrame.h"
 #include "view/SkimtrailView.h"
@@ -80,7 +79,8 @@ TEST_P(StartupTest, OpensWhatTheCommandLineAsksAndReportsWhatFails)
     EXPECT_EQ(app->GetRecentFileList().Files(), recent);
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, StartupTest, ::testing::ValuesIn(g_startupCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, StartupTest, ::testing::ValuesIn(g_startupCases), CaseName());
 
 TEST_F(ShellTest, AStartedLogShowsTheWholeFileUnderItsFullPath)
 {

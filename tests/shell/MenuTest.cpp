@@ -1,0 +1,264 @@
+#include "ShellFixture.h"
+#include "resources/ResourceIds.h"
+#include "shell/ChildFrame.h"
+#include "view/SkimtrailView.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace {
+
+QAction* PopupAction(const CMainFrame& frame, const QString& text)
+{
+    const QList<QAction*> popups = frame.menuBar()->actions();
+    for (QAction* popup : popups) {
+        if (popup->text() == text)
+            return popup;
+    }
+    return nullptr;
+}
+
+QStringList PopupTitles(const CMainFrame& frame)
+{
+    QStringList titles;
+    const QList<QAction*> popups = frame.menuBar()->actions();
+    for (const QAction* popup : popups)
+        titles.append(popup->text());
+    return titles;
+}
+
+// Opens a popup as the user would, with a click on the menu bar, so that it fills itself in;
+// closes it again.
+class OpenPopup
+{
+public:
+    OpenPopup(const CMainFrame& frame, const char* text)
+        : m_popup(nullptr)
+    {
+        QAction* action = PopupAction(frame, QString::fromUtf8(text));
+        if (!action)
+            return;
+        QMenuBar* bar = frame.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center());
+        m_popup = action->menu();
+        if (!m_popup->isVisible())
+            m_popup = nullptr;
+    }
+    ~OpenPopup()
+    {
+        if (m_popup)
+            m_popup->hide();
+    }
+    OpenPopup(const OpenPopup&) = delete;
+    OpenPopup& operator=(const OpenPopup&) = delete;
+
+    QMenu* operator->() const { return m_popup; }
+    explicit operator bool() const { return m_popup != nullptr; }
+
+    QAction* Item(const QString& text) const
+    {
+        const QList<QAction*> actions = m_popup->actions();
+        for (QAction* action : actions) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+
+private:
+    QMenu* m_popup;
+};
+
+struct ItemCase
+{
+    const char* popup;
+    const char* item;
+    bool enabled;
+    bool checked;
+};
+
+void ExpectItems(const CMainFrame& frame, const std::vector<ItemCase>& items)
+{
+    for (const ItemCase& expected : items) {
+        SCOPED_TRACE(std::string(expected.popup) + " / " + expected.item);
+        const OpenPopup popup(frame, expected.popup);
+        ASSERT_TRUE(popup);
+        const QAction* action = popup.Item(QString::fromUtf8(expected.item));
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->isVisible());
+        EXPECT_EQ(action->isEnabled(), expected.enabled);
+        EXPECT_EQ(action->isChecked(), expected.checked);
+    }
+}
+
+TEST_F(ShellTest, WithoutALogTheFrameMenuShowsAndUnhandledItemsAreGreyed)
+{
+    Start({});
+    EXPECT_EQ(Frame().CurrentMenuId(), 128);
+    EXPECT_EQ(PopupTitles(Frame()),
+        (QStringList {
+            QStringLiteral("&File"), QStringLiteral("&View"), QStringLiteral("&Help") }));
+    ExpectItems(Frame(),
+        {
+            { "&File", "&Open...\tCtrl+O", true, false },
+            { "&File", "P&rint Setup...", true, false },
+            { "&File", "Settings", true, false },
+            { "&File", "Recent File", false, false },
+            { "&File", "&Close", false, false },
+            { "&File", "E&xit", true, false },
+            { "&View", "&Toolbar", false, false },
+            { "&View", "&Status Bar", true, true },
+            { "&Help", "&About Skimtrail...", true, false },
+        });
+}
+
+TEST_F(ShellTest, WithALogTheLogMenuShowsWithTheStateOfItsView)
+{
+    const QString path = MakeLog(QStringLiteral("a.log"));
+    Start({ path });
+    EXPECT_EQ(Frame().CurrentMenuId(), 129);
+    EXPECT_EQ(PopupTitles(Frame()),
+        (QStringList { QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+            QStringLiteral("&Window"), QStringLiteral("&Help") }));
+    const std::string recent = "&1 " + path.toStdString();
+    const std::string window = "&1 " + Frame().MDIGetActive()->windowTitle().toStdString();
+    ExpectItems(Frame(),
+        {
+            { "&File", "&Open...\tCtrl+O", true, false },
+            { "&File", "&Close", true, false },
+            { "&File", "Settings", true, false },
+            { "&File", recent.c_str(), true, false },
+            { "&File", "E&xit", true, false },
+            { "&Edit", "&Find", true, false },
+            { "&Edit", "Clear &Tags", false, false },
+            { "&Edit", "Clear &Selection", false, false },
+            { "&View", "&Status Bar", true, true },
+            { "&Window", "&Cascade", true, false },
+            { "&Window", "&Tile", true, false },
+            { "&Window", "&Arrange Icons", true, false },
+            { "&Window", window.c_str(), true, true },
+            { "&Help", "&About Skimtrail...", true, false },
+        });
+    const OpenPopup file(Frame(), "&File");
+    EXPECT_FALSE(file.Item(QStringLiteral("Recent File"))->isVisible());
+}
+
+TEST_F(ShellTest, TheMenuFollowsTheActiveWindowAndComesBackWhenTheLastCloses)
+{
+    Start({});
+    app->OpenDocumentFile(MakeLog(QStringLiteral("a.log")));
+    app->OpenDocumentFile(MakeLog(QStringLiteral("b.log")));
+    Settle();
+    EXPECT_EQ(Frame().CurrentMenuId(), 129);
+    Frame().MDIGetActive()->close();
+    Settle();
+    EXPECT_EQ(Frame().CurrentMenuId(), 129);
+    ASSERT_NE(Frame().MDIGetActive(), nullptr);
+    Frame().MDIGetActive()->close();
+    Settle();
+    EXPECT_EQ(Frame().CurrentMenuId(), 128);
+    EXPECT_FALSE(Frame().ExecuteCommand(ID_FILE_CLOSE));
+}
+
+TEST_F(ShellTest, StatusBarItemHidesAndShowsTheBarAndTheDocumentAreaFollows)
+{
+    Start({});
+    QWidget* bar = Frame().m_wndStatusBar;
+    const int shownHeight = Frame().centralWidget()->height();
+
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_VIEW_STATUS_BAR));
+    Settle();
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_GT(Frame().centralWidget()->height(), shownHeight);
+    ExpectItems(Frame(), { { "&View", "&Status Bar", true, false } });
+
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_VIEW_STATUS_BAR));
+    Settle();
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(Frame().centralWidget()->height(), shownHeight);
+    ExpectItems(Frame(), { { "&View", "&Status Bar", true, true } });
+}
+
+TEST_F(ShellTest, CommandsWithoutAHandlerDoNothing)
+{
+    Start({});
+    const QRect central = Frame().centralWidget()->geometry();
+    for (const int command : { ID_VIEW_TOOLBAR, ID_NEXT_PANE, ID_PREV_PANE, ID_FIND, ID_CLEAR_TAGS,
+             ID_CLEAR_SELECTION, ID_FILE_CLOSE }) {
+        SCOPED_TRACE(command);
+        const ModalWatcher watcher;
+        EXPECT_FALSE(Frame().ExecuteCommand(command));
+        Settle();
+        EXPECT_TRUE(watcher.Seen().empty());
+    }
+    EXPECT_FALSE(Frame().m_wndStatusBar->isHidden());
+    EXPECT_EQ(Frame().centralWidget()->geometry(), central);
+    EXPECT_EQ(ChildCount(), 0);
+}
+
+TEST_F(ShellTest, CtrlFFindsOnlyWhenALogIsOpen)
+{
+    Start({});
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    {
+        const ModalWatcher watcher;
+        QTest::keyClick(&Frame(), Qt::Key_F, Qt::ControlModifier);
+        Settle();
+        EXPECT_TRUE(watcher.Seen().empty());
+    }
+    app->OpenDocumentFile(MakeLog(QStringLiteral("a.log")));
+    Settle();
+    const ModalWatcher watcher;
+    QTest::keyClick(static_cast<QWidget*>(Frame().GetActiveView()), Qt::Key_F, Qt::ControlModifier);
+    Settle();
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen().front().ClassName, QStringLiteral("dlgFind"));
+}
+
+TEST_F(ShellTest, HighlightedItemsShowTheirPromptAndTheIdleTextReturns)
+{
+    Start({});
+    const auto* pane = Frame().findChild<QLabel*>(QStringLiteral("ID_SEPARATOR"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->text(), QStringLiteral("Ready"));
+    const struct
+    {
+        const char* item;
+        const char* prompt;
+    } prompts[] = {
+        { "&Open...\tCtrl+O", "Open an existing document" },
+        { "E&xit", "Quit the application; prompts to save documents" },
+        { "Settings", "" },
+    };
+    {
+        const OpenPopup file(Frame(), "&File");
+        for (const auto& expected : prompts) {
+            SCOPED_TRACE(expected.item);
+            QAction* item = file.Item(QString::fromUtf8(expected.item));
+            ASSERT_NE(item, nullptr);
+            QTest::mouseMove(file.operator->(), file->actionGeometry(item).center());
+            Settle();
+            EXPECT_EQ(pane->text(), QString::fromUtf8(expected.prompt));
+        }
+    }
+    Settle();
+    EXPECT_EQ(pane->text(), QStringLiteral("Ready"));
+}
+
+TEST_F(ShellTest, TheLockKeyPanesStandInTheStatusBarBlankWhereNothingTellsThem)
+{
+    Start({});
+    for (const char* name : { "ID_INDICATOR_CAPS", "ID_INDICATOR_NUM", "ID_INDICATOR_SCRL" }) {
+        SCOPED_TRACE(name);
+        const auto* pane = Frame().m_wndStatusBar->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(pane->isVisible());
+        EXPECT_TRUE(pane->text().isEmpty());
+    }
+}
+
+} // namespace

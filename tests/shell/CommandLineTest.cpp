@@ -1,0 +1,189 @@
+#include "ShellFixture.h"
+#include "shell/CommandRoute.h"
+#include "shell/RecentFileList.h"
+
+namespace {
+
+using Request = CCommandLineInfo::Request;
+
+struct ParseCase
+{
+    const char* name;
+    std::vector<const char*> arguments; // after the program's name
+    Request kind;
+    std::vector<const char*> files;
+    const char* screenshot;
+    int delay;
+};
+
+const ParseCase g_parseCases[] = {
+    { "Nothing", {}, Request::None, {}, "", 1000 },
+    { "OneFile", { "a.log" }, Request::Open, { "a.log" }, "", 1000 },
+    { "SeveralFiles", { "a.log", "b.log", "c.log" }, Request::Open, { "a.log", "b.log", "c.log" },
+        "", 1000 },
+    { "PrintIgnoresItsFile", { "-p", "a.log" }, Request::Ignored, { "a.log" }, "", 1000 },
+    { "PrintToIgnoresEverything", { "-pt", "a.log", "lp", "drv", "port" }, Request::Ignored,
+        { "a.log", "lp", "drv", "port" }, "", 1000 },
+    { "FlagAfterTheFile", { "a.log", "-dde" }, Request::Ignored, { "a.log" }, "", 1000 },
+    { "RegistrationAnyCase", { "-REGISTER" }, Request::Ignored, {}, "", 1000 },
+    { "Automation", { "-Automation" }, Request::Ignored, {}, "", 1000 },
+    { "UnknownShortFlagPassedOver", { "-q", "a.log" }, Request::Open, { "a.log" }, "", 1000 },
+    { "LoneDashIsAFile", { "-" }, Request::Open, { "-" }, "", 1000 },
+    { "DashDashEndsOptions", { "--", "--help", "-p" }, Request::Open, { "--help", "-p" }, "",
+        1000 },
+    { "Help", { "--help" }, Request::Help, {}, "", 1000 },
+    { "ShortHelpWinsOverFiles", { "a.log", "-h" }, Request::Help, { "a.log" }, "", 1000 },
+    { "Version", { "--version" }, Request::Version, {}, "", 1000 },
+    { "ShortVersion", { "-v" }, Request::Version, {}, "", 1000 },
+    { "ScreenshotWithEquals", { "--screenshot=out.png", "a.log" }, Request::Open, { "a.log" },
+        "out.png", 1000 },
+    { "ScreenshotAsNextArgument", { "--screenshot", "out.png" }, Request::None, {}, "out.png",
+        1000 },
+    { "ScreenshotDelay", { "--screenshot=out.png", "--screenshot-delay=250" }, Request::None, {},
+        "out.png", 250 },
+    { "ZeroDelay", { "--screenshot=o.png", "--screenshot-delay", "0" }, Request::None, {}, "o.png",
+        0 },
+    { "ScreenshotWithoutPath", { "--screenshot=" }, Request::Error, {}, "", 1000 },
+    { "ScreenshotAtTheEnd", { "--screenshot" }, Request::Error, {}, "", 1000 },
+    { "DelayNotANumber", { "--screenshot-delay=soon" }, Request::Error, {}, "", 1000 },
+    { "NegativeDelay", { "--screenshot-delay=-5" }, Request::Error, {}, "", 1000 },
+    { "UnknownLongOption", { "--follow", "a.log" }, Request::Error, {}, "", 1000 },
+};
+
+class ParseTest : public ::testing::TestWithParam<ParseCase>
+{
+};
+
+TEST_P(ParseTest, ReadsWhatTheCommandLineAsks)
+{
+    const ParseCase& param = GetParam();
+    QStringList arguments { QStringLiteral("skimtrail") };
+    for (const char* argument : param.arguments)
+        arguments.append(QString::fromUtf8(argument));
+    const CCommandLineInfo info = CCommandLineInfo::Parse(arguments);
+
+    EXPECT_EQ(info.Kind, param.kind);
+    EXPECT_EQ(info.ErrorText.isEmpty(), param.kind != Request::Error);
+    if (param.kind == Request::Error)
+        return;
+    QStringList files;
+    for (const char* file : param.files)
+        files.append(QString::fromUtf8(file));
+    EXPECT_EQ(info.Files, files);
+    EXPECT_EQ(info.ScreenshotPath, QString::fromUtf8(param.screenshot));
+    EXPECT_EQ(info.ScreenshotDelay, param.delay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, ParseTest, ::testing::ValuesIn(g_parseCases), CaseName());
+
+// A target with a table of its own: each command enabled or not.
+class TableTarget : public CCmdTarget
+{
+public:
+    TableTarget(std::vector<std::pair<int, bool>> commands, std::vector<int>* ran)
+    {
+        for (const auto& [id, enabled] : commands) {
+            AddCommand(
+                id, [ran, id] { ran->push_back(id); },
+                [enabled](CommandState& state) { state.Enabled = enabled; });
+        }
+    }
+};
+
+TEST(CommandRouteTest, TheFirstTargetThatHandlesACommandDecidesIt)
+{
+    std::vector<int> ranFirst;
+    std::vector<int> ranLast;
+    TableTarget first({ { 1, true }, { 2, false } }, &ranFirst);
+    TableTarget last({ { 1, true }, { 2, true }, { 3, true } }, &ranLast);
+    const CommandRoute route { nullptr, &first, nullptr, &last };
+
+    const struct
+    {
+        int id;
+        bool handled;
+        bool enabled;
+        bool runs;
+        std::vector<int> first;
+        std::vector<int> last;
+    } cases[] = {
+        { 1, true, true, true, { 1 }, {} }, // handled first, not passed on
+        { 2, true, false, false, {}, {} }, // disabled first: not passed on either
+        { 3, true, true, true, {}, { 3 } }, // skips the target without it and the gaps
+        { 4, false, false, false, {}, {} }, // nobody: disabled, nothing runs
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.id);
+        ranFirst.clear();
+        ranLast.clear();
+        const std::optional<CommandState> state = RouteCommandState(route, expected.id);
+        EXPECT_EQ(state.has_value(), expected.handled);
+        EXPECT_EQ(state.value_or(CommandState { false }).Enabled, expected.enabled);
+        EXPECT_EQ(RouteCommand(route, expected.id), expected.runs);
+        EXPECT_EQ(ranFirst, expected.first);
+        EXPECT_EQ(ranLast, expected.last);
+    }
+}
+
+class RecentFileListTest : public ShellTest
+{
+};
+
+TEST_F(RecentFileListTest, MostRecentFirstWithoutDoublesAndAtMostTen)
+{
+    CRecentFileList list;
+    list.ReadList();
+    EXPECT_EQ(list.GetSize(), 0);
+    QStringList expected;
+    for (int index = 1; index <= 12; ++index) {
+        const QString path = folder.filePath(QStringLiteral("log%1").arg(index));
+        list.Add(path);
+        expected.prepend(path);
+    }
+    expected = expected.mid(0, CRecentFileList::MAX_FILES);
+    EXPECT_EQ(list.Files(), expected);
+
+    // Named again, even in another spelling of the same path, it moves to the front.
+    const QString again = folder.filePath(QStringLiteral("log5"));
+    list.Add(folder.path() + QStringLiteral("/./sub/../log5"));
+    expected.removeAll(again);
+    expected.prepend(again);
+    EXPECT_EQ(list.Files(), expected);
+
+    list.Remove(folder.filePath(QStringLiteral("log12")));
+    expected.removeAll(folder.filePath(QStringLiteral("log12")));
+    EXPECT_EQ(list.Files(), expected);
+
+    CRecentFileList reread;
+    reread.ReadList();
+    EXPECT_EQ(reread.Files(), expected);
+}
+
+TEST_F(RecentFileListTest, RelativePathsAreKeptInFull)
+{
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    CRecentFileList list;
+    list.Add(QStringLiteral("here.log"));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(list.Files(), QStringList { folder.filePath(QStringLiteral("here.log")) });
+}
+
+TEST_F(RecentFileListTest, MenuTextsNumberTheEntriesAndShowAmpersands)
+{
+    CRecentFileList list;
+    const QString longName = QString(80, QLatin1Char('x'));
+    list.Add(QStringLiteral("/logs/") + longName);
+    list.Add(QStringLiteral("/logs/a&b.log"));
+    for (int index = 3; index <= 10; ++index)
+        list.Add(QStringLiteral("/logs/%1.log").arg(index));
+
+    EXPECT_EQ(list.MenuText(0), QStringLiteral("&1 /logs/10.log"));
+    EXPECT_EQ(list.MenuText(8), QStringLiteral("&9 /logs/a&&b.log"));
+    const QString tenth = list.MenuText(9);
+    EXPECT_TRUE(tenth.startsWith(QStringLiteral("1&0 /logs/xxx"))) << tenth.toStdString();
+    EXPECT_TRUE(tenth.contains(QStringLiteral("..."))) << tenth.toStdString();
+    EXPECT_LT(tenth.size(), longName.size());
+}
+
+} // namespace

@@ -16,6 +16,11 @@ struct ParseCase
     int delay;
 };
 
+void PrintTo(const ParseCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
+
 const ParseCase g_parseCases[] = {
     { "Nothing", {}, Request::None, {}, "", 1000 },
     { "OneFile", { "a.log" }, Request::Open, { "a.log" }, "", 1000 },

@@ -28,6 +28,11 @@ struct AboutCloseCase
     std::function<void(QDialog&)> close;
 };
 
+void PrintTo(const AboutCloseCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
+
 class AboutBoxTest : public ShellTest, public ::testing::WithParamInterface<AboutCloseCase>
 {
 };

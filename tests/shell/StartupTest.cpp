@@ -19,6 +19,11 @@ struct StartupCase
     std::vector<const char*> recent; // the recent-file list afterwards, most recent first
 };
 
+void PrintTo(const StartupCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
+
 const StartupCase g_startupCases[] = {
     { "NoArguments", {}, 0, {}, {} },
     { "OneLog", { "log:a.log" }, 1, {}, { "a.log" } },

@@ -10,10 +10,13 @@ set -euo pipefail
 
 usage() {
     cat <<EOF
-Usage: $(basename "$0") [--seconds N] [--logs N] [--settle N] [BINARY]
+Usage: $(basename "$0") [--seconds N] [--logs N] [--settle N] [--screen WxH] [BINARY]
   --seconds N  length of each measured window in seconds (default 10)
   --logs N     number of logs opened in the second and third case (default 20)
   --settle N   seconds allowed for start-up and the first read, not measured (default 3)
+  --screen WxH size of the offscreen screen (default 1920x1080); the main window takes
+               three quarters of it, and on a small screen the tabs of many logs leave
+               no room for the logs themselves, so nothing would be painted
   BINARY       the program (default: build/release/src/skimtrail under the source tree)
 Runs on the offscreen platform, with settings kept in a temporary folder.
 EOF
@@ -23,6 +26,7 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 seconds=10
 logs=20
 settle=3
+screen=1920x1080
 binary="$top/build/release/src/skimtrail"
 fade_end=11 # the first read's fade lasts 99 ticks of 100 ms; a second more for start-up
 log_bytes=1000000
@@ -32,6 +36,7 @@ while [ $# -gt 0 ]; do
     --seconds) seconds="${2:?--seconds needs a number}"; shift 2 ;;
     --logs) logs="${2:?--logs needs a number}"; shift 2 ;;
     --settle) settle="${2:?--settle needs a number}"; shift 2 ;;
+    --screen) screen="${2:?--screen needs WxH}"; shift 2 ;;
     -h | --help) usage; exit 0 ;;
     -*) usage >&2; exit 2 ;;
     *) binary="$1"; shift ;;
@@ -40,6 +45,9 @@ done
 for n in "$seconds" "$logs" "$settle"; do
     [[ "$n" =~ ^[0-9]+$ ]] || { echo "not a whole number: $n" >&2; exit 2; }
 done
+[[ "$screen" =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "not a screen size: $screen" >&2; exit 2; }
+screen_width="${BASH_REMATCH[1]}"
+screen_height="${BASH_REMATCH[2]}"
 [ "$seconds" -ge 1 ] || { echo "--seconds must be 1 or more" >&2; exit 2; }
 [ "$settle" -lt "$fade_end" ] || fade_end=$((settle + 1))
 [ -x "$binary" ] || { echo "no program at $binary (build the skimtrail target first)" >&2; exit 1; }
@@ -140,6 +148,12 @@ measure() { # pid, seconds, case name
     echo "$((t1 - t0)) $((n1 - n0)) $((w1 - w0))"
 }
 
+cat >"$work/screen.json" <<EOF
+{ "screens": [ { "name": "bench", "x": 0, "y": 0, "width": $screen_width, "height": $screen_height,
+                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] }
+EOF
+platform="offscreen:configfile=$work/screen.json"
+
 tick_hz="$(getconf CLK_TCK)"
 results=()
 
@@ -151,7 +165,7 @@ run_case() { # name, grow (0/1), files...
         grow_logs "$@" &
         pids+=("$!")
     fi
-    XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen "$binary" "$@" >"$work/program.log" 2>&1 &
+    XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM="$platform" "$binary" "$@" >"$work/program.log" 2>&1 &
     pid=$!
     pids+=("$pid")
     sleep "$settle"
@@ -169,7 +183,7 @@ for i in $(seq "$logs"); do
     make_log "${files[-1]}" "$i"
 done
 
-echo "Measuring $seconds s per case after $fade_end s of start-up and first fade ($binary)."
+echo "Measuring $seconds s per case after $fade_end s of start-up and first fade ($binary, screen $screen)."
 run_case "no log" 0
 run_case "$logs logs, idle" 0 "${files[@]}"
 run_case "$logs logs, 1 line/s each" 1 "${files[@]}"
@@ -183,11 +197,11 @@ printf '%s\n' "${results[@]}" | awk -v hz="$tick_hz" '
         tick_pct = 100 * ticks / hz / wall
         ns_pct = 100 * ns / 1e9 / wall
         if (NR == 2) base = ns_pct
-        rows[NR] = sprintf("%-34s %7.1f %9.2f %9.3f", name, wall, tick_pct, ns_pct)
+        rows[NR] = sprintf("%-38s %7.1f %9.2f %9.3f", name, wall, tick_pct, ns_pct)
         pct[NR] = ns_pct
     }
     END {
-        printf "%-34s %7s %9s %9s %12s\n", "case", "wall s", "cpu% tick", "cpu% ns", "x no log"
+        printf "%-38s %7s %9s %9s %12s\n", "case", "wall s", "cpu% tick", "cpu% ns", "x no log"
         for (i = 1; i <= NR; i++) {
             ratio = base > 0 ? sprintf("%12.1f", pct[i] / base) : sprintf("%12s", "n/a")
             print rows[i] ratio

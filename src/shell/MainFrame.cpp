@@ -292,6 +292,15 @@ bool CMainFrame::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+void CMainFrame::changeEvent(QEvent* event)
+{
+    // A maximised child window writes its own title into ours ("title - [child]"); the
+    // caption keeps one form whatever the child's state.
+    if (event->type() == QEvent::WindowTitleChange && windowTitle() != FrameCaption())
+        setWindowTitle(FrameCaption());
+    QMainWindow::changeEvent(event);
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -392,13 +401,19 @@ void CMainFrame::OnChildActivated()
 
 void CMainFrame::OnUpdateFrameTitle()
 {
+    if (MDIGetActive())
+        m_bTitleUpdated = true;
+    if (m_bTitleUpdated)
+        setWindowTitle(FrameCaption());
+}
+
+QString CMainFrame::FrameCaption() const
+{
     const CChildFrame* child = MDIGetActive();
-    if (!child && !m_bTitleUpdated)
-        return;
-    m_bTitleUpdated = true;
+    if (!m_bTitleUpdated)
+        return g_initialCaption;
     const QString title = FrameTitle();
-    setWindowTitle(
-        child ? title + QStringLiteral(" - ") + child->GetActiveDocument()->GetTitle() : title);
+    return child ? title + QStringLiteral(" - ") + child->GetActiveDocument()->GetTitle() : title;
 }
 
 void CMainFrame::ShowMenu(int menuId)

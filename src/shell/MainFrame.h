@@ -65,6 +65,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -80,6 +81,7 @@ private:
     void OnWindowArrange();
     void OnChildActivated();
     void OnUpdateFrameTitle();
+    QString FrameCaption() const;
     void ShowMenu(int menuId);
 
     void FillRecentFiles(QMenu* popup, QAction* placeholder);

@@ -126,6 +126,32 @@ TEST_F(ShellTest, TheCaptionKeepsTheVersionUntilADocumentTitleArrives)
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Skimtrail"));
 }
 
+TEST_F(ShellTest, AMaximisedLogKeepsTheCaptionInTheSameForm)
+{
+    Start({ MakeLog(QStringLiteral("a.log")) });
+    CChildFrame* child = Frame().MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    CSkimtrailDoc& document = *child->GetActiveDocument();
+    const struct
+    {
+        const char* step;
+        std::function<void()> run;
+        const char* title;
+    } steps[] = {
+        { "maximised", [&] { child->showMaximized(); }, "first" },
+        { "retitled while maximised", [] {}, "second" },
+        { "restored", [&] { child->showNormal(); }, "third" },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.run();
+        document.SetTitle(QString::fromLatin1(step.title));
+        Settle();
+        EXPECT_EQ(
+            Frame().windowTitle(), QStringLiteral("Skimtrail - ") + QLatin1String(step.title));
+    }
+}
+
 TEST_F(ShellTest, ClosingALogWindowDestroysItsViewAndDocument)
 {
     Start({ MakeLog(QStringLiteral("a.log")) });

@@ -33,19 +33,31 @@ int AnswerOnTerminal(const CCommandLineInfo& commandLine, const QString& program
     }
 }
 
+QStringList ArgumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(SKIMTRAIL_VERSION));
+    // Answered before Qt looks for a display, so that they work without one. Qt's own
+    // options are still among the arguments here; they are taken out below.
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    if (const int exitCode
+        = AnswerOnTerminal(CCommandLineInfo::Parse(ArgumentsOf(argc, argv)), program);
+        exitCode >= 0)
+        return exitCode;
+
+    QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("skimtrail"));
     QApplication::setWindowIcon(ApplicationIcon());
-
     const CCommandLineInfo commandLine = CCommandLineInfo::Parse(QCoreApplication::arguments());
-    const QString program = QFileInfo(QCoreApplication::arguments().value(0)).fileName();
-    if (const int exitCode = AnswerOnTerminal(commandLine, program); exitCode >= 0)
-        return exitCode;
 
     CSkimtrailApp app;
     std::unique_ptr<CScreenshot> screenshot;

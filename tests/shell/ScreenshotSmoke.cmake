@@ -1,6 +1,6 @@
 # Runs the real program offscreen: once on a small log and once on a missing file (whose
 # message box must not keep it from taking its picture and quitting), each time checking
-# that a PNG picture appeared; and asks it for its version.
+# that a PNG picture appeared; and asks it for its version, and for help with no display.
 # Expects PROGRAM (the skimtrail binary) and WORK (a scratch folder).
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -36,4 +36,12 @@ expect_png("${WORK}/missing.png")
 run_program(--version)
 if(NOT output MATCHES "1\\.0\\.0\\.1")
     message(FATAL_ERROR "--version printed: ${output}")
+endif()
+
+execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E env --unset=QT_QPA_PLATFORM --unset=DISPLAY
+        --unset=WAYLAND_DISPLAY "${PROGRAM}" --help
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+if(NOT result EQUAL 0 OR NOT output MATCHES "--screenshot=PNG")
+    message(FATAL_ERROR "--help without a display ended with ${result}:\n${output}\n${errors}")
 endif()

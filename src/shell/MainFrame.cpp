@@ -80,8 +80,7 @@ CMainFrame::~CMainFrame()
     const QList<QObject*> children = findChildren<QObject*>();
     for (const QObject* child : children)
         disconnect(child, nullptr, this, nullptr);
-    if (CanQueryLockKeys())
-        qApp->removeEventFilter(this);
+    qApp->removeEventFilter(this);
 }
 
 void CMainFrame::CreateStatusBar()

@@ -54,6 +54,13 @@ screen_height="${BASH_REMATCH[2]}"
 
 work="$(mktemp -d)"
 pids=() # the processes of the case that runs now
+sleeper="" # the pause now running, so that a signal need not wait for its end
+pause() { # seconds
+    sleep "$1" &
+    sleeper=$!
+    wait "$sleeper"
+    sleeper=""
+}
 cleanup_case() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -61,6 +68,7 @@ cleanup_case() {
     pids=()
 }
 cleanup() {
+    [ -n "$sleeper" ] && kill "$sleeper" 2>/dev/null
     cleanup_case
     rm -rf "$work"
 }
@@ -104,9 +112,7 @@ grow_logs() { # paths...
         for path in "$@"; do
             printf '%(%Y-%m-%d %H:%M:%S)T INFO  [heartbeat] still alive, beat %d\n' -1 "$n" >>"$path"
         done
-        sleep 1 &
-        sleeper=$!
-        wait "$sleeper"
+        pause 1
     done
 }
 
@@ -138,14 +144,14 @@ require_alive() { # pid, case name
     exit 1
 }
 
-# Prints "ticks nanoseconds wall_ns" spent by pid over the next `seconds` seconds.
-measure() { # pid, seconds, case name
+# Adds "name ticks nanoseconds wall_ns", spent by pid over the next `seconds`, to the results.
+measure() { # pid, seconds, name
     local t0 n0 w0 t1 n1 w1
     t0="$(cpu_ticks "$1")"; n0="$(cpu_nanoseconds "$1")"; w0="$(now_ns)"
-    sleep "$2"
+    pause "$2"
     require_alive "$1" "$3"
     t1="$(cpu_ticks "$1")"; n1="$(cpu_nanoseconds "$1")"; w1="$(now_ns)"
-    echo "$((t1 - t0)) $((n1 - n0)) $((w1 - w0))"
+    results+=("$3 $((t1 - t0)) $((n1 - n0)) $((w1 - w0))")
 }
 
 cat >"$work/screen.json" <<EOF
@@ -168,10 +174,10 @@ run_case() { # name, grow (0/1), files...
     XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM="$platform" "$binary" "$@" >"$work/program.log" 2>&1 &
     pid=$!
     pids+=("$pid")
-    sleep "$settle"
+    pause "$settle"
     require_alive "$pid" "$name"
-    results+=("$name (first fade) $(measure "$pid" $((fade_end - settle)) "$name")")
-    results+=("$name $(measure "$pid" "$seconds" "$name")")
+    measure "$pid" $((fade_end - settle)) "$name (first fade)"
+    measure "$pid" "$seconds" "$name"
     cleanup_case
     rm -rf "$work/config"
 }

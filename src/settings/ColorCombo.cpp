@@ -1,5 +1,6 @@
 #include "settings/ColorCombo.h"
 
+#include <QAbstractItemView>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionComboBox>
@@ -292,6 +293,9 @@ CColorCombo::CColorCombo(QWidget* parent)
     setItemDelegate(new CColorSwatchDelegate(this));
     // A short list with a scroll bar, not a menu of all 231 swatches as tall as the screen.
     setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    // The list was made while the style still asked for a menu-like popup, which turns its
+    // scroll bar off; the style sheet does not turn it back on.
+    view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void CColorCombo::setSorted(bool sorted)

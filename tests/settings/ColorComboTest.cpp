@@ -3,7 +3,9 @@
 #include <QAbstractItemView>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
+#include <QTest>
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -201,6 +203,34 @@ TEST(ColorComboTest, ClosedBoxShowsTheSelectedSwatchOnly)
     for (int x = 0; x < shown.width(); ++x)
         green += shown.pixel(x, midY) == qRgb(0, 255, 0) ? 1 : 0;
     EXPECT_GT(green, shown.width() / 2) << "the swatch fills most of the row, no text on it";
+}
+
+// 231 swatches do not fit on a screen: the list shows a window of them with a scroll bar that
+// reaches the last one, whichever colour is chosen when it opens.
+TEST(ColorComboTest, OpenListIsAShortListWithAScrollBar)
+{
+    for (const COLORREF chosen : { 0xFFFFFFu, 0x888888u, 0x000000u }) {
+        QWidget window;
+        auto* combo = new CColorCombo(&window);
+        combo->FillPalette();
+        combo->SelectColor(chosen);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(list->isVisible());
+        const int rowHeight = list->sizeHintForRow(0);
+        EXPECT_LE(list->window()->height(), (combo->maxVisibleItems() + 2) * rowHeight)
+            << std::hex << chosen;
+        QScrollBar* bar = list->verticalScrollBar();
+        EXPECT_TRUE(bar->isVisible()) << std::hex << chosen;
+        bar->setValue(bar->maximum());
+        const QModelIndex last = combo->model()->index(combo->count() - 1, 0);
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(last)))
+            << std::hex << chosen;
+        combo->hidePopup();
+    }
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "find/FindRequest.h"
 #include "textstore/TextStore.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cstdint>
 
@@ -97,9 +98,23 @@ dlgFind::dlgFind(QWidget* parent)
 void dlgFind::showEvent(QShowEvent* event)
 {
     // A window restored from the task bar is not a new opening.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        StayAboveActiveWindow();
         OnInitDialog();
+    }
     QDialog::showEvent(event);
+}
+
+// Opened without a parent, the dialog belongs to the window the user is in, as its parent
+// would; otherwise some window managers stack it under that window once the view shows a
+// message box. The window is not made the dialog's parent, so it never owns the dialog.
+void dlgFind::StayAboveActiveWindow()
+{
+    QWidget* opener = QApplication::activeWindow();
+    if (parentWidget() != nullptr || opener == nullptr || opener == this)
+        return;
+    winId();
+    windowHandle()->setTransientParent(opener->windowHandle());
 }
 
 // Every opening starts from the same state, whatever an earlier run of this object left.

@@ -35,6 +35,7 @@ private:
     void OnBnClickedTagAllFinds();
     void OnBnClickedFindFirstNext();
 
+    void StayAboveActiveWindow();
     void SetDirectionEnabled(bool enabled);
     // The radio buttons have no member: they are reached by their symbol, like any control.
     QRadioButton* RadioButton(const char* symbol) const;

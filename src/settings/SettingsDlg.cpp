@@ -2,6 +2,7 @@
 
 #include "settings/StoredColors.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -10,7 +11,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <string_view>
 
@@ -117,6 +120,25 @@ dlgSettings::~dlgSettings()
 void dlgSettings::reject()
 {
     done(IDCANCEL);
+}
+
+void dlgSettings::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        StayAboveActiveWindow();
+    QDialog::showEvent(event);
+}
+
+// Opened without a parent, the dialog belongs to the window the user is in, as its parent
+// would; otherwise some window managers stack it under that window. The window is not made
+// the dialog's parent, so it never owns the dialog.
+void dlgSettings::StayAboveActiveWindow()
+{
+    QWidget* opener = QApplication::activeWindow();
+    if (parentWidget() != nullptr || opener == nullptr || opener == this)
+        return;
+    winId();
+    windowHandle()->setTransientParent(opener->windowHandle());
 }
 
 QPushButton* dlgSettings::BuildControls()

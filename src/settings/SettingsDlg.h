@@ -10,6 +10,7 @@
 
 class QBoxLayout;
 class QPushButton;
+class QShowEvent;
 
 // Shows a store through a renderer, as a log view would. Points to both, owns neither.
 class CPreviewPane : public QWidget
@@ -56,7 +57,11 @@ public:
     CPreviewPane m_preview;
     CSettingsKey m_settingsKey;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void StayAboveActiveWindow();
     // Lays out the groups, boxes, preview and buttons; gives back the Save button.
     QPushButton* BuildControls();
     void AddColorGroups(QBoxLayout& layout, int labelWidth, int comboWidth);

@@ -12,6 +12,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdint>
 #include <functional>
@@ -373,6 +374,36 @@ TEST(FindDlgRun, EveryOpeningStartsFromTheInitialState)
     ASSERT_EQ(target.Requests.size(), 3u);
     for (const auto& request : target.Requests)
         EXPECT_EQ(request.Flags, FIND_TAG_ALL | FIND_BACKWARD);
+}
+
+// The document opens the dialog without a parent; it still belongs to the window the user was
+// in, so that the window manager keeps it above that window (a message box of the view
+// included), while that window does not own it and cannot delete it.
+TEST(FindDlgOwner, DialogWithoutParentStaysAboveTheWindowItWasOpenedFrom)
+{
+    QWidget ownWindow;
+    ownWindow.show();
+    QWidget mainWindow;
+    mainWindow.show();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+
+    dlgFind parentless;
+    dlgFind parented(&ownWindow);
+    const struct
+    {
+        const char* Name;
+        dlgFind& Dialog;
+        const QWidget& Above;
+    } cases[] = { { "no parent", parentless, mainWindow }, { "a parent", parented, ownWindow } };
+    for (const auto& c : cases) {
+        RunModal(c.Dialog, [&] {
+            ASSERT_NE(c.Dialog.windowHandle(), nullptr) << c.Name;
+            EXPECT_EQ(c.Dialog.windowHandle()->transientParent(), c.Above.windowHandle()) << c.Name;
+            c.Dialog.reject();
+        });
+    }
+    EXPECT_EQ(parentless.parent(), nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -303,6 +304,39 @@ TEST_F(SettingsDialogTest, StoredColourOutsideThePaletteIsShownUnselectedAndSave
     QTest::mouseClick(&Button(dialog, "IDC_SAVE"), Qt::LeftButton);
     EXPECT_EQ(Stored("TextBackColor"), 0x00123456u);
     EXPECT_EQ(Stored("LineColor"), 0x00FF0000u);
+}
+
+// The log view opens the dialog without a parent; it still belongs to the window the user was
+// in, so that the window manager keeps it above that window, which does not own it.
+TEST_F(SettingsDialogTest, DialogWithoutParentStaysAboveTheWindowItWasOpenedFrom)
+{
+    QWidget ownWindow;
+    ownWindow.show();
+    QWidget mainWindow;
+    mainWindow.show();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+
+    dlgSettings parentless;
+    dlgSettings parented(&ownWindow);
+    const struct
+    {
+        const char* Name;
+        dlgSettings& Dialog;
+        const QWidget& Above;
+    } cases[] = { { "no parent", parentless, mainWindow }, { "a parent", parented, ownWindow } };
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, &c.Dialog, [&c] {
+            EXPECT_NE(c.Dialog.windowHandle(), nullptr) << c.Name;
+            if (c.Dialog.windowHandle() != nullptr) {
+                EXPECT_EQ(c.Dialog.windowHandle()->transientParent(), c.Above.windowHandle())
+                    << c.Name;
+            }
+            c.Dialog.reject();
+        });
+        c.Dialog.exec();
+    }
+    EXPECT_EQ(parentless.parent(), nullptr);
 }
 
 } // namespace

@@ -292,13 +292,24 @@ bool CSkimtrailView::eventFilter(QObject* watched, QEvent* event)
 
 void CSkimtrailView::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    const bool measured = Renderer.LineHeight != 0;
+    PaintLog(painter);
+    // The first paint measures the font, and only the next one lays the bars out with it. That
+    // next paint follows at once, so that what reaches the screen first is a long log at its
+    // end, not its top for one frame.
+    if (!measured && Renderer.LineHeight != 0)
+        PaintLog(painter);
+}
+
+void CSkimtrailView::PaintLog(QPainter& painter)
+{
     const int extent = ScrollBarExtent();
     const bool vertShown = !VertScrollBar->isHidden();
     const bool horzShown = !HorzScrollBar->isHidden();
     const int right = vertShown ? width() - extent - 1 : width();
     const int bottom = horzShown ? height() - extent - 1 : height();
 
-    QPainter painter(this);
     if (vertShown && horzShown)
         painter.fillRect(
             QRect(right + 1, bottom + 1, extent, extent), palette().color(QPalette::Button));

@@ -12,6 +12,7 @@
 #include <string>
 
 class CSkimtrailDoc;
+class QPainter;
 class QScrollBar;
 
 // The client window of one log: paints the document's store through its own renderer, keeps
@@ -82,6 +83,8 @@ private:
     void OnVertScrollAction(int action);
     void OnHorzScrollAction(int action);
     void ScrollByWheel(int delta);
+    // One paint of the whole view: lays the bars out, computes the scroll fields, paints.
+    void PaintLog(QPainter& painter);
     void ComputeScrollFields();
     void SetCaption(const QString& caption);
     int ScrollBarExtent() const;

@@ -177,6 +177,44 @@ TEST_F(ViewTest, ALongFileOpensAtItsEndOnAScaledRange)
     EXPECT_GE(Renderer().FirstLine + rowsDrawn, m_doc.Store.LineCount);
 }
 
+TEST_F(ViewTest, TheFirstPictureAlreadyShowsTheBarsAndALongLogAtItsEnd)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray content;
+        bool vertical;
+        bool horizontal;
+    } cases[] = {
+        { "short", Lines(0, 3), false, false },
+        { "long", Lines(0, 500), true, false },
+        { "long and wide", Lines(0, 500, 300), true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSkimtrailDoc document;
+        const QString path = m_dir.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(c.content), c.content.size());
+        file.close();
+        ASSERT_TRUE(document.OnOpenDocument(path));
+        CSkimtrailView view(&document);
+        view.resize(400, 300);
+
+        // Nothing has been painted before this picture.
+        view.grab();
+        const CLogRenderer& renderer = view.Renderer;
+        ASSERT_GT(renderer.LineHeight, 0);
+        EXPECT_EQ(!view.VertScrollBar->isHidden(), c.vertical);
+        EXPECT_EQ(!view.HorzScrollBar->isHidden(), c.horizontal);
+        EXPECT_EQ(view.VertScrollBar->value(), view.VertScrollBar->maximum());
+        const int rows = view.height() / renderer.LineHeight;
+        EXPECT_EQ(renderer.FirstLine > 0, c.vertical);
+        EXPECT_GE(renderer.FirstLine + rows, document.Store.LineCount - 1);
+    }
+}
+
 TEST_F(ViewTest, FollowsTheEndOnlyWhileAtTheBottom)
 {
     Open(Lines(0, 100));

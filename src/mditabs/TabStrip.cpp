@@ -137,7 +137,7 @@ int CTabStrip::GetRowCount() const
 
 QRect CTabStrip::AdjustRect(const QRect& rect) const
 {
-    const int rows = std::max(1, ToInt(WrapIntoRows(TabWidths(rect.width()), rect.width()).size()));
+    const int rows = ToInt(WrapIntoRows(TabWidths(rect.width()), rect.width()).size());
     const int margin = InnerMargin();
     return QRect(rect.left() + margin, rect.top() + margin, rect.width() - 2 * margin,
         rect.height() - rows * RowHeight() - 2 * margin);
@@ -196,7 +196,8 @@ CTabStrip::Layout CTabStrip::LayOut(const QRect& client) const
     Layout layout;
     const QList<int> widths = TabWidths(client.width());
     const QList<QList<int>> rows = WrapIntoRows(widths, client.width());
-    layout.rows = std::max(1, ToInt(rows.size()));
+    // Without tabs there is no row: the frame of the display area takes the whole client area.
+    layout.rows = ToInt(rows.size());
     const int rowHeight = RowHeight();
     const int bandTop = client.top() + client.height() - layout.rows * rowHeight;
     layout.displayRect = QRect(client.left(), client.top(), client.width(), bandTop - client.top());

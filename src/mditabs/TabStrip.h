@@ -10,9 +10,10 @@ class QStyleOptionTab;
 
 // A tab control whose tabs wrap into as many rows as their widths need along its bottom edge,
 // with the display area above them, painted with the current QStyle. The row of the selected
-// tab always sits next to the display area; the rows before it move to the far side. The
-// client area is the widget less its contents margins. The image list that the items index
-// belongs to the owner of the strip.
+// tab always sits next to the display area; the rows before it move to the far side; with no
+// tab there is no row and the display area fills the client area. The client area is the
+// widget less its contents margins. The image list that the items index belongs to the owner
+// of the strip.
 class CTabStrip : public QWidget
 {
     Q_OBJECT

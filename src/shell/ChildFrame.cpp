@@ -2,9 +2,31 @@
 
 #include "document/SkimtrailDoc.h"
 #include "resources/Icons.h"
+#include "resources/ResourceIds.h"
+#include "resources/StringTable.h"
 #include "view/SkimtrailView.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QMdiArea>
+#include <QMenu>
+#include <QStatusTipEvent>
+
+#include <utility>
+
+namespace {
+
+// The prompts of the system menu's items, by the texts Qt gives them.
+const std::pair<const char*, int> g_systemMenuPrompts[] = {
+    { "&Restore", AFX_IDS_SCRESTORE },
+    { "&Move", AFX_IDS_SCMOVE },
+    { "&Size", AFX_IDS_SCSIZE },
+    { "Mi&nimize", AFX_IDS_SCMINIMIZE },
+    { "Ma&ximize", AFX_IDS_SCMAXIMIZE },
+    { "&Close", AFX_IDS_SCCLOSE },
+};
+
+} // namespace
 
 CChildFrame::CChildFrame(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     : QMdiSubWindow(parent)
@@ -19,6 +41,7 @@ CChildFrame::CChildFrame(std::unique_ptr<CSkimtrailDoc> document, QWidget* paren
     setWindowTitle(m_pDocument->GetTitle());
     m_pView = new CSkimtrailView(m_pDocument.get(), this);
     setWidget(m_pView);
+    CompleteSystemMenu();
 }
 
 CChildFrame::~CChildFrame()
@@ -26,9 +49,37 @@ CChildFrame::~CChildFrame()
     delete m_pView;
 }
 
-QSize CChildFrame::sizeHint() const
+void CChildFrame::CompleteSystemMenu()
 {
-    if (const QMdiArea* area = mdiArea())
-        return area->viewport()->size() * 3 / 4;
-    return QMdiSubWindow::sizeHint();
+    QMenu* menu = systemMenu();
+    if (!menu)
+        return;
+    const QList<QAction*> actions = menu->actions();
+    for (QAction* action : actions) {
+        for (const auto& [text, prompt] : g_systemMenuPrompts) {
+            if (action->text() == QLatin1String(text))
+                action->setStatusTip(LoadPrompt(prompt));
+        }
+    }
+    menu->addSeparator();
+    // The key itself belongs to the main frame; the item only names it.
+    QAction* next = menu->addAction(QStringLiteral("Nex&t\tCtrl+F6"));
+    next->setStatusTip(LoadPrompt(AFX_IDS_SCNEXTWINDOW));
+    connect(next, &QAction::triggered, this, [this] {
+        if (QMdiArea* area = mdiArea())
+            area->activateNextSubWindow();
+    });
+
+    // A menu that no menu bar opened tells nobody what it highlights: its prompts go to the
+    // frame's status bar here, and the idle text comes back once it has closed.
+    connect(
+        menu, &QMenu::hovered, this, [this](QAction* action) { ShowPrompt(action->statusTip()); });
+    connect(
+        menu, &QMenu::aboutToHide, this, [this] { ShowPrompt({}); }, Qt::QueuedConnection);
+}
+
+void CChildFrame::ShowPrompt(const QString& prompt)
+{
+    QStatusTipEvent tip(prompt);
+    QCoreApplication::sendEvent(window(), &tip);
 }

@@ -25,11 +25,11 @@ public:
     CSkimtrailDoc* GetActiveDocument() const { return m_pDocument.get(); }
     CSkimtrailView* GetActiveView() const { return m_pView; }
 
-    // A new child window takes three quarters of the document area, as new windows of a
-    // multiple-document frame do.
-    QSize sizeHint() const override;
-
 private:
+    // Gives the system menu its prompts and the item that goes to the next log window.
+    void CompleteSystemMenu();
+    void ShowPrompt(const QString& prompt);
+
     std::unique_ptr<CSkimtrailDoc> m_pDocument;
     CSkimtrailView* m_pView;
 };

@@ -2,12 +2,14 @@
 
 #include "document/SkimtrailDoc.h"
 #include "mditabs/MDIClientHook.h"
+#include "mditabs/MDITabBar.h"
 #include "resources/AcceleratorTable.h"
 #include "resources/Icons.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 #include "settings/SettingsDlg.h"
 #include "shell/ChildFrame.h"
+#include "shell/ChildPlacement.h"
 #include "shell/FrameMenu.h"
 #include "shell/LockKeys.h"
 #include "shell/RecentFileList.h"
@@ -22,10 +24,13 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -137,6 +142,19 @@ void CMainFrame::BuildAccelerators()
             [this, command = accelerator.Command] { ExecuteCommand(command); });
         addAction(action);
     }
+    // The document area's own keys for the next and the previous log window, beside the
+    // Ctrl+Tab that Qt gives it.
+    const std::array<std::pair<QKeyCombination, void (QMdiArea::*)()>, 2> windowKeys = { {
+        { Qt::CTRL | Qt::Key_F6, &QMdiArea::activateNextSubWindow },
+        { Qt::CTRL | Qt::SHIFT | Qt::Key_F6, &QMdiArea::activatePreviousSubWindow },
+    } };
+    for (const auto& [key, activate] : windowKeys) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, m_pMDIClient, activate);
+        addAction(action);
+    }
 }
 
 void CMainFrame::RegisterCommands()
@@ -149,7 +167,7 @@ void CMainFrame::RegisterCommands()
     AddCommand(
         ID_FILE_CLOSE, [this] { OnFileClose(); }, whileChildActive);
     AddCommand(
-        ID_WINDOW_CASCADE, [this] { m_pMDIClient->cascadeSubWindows(); }, whileChildActive);
+        ID_WINDOW_CASCADE, [this] { OnWindowCascade(); }, whileChildActive);
     AddCommand(
         ID_WINDOW_TILE_HORZ, [this] { OnWindowTileHorz(); }, whileChildActive);
     AddCommand(
@@ -177,9 +195,33 @@ void CMainFrame::AddChildFrame(CChildFrame* child)
             OnUpdateFrameTitle();
     });
     connect(child, &QObject::destroyed, this, &CMainFrame::OnChildActivated, Qt::QueuedConnection);
+    // Placed where the document area has its size: at once, or when the frame is first shown.
+    if (m_pMDIClient->isVisible())
+        PlaceNewChild(child);
+    else
+        m_pendingPlacements.append(child);
     child->show();
     m_pMDIClient->setActiveSubWindow(child);
     OnChildActivated();
+    // The tab comes at once rather than at the pass posted for the new window, so that logs
+    // opened together get their tabs in the order they were opened.
+    if (m_pHook->m_tabBar)
+        m_pHook->m_tabBar->SyncTabs();
+}
+
+void CMainFrame::PlaceNewChild(CChildFrame* child)
+{
+    const QList<QMdiSubWindow*> windows = m_pMDIClient->subWindowList(QMdiArea::CreationOrder);
+    const qsizetype index = windows.indexOf(child);
+    std::optional<QPoint> previous;
+    if (index > 0) {
+        const QMdiSubWindow* before = windows[index - 1];
+        if (!before->isMaximized() && !before->isMinimized())
+            previous = before->pos();
+    }
+    // One title bar down and right of the window opened before it.
+    const int step = child->contentsMargins().top();
+    child->setGeometry(CascadedChildGeometry(m_pMDIClient->viewport()->size(), step, previous));
 }
 
 CommandRoute CMainFrame::GetCommandRoute() const
@@ -291,6 +333,16 @@ bool CMainFrame::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    const QList<QPointer<CChildFrame>> pending = std::exchange(m_pendingPlacements, {});
+    for (CChildFrame* child : pending) {
+        if (child)
+            PlaceNewChild(child);
+    }
+}
+
 void CMainFrame::changeEvent(QEvent* event)
 {
     // A maximised child window writes its own title into ours ("title - [child]"); the
@@ -345,6 +397,24 @@ void CMainFrame::OnFileClose()
 {
     if (CChildFrame* child = MDIGetActive())
         child->close();
+}
+
+void CMainFrame::OnWindowCascade()
+{
+    // From the back of the stack to the front, each window one title bar down and right of the
+    // one behind it and as large as a new window, so that the active one ends in front.
+    const QList<QMdiSubWindow*> stack = m_pMDIClient->subWindowList(QMdiArea::StackingOrder);
+    std::optional<QPoint> previous;
+    for (QMdiSubWindow* window : stack) {
+        if (window->isHidden() || window->isMinimized())
+            continue;
+        if (window->isMaximized())
+            window->showNormal();
+        const QRect place = CascadedChildGeometry(
+            m_pMDIClient->viewport()->size(), window->contentsMargins().top(), previous);
+        window->setGeometry(place);
+        previous = place.topLeft();
+    }
 }
 
 void CMainFrame::OnWindowTileHorz()

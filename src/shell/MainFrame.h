@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -65,6 +66,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -73,10 +75,13 @@ private:
     void BuildMenus();
     void BuildAccelerators();
     void RegisterCommands();
+    // Gives a new log window its size and place in the document area.
+    void PlaceNewChild(CChildFrame* child);
 
     void OnSettings();
     void OnBarCheck();
     void OnFileClose();
+    void OnWindowCascade();
     void OnWindowTileHorz();
     void OnWindowArrange();
     void OnChildActivated();
@@ -103,4 +108,6 @@ private:
     bool m_bTitleUpdated = false;
     // The recent files and window entries put into a popup when it last opened.
     QHash<QMenu*, QList<QAction*>> m_dynamicItems;
+    // Log windows opened before the frame was first shown, to be placed when it is.
+    QList<QPointer<CChildFrame>> m_pendingPlacements;
 };

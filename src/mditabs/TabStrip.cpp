@@ -1,8 +1,11 @@
 #include "mditabs/TabStrip.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
@@ -40,9 +43,13 @@ int CTabStrip::GetItemCount() const
 void CTabStrip::InsertItem(int index, const QString& text, int image)
 {
     index = std::clamp(index, 0, GetItemCount());
-    m_items.insert(index, Item { text, image });
+    Item item;
+    item.text = text;
+    item.image = image;
+    m_items.insert(index, item);
     if (m_nCurSel >= index)
         ++m_nCurSel;
+    m_layout.reset();
     SetHotItem(-1);
     update();
 }
@@ -56,6 +63,7 @@ void CTabStrip::DeleteItem(int index)
         m_nCurSel = -1;
     else if (m_nCurSel > index)
         --m_nCurSel;
+    m_layout.reset();
     SetHotItem(-1);
     update();
 }
@@ -67,10 +75,17 @@ QString CTabStrip::GetItemText(int index) const
 
 void CTabStrip::SetItemText(int index, const QString& text)
 {
-    if (index < 0 || index >= GetItemCount())
+    if (index < 0 || index >= GetItemCount() || m_items[index].text == text)
         return;
-    m_items[index].text = text;
-    update();
+    const Layout before = CurrentLayout();
+    Item& item = m_items[index];
+    item.text = text;
+    item.width = -1;
+    item.labelRoom = -1;
+    m_layout.reset();
+    UpdateMovedTabs(before);
+    // The tab keeps its place and size, yet its label is new.
+    update(PaintedRect(before.rects[index]));
 }
 
 int CTabStrip::GetItemImage(int index) const
@@ -81,6 +96,7 @@ int CTabStrip::GetItemImage(int index) const
 void CTabStrip::SetImageList(const QList<QPixmap>* images)
 {
     m_pImages = images;
+    ForgetMeasurements();
     update();
 }
 
@@ -100,6 +116,8 @@ int CTabStrip::SetCurSel(int index)
     const int previous = m_nCurSel;
     if (index >= -1 && index < GetItemCount() && index != m_nCurSel) {
         m_nCurSel = index;
+        // The rows may change places.
+        m_layout.reset();
         update();
     }
     return previous;
@@ -115,7 +133,7 @@ int CTabStrip::HitTest(const QPoint& point) const
     const QRect client = ClientRect();
     if (!client.contains(point))
         return -1;
-    const Layout layout = LayOut(client);
+    const Layout& layout = CurrentLayout();
     for (int i = 0; i < ToInt(layout.rects.size()); ++i) {
         if (layout.rects[i].contains(point))
             return i;
@@ -127,12 +145,12 @@ QRect CTabStrip::GetItemRect(int index) const
 {
     if (index < 0 || index >= GetItemCount())
         return {};
-    return LayOut(ClientRect()).rects[index];
+    return CurrentLayout().rects[index];
 }
 
 int CTabStrip::GetRowCount() const
 {
-    return LayOut(ClientRect()).rows;
+    return CurrentLayout().rows;
 }
 
 QRect CTabStrip::AdjustRect(const QRect& rect) const
@@ -150,7 +168,16 @@ QRect CTabStrip::ClientRect() const
         client.topLeft(), QSize(std::max(0, client.width()), std::max(0, client.height())));
 }
 
-void CTabStrip::paintEvent(QPaintEvent*)
+void CTabStrip::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        ForgetMeasurements();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+void CTabStrip::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
@@ -158,15 +185,20 @@ void CTabStrip::paintEvent(QPaintEvent*)
     if (client.isEmpty())
         return;
     painter.setClipRect(client);
-    const Layout layout = LayOut(client);
+    const Layout& layout = CurrentLayout();
     PaintDisplayFrame(painter, layout);
-    // The selected tab goes last so that it overlaps its neighbours and the frame.
+    // Only the tabs that reach into the area to paint are drawn; the selected tab goes last so
+    // that it overlaps its neighbours and the frame.
+    const auto paintIfDue = [&](int index) {
+        if (event->region().intersects(PaintedRect(layout.rects[index])))
+            PaintTab(painter, TabOption(index, layout));
+    };
     for (int i = 0; i < GetItemCount(); ++i) {
         if (i != m_nCurSel)
-            PaintTab(painter, TabOption(i, layout));
+            paintIfDue(i);
     }
     if (m_nCurSel >= 0)
-        PaintTab(painter, TabOption(m_nCurSel, layout));
+        paintIfDue(m_nCurSel);
 }
 
 void CTabStrip::mousePressEvent(QMouseEvent* event)
@@ -191,10 +223,20 @@ void CTabStrip::leaveEvent(QEvent*)
     SetHotItem(-1);
 }
 
+const CTabStrip::Layout& CTabStrip::CurrentLayout() const
+{
+    const QRect client = ClientRect();
+    if (!m_layout || m_layout->client != client)
+        m_layout = LayOut(client);
+    return *m_layout;
+}
+
 CTabStrip::Layout CTabStrip::LayOut(const QRect& client) const
 {
     Layout layout;
-    const QList<int> widths = TabWidths(client.width());
+    layout.client = client;
+    layout.widths = TabWidths(client.width());
+    const QList<int>& widths = layout.widths;
     const QList<QList<int>> rows = WrapIntoRows(widths, client.width());
     // Without tabs there is no row: the frame of the display area takes the whole client area.
     layout.rows = ToInt(rows.size());
@@ -223,13 +265,6 @@ CTabStrip::Layout CTabStrip::LayOut(const QRect& client) const
             x += width;
         }
     }
-
-    const QFontMetrics metrics = fontMetrics();
-    for (int i = 0; i < GetItemCount(); ++i) {
-        const int textRoom = std::max(0, widths[i] - TabSize(i, 0).width());
-        layout.labels.append(
-            EscapeMnemonics(metrics.elidedText(m_items[i].text, Qt::ElideMiddle, textRoom)));
-    }
     return layout;
 }
 
@@ -250,14 +285,73 @@ QList<QList<int>> CTabStrip::WrapIntoRows(const QList<int>& widths, int width) c
 
 QList<int> CTabStrip::TabWidths(int maxWidth) const
 {
-    const QFontMetrics metrics = fontMetrics();
     QList<int> widths;
-    for (int i = 0; i < GetItemCount(); ++i) {
-        const int textWidth
-            = metrics.size(Qt::TextShowMnemonic, EscapeMnemonics(m_items[i].text)).width();
-        widths.append(std::max(0, std::min(TabSize(i, textWidth).width(), maxWidth)));
-    }
+    widths.reserve(m_items.size());
+    for (int i = 0; i < GetItemCount(); ++i)
+        widths.append(std::max(0, std::min(NaturalWidth(i), maxWidth)));
     return widths;
+}
+
+int CTabStrip::NaturalWidth(int index) const
+{
+    Item& item = m_items[index];
+    const bool hasImage = ImageOf(index) != nullptr;
+    if (item.width < 0 || item.hasImage != hasImage) {
+        const int textWidth
+            = fontMetrics().size(Qt::TextShowMnemonic, EscapeMnemonics(item.text)).width();
+        item.width = TabSize(index, textWidth).width();
+        item.chrome = TabSize(index, 0).width();
+        item.hasImage = hasImage;
+        item.labelRoom = -1;
+    }
+    return item.width;
+}
+
+const QString& CTabStrip::Label(int index, int width) const
+{
+    NaturalWidth(index);
+    Item& item = m_items[index];
+    const int room = std::max(0, width - item.chrome);
+    if (item.labelRoom != room) {
+        item.label = EscapeMnemonics(fontMetrics().elidedText(item.text, Qt::ElideMiddle, room));
+        item.labelRoom = room;
+    }
+    return item.label;
+}
+
+void CTabStrip::ForgetMeasurements()
+{
+    for (Item& item : m_items) {
+        item.width = -1;
+        item.labelRoom = -1;
+    }
+    m_nRowHeight = -1;
+    m_layout.reset();
+}
+
+void CTabStrip::UpdateMovedTabs(const Layout& before)
+{
+    const Layout& after = CurrentLayout();
+    if (after.rows != before.rows || after.displayRect != before.displayRect
+        || after.rects.size() != before.rects.size()) {
+        update();
+        return;
+    }
+    QRegion moved;
+    for (int i = 0; i < ToInt(after.rects.size()); ++i) {
+        if (after.rects[i] != before.rects[i])
+            moved += PaintedRect(before.rects[i]).united(PaintedRect(after.rects[i]));
+    }
+    if (!moved.isEmpty())
+        update(moved);
+}
+
+QRect CTabStrip::PaintedRect(const QRect& tabRect) const
+{
+    // Styles draw a little past a tab's rectangle (the selected tab, the frame's gap for it).
+    const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
+    const int reach = InnerMargin() + std::max(0, overlap) + 2;
+    return tabRect.adjusted(-reach, -reach, reach, reach);
 }
 
 QSize CTabStrip::TabSize(int index, int textWidth) const
@@ -276,7 +370,9 @@ QSize CTabStrip::TabSize(int index, int textWidth) const
 
 int CTabStrip::RowHeight() const
 {
-    return TabSize(-1, 0).height();
+    if (m_nRowHeight < 0)
+        m_nRowHeight = TabSize(-1, 0).height();
+    return m_nRowHeight;
 }
 
 int CTabStrip::InnerMargin() const
@@ -305,7 +401,7 @@ QStyleOptionTab CTabStrip::TabOption(int index, const Layout& layout) const
     option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
     option.rect = layout.rects[index];
     option.shape = QTabBar::RoundedSouth;
-    option.text = layout.labels[index];
+    option.text = Label(index, layout.widths[index]);
     if (const QPixmap* image = ImageOf(index))
         option.icon = QIcon(*image);
     option.iconSize = IconSize();
@@ -368,6 +464,10 @@ void CTabStrip::SetHotItem(int index)
 {
     if (index == m_nHotItem)
         return;
+    const int previous = m_nHotItem;
     m_nHotItem = index;
-    update();
+    for (const int item : { previous, index }) {
+        if (item >= 0 && item < GetItemCount())
+            update(PaintedRect(CurrentLayout().rects[item]));
+    }
 }

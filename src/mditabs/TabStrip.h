@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QPainter;
 class QStyleOptionTab;
 
@@ -13,7 +15,9 @@ class QStyleOptionTab;
 // tab always sits next to the display area; the rows before it move to the far side; with no
 // tab there is no row and the display area fills the client area. The client area is the
 // widget less its contents margins. The image list that the items index belongs to the owner
-// of the strip.
+// of the strip. What the strip measures (tab widths, shortened labels, the layout) is kept until
+// a text, the font, the style or the size changes, and a text change repaints only the tabs it
+// moves, so that titles that change every second cost little.
 class CTabStrip : public QWidget
 {
     Q_OBJECT
@@ -50,6 +54,7 @@ protected:
     // Called after a click has changed the selection.
     virtual void OnSelChange() { }
 
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -59,20 +64,35 @@ private:
     struct Item
     {
         QString text;
-        int image;
+        int image = -1;
+        // Measurements of text, made when first needed: the natural width of the tab (-1 while
+        // unmeasured), its width without the text, whether it had an icon then, and the label
+        // shortened to labelRoom pixels (-1 while not made).
+        int width = -1;
+        int chrome = 0;
+        bool hasImage = false;
+        QString label;
+        int labelRoom = -1;
     };
     // Where the items go inside one client rectangle.
     struct Layout
     {
+        QRect client;
         QList<QRect> rects;
-        QList<QString> labels;
+        QList<int> widths;
         int rows = 1;
         QRect displayRect;
     };
 
+    const Layout& CurrentLayout() const;
     Layout LayOut(const QRect& client) const;
     QList<QList<int>> WrapIntoRows(const QList<int>& widths, int width) const;
     QList<int> TabWidths(int maxWidth) const;
+    int NaturalWidth(int index) const;
+    const QString& Label(int index, int width) const;
+    void ForgetMeasurements();
+    void UpdateMovedTabs(const Layout& before);
+    QRect PaintedRect(const QRect& tabRect) const;
     QSize TabSize(int index, int textWidth) const;
     int RowHeight() const;
     int InnerMargin() const;
@@ -85,7 +105,10 @@ private:
 
     static constexpr int IconPadding = 4;
 
-    QList<Item> m_items;
+    // The measuring caches; const queries fill them.
+    mutable QList<Item> m_items;
+    mutable std::optional<Layout> m_layout;
+    mutable int m_nRowHeight = -1;
     const QList<QPixmap>* m_pImages = nullptr;
     int m_nCurSel = -1;
     int m_nHotItem = -1;

@@ -348,10 +348,11 @@ void CTabStrip::UpdateMovedTabs(const Layout& before)
 
 QRect CTabStrip::PaintedRect(const QRect& tabRect) const
 {
-    // Styles draw a little past a tab's rectangle (the selected tab, the frame's gap for it).
+    // Styles draw a little past a tab's rectangle (the selected tab, the frame's gap for it),
+    // and a selected tab along the bottom edge also shades a tab's height above itself.
     const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
     const int reach = InnerMargin() + std::max(0, overlap) + 2;
-    return tabRect.adjusted(-reach, -reach, reach, reach);
+    return tabRect.adjusted(-reach, -reach - tabRect.height(), reach, reach);
 }
 
 QSize CTabStrip::TabSize(int index, int textWidth) const

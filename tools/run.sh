@@ -23,7 +23,13 @@ fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     shot="$PWD/skimtrail-screenshot.png"
     echo "No display found: saving a screenshot to $shot instead of opening a window."
-    QT_QPA_PLATFORM=offscreen "$build/src/skimtrail" --screenshot="$shot" --screenshot-delay=3000 "${args[@]}"
+    # A desktop-sized screen, so that the picture shows what a user would see.
+    screen="$(mktemp)"
+    echo '{ "screens": [ { "name": "screen", "x": 0, "y": 0, "width": 1600, "height": 1000,
+           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] }' >"$screen"
+    QT_QPA_PLATFORM="offscreen:configfile=$screen" "$build/src/skimtrail" \
+        --screenshot="$shot" --screenshot-delay=3000 "${args[@]}"
+    rm -f "$screen"
 else
     "$build/src/skimtrail" "${args[@]}"
 fi

@@ -105,6 +105,11 @@ void dlgFind::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+void dlgFind::reject()
+{
+    done(IDCANCEL);
+}
+
 // Opened without a parent, the dialog belongs to the window the user is in, as its parent
 // would; otherwise some window managers stack it under that window once the view shows a
 // message box. The window is not made the dialog's parent, so it never owns the dialog.

@@ -17,7 +17,12 @@ class dlgFind : public QDialog
     Q_OBJECT
 
 public:
+    static constexpr int IDCANCEL = 2;
+
     explicit dlgFind(QWidget* parent = nullptr);
+
+    // The Cancel button, Escape and the close box all end the dialog here.
+    void reject() override;
 
     QLineEdit* m_editText;
     QPushButton* m_btnFind;

@@ -345,7 +345,8 @@ TEST(FindDlgRun, CancelEscapeAndCloseEndTheRunWithoutARequest)
             QTest::keyClicks(dlg.m_editText, QStringLiteral("abc"));
             ending.End(dlg);
         });
-        EXPECT_EQ(result, QDialog::Rejected) << ending.Name;
+        // The dialog's own cancel code, whichever way it was cancelled.
+        EXPECT_EQ(result, dlgFind::IDCANCEL) << ending.Name;
         EXPECT_TRUE(target.Requests.empty()) << ending.Name;
     }
 }
@@ -364,13 +365,13 @@ TEST(FindDlgRun, EveryOpeningStartsFromTheInitialState)
     {
         dlgFind first;
         first.m_hTargetWnd = &target;
-        EXPECT_EQ(RunModal(first, [&] { leaveChanged(first); }), QDialog::Rejected);
+        EXPECT_EQ(RunModal(first, [&] { leaveChanged(first); }), dlgFind::IDCANCEL);
         // The same object opened again starts over too.
-        EXPECT_EQ(RunModal(first, [&] { leaveChanged(first); }), QDialog::Rejected);
+        EXPECT_EQ(RunModal(first, [&] { leaveChanged(first); }), dlgFind::IDCANCEL);
     }
     dlgFind second;
     second.m_hTargetWnd = &target;
-    EXPECT_EQ(RunModal(second, [&] { leaveChanged(second); }), QDialog::Rejected);
+    EXPECT_EQ(RunModal(second, [&] { leaveChanged(second); }), dlgFind::IDCANCEL);
     ASSERT_EQ(target.Requests.size(), 3u);
     for (const auto& request : target.Requests)
         EXPECT_EQ(request.Flags, FIND_TAG_ALL | FIND_BACKWARD);

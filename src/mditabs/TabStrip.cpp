@@ -297,8 +297,8 @@ int CTabStrip::NaturalWidth(int index) const
     Item& item = m_items[index];
     const bool hasImage = ImageOf(index) != nullptr;
     if (item.width < 0 || item.hasImage != hasImage) {
-        const int textWidth
-            = fontMetrics().size(Qt::TextShowMnemonic, EscapeMnemonics(item.text)).width();
+        // The label shows each '&' once, as the raw text's advance measures it.
+        const int textWidth = fontMetrics().horizontalAdvance(item.text);
         item.width = TabSize(index, textWidth).width();
         item.chrome = TabSize(index, 0).width();
         item.hasImage = hasImage;

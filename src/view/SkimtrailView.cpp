@@ -12,11 +12,13 @@
 #include "view/ScrollRange.h"
 
 #include <QCursor>
+#include <QGridLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QTimerEvent>
 #include <QWheelEvent>
@@ -35,6 +37,19 @@ constexpr std::size_t EDIT_POPUP = 1;
 // Said in the caption once the file outgrew what a log can hold, so that the user knows the
 // end of the file is not shown.
 const QString SIZE_LIMIT_NOTE = QStringLiteral(" (stopped reading at 2 GiB)");
+
+// A message box sizes itself to its short text, so narrow that a window manager cuts its
+// title; a spacer across its grid keeps room for the title and the title bar's buttons.
+void KeepRoomForTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int buttons = 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + buttons;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+        grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 int ClampToRange(const QScrollBar* bar, std::int64_t position)
 {
@@ -221,6 +236,7 @@ void CSkimtrailView::OnFindRequest(const std::string& text, std::uint32_t flags)
     if (nothingFound) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Skimtrail"),
             QStringLiteral("Text not found"), QMessageBox::Ok, this);
+        KeepRoomForTitle(box);
         box.exec();
     } else if (result >= 0) {
         EnsureLineVisible(result);
@@ -232,12 +248,17 @@ void CSkimtrailView::OnFindRequest(const std::string& text, std::uint32_t flags)
 void CSkimtrailView::SetCaptionNow()
 {
     LastChange = m_clock();
+    m_captionAge.reset();
     SetCaption(NowCaption(m_pDocument->FilePath));
 }
 
 void CSkimtrailView::UpdateAgeCaption()
 {
     const auto elapsed = static_cast<long>(std::difftime(m_clock(), LastChange));
+    const auto age = std::make_tuple(LastChange, elapsed, m_pDocument->SizeLimitReached);
+    if (m_captionAge == age)
+        return;
+    m_captionAge = age;
     if (const std::optional<QString> caption = FormatAgeCaption(m_pDocument->FilePath, elapsed))
         SetCaption(*caption);
 }

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
+#include <tuple>
 
 class CSkimtrailDoc;
 class QPainter;
@@ -94,4 +96,7 @@ private:
     QBasicTimer m_fadeTimer;
     QBasicTimer m_pollTimer;
     std::function<std::time_t()> m_clock;
+    // What the age caption was last made from (LastChange, the age, the size-limit state), so
+    // that a poll within the same second formats nothing.
+    std::optional<std::tuple<std::time_t, long, bool>> m_captionAge;
 };

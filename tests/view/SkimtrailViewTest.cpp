@@ -53,6 +53,8 @@ struct SeenBox
     QString Text;
     QMessageBox::StandardButtons Buttons;
     QMessageBox::Icon Icon;
+    // How much wider than its title the box came out, title bar buttons left aside.
+    int RoomBesideTitle;
 };
 
 // A log opened in a view of its own, in a shown top-level host so that paints really happen.
@@ -132,8 +134,12 @@ protected:
                 QApplication::sendEvent(m_view, &request);
             },
             [&](QMessageBox* box) {
+                const int buttons
+                    = 4 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
                 seen = SeenBox { box->windowTitle(), box->text(), box->standardButtons(),
-                    box->icon() };
+                    box->icon(),
+                    box->width() - box->fontMetrics().horizontalAdvance(box->windowTitle())
+                        - buttons };
                 box->button(QMessageBox::Ok)->click();
             });
         return seen;
@@ -494,6 +500,7 @@ TEST_F(ViewTest, NothingFoundSaysSoInAPlainBox)
         EXPECT_EQ(box->Text, QStringLiteral("Text not found")) << c.Name;
         EXPECT_EQ(box->Buttons, QMessageBox::Ok) << c.Name;
         EXPECT_EQ(box->Icon, QMessageBox::NoIcon) << c.Name;
+        EXPECT_GE(box->RoomBesideTitle, 0) << c.Name << ": wide enough for its title";
     }
     EXPECT_EQ(m_doc.Store.CountMarked(MARK_TAG), 0) << "tag all clears the earlier tags";
 }

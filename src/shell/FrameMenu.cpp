@@ -4,7 +4,10 @@
 #include "resources/StringTable.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QStatusTipEvent>
 
 CFrameMenu::CFrameMenu(int menuId, QWidget* parent)
     : QObject(parent)
@@ -27,8 +30,38 @@ CFrameMenu::CFrameMenu(int menuId, QWidget* parent)
             popup, &QMenu::aboutToShow, this, [this, popup] { Q_EMIT PopupAboutToShow(popup); });
         connect(
             popup, &QMenu::aboutToHide, this, [this, popup] { Q_EMIT PopupAboutToHide(popup); });
+        popup->installEventFilter(this);
         m_popups.append(popup);
     }
+}
+
+bool CFrameMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt gives the prompt of enabled items only, and over the rest blanks the pane or leaves
+    // the last prompt; a greyed item still tells what it would do, and a separator shows
+    // nothing. Sent once the menu has handled the move, so that the menu's own blank does not
+    // overwrite it.
+    if (event->type() != QEvent::MouseMove)
+        return false;
+    const auto* popup = static_cast<QMenu*>(watched);
+    QAction* item = popup->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    m_pItemUnderPointer = item;
+    if (item && item->isEnabled() && !item->isSeparator())
+        return false;
+    const QString prompt = item && !item->isSeparator() ? item->statusTip() : QString();
+    QMetaObject::invokeMethod(
+        this,
+        [this, item, prompt] {
+            // The pointer may have gone on to another item meanwhile.
+            if (m_pItemUnderPointer != item)
+                return;
+            if (auto* frame = qobject_cast<QWidget*>(parent())) {
+                QStatusTipEvent tip(prompt);
+                QCoreApplication::sendEvent(frame, &tip);
+            }
+        },
+        Qt::QueuedConnection);
+    return false;
 }
 
 QAction* CFrameMenu::MakeCommandAction(int command, const QString& text, QObject* parent)

@@ -2,8 +2,10 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 class QAction;
+class QEvent;
 class QMenu;
 class QWidget;
 
@@ -33,7 +35,12 @@ Q_SIGNALS:
     void PopupAboutToShow(QMenu* popup);
     void PopupAboutToHide(QMenu* popup);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     int m_nMenuId;
     QList<QMenu*> m_popups;
+    // The item of one of the popups that the pointer last moved over, or null.
+    QPointer<QAction> m_pItemUnderPointer;
 };

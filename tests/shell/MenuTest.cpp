@@ -233,6 +233,11 @@ TEST_F(ShellTest, HighlightedItemsShowTheirPromptAndTheIdleTextReturns)
         { "&Open...\tCtrl+O", "Open an existing document" },
         { "E&xit", "Quit the application; prompts to save documents" },
         { "Settings", "" },
+        // Greyed items tell what they would do as well.
+        { "&Close", "Close the active document" },
+        { "Recent File", "Open this document" },
+        // The first separator: it has no prompt, so the pane is blank.
+        { "", "" },
     };
     {
         const OpenPopup file(Frame(), "&File");

@@ -2,6 +2,7 @@
 
 #include "mditabs/MDIClientHook.h"
 #include "mditabs/MDITabBar.h"
+#include "support/CaseName.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -14,24 +15,9 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include <cctype>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-
-// Names parameterised cases after their name field.
-struct CaseName
-{
-    template <class Param> std::string operator()(const ::testing::TestParamInfo<Param>& info) const
-    {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        }
-        return name;
-    }
-};
 
 // A small icon of one colour, standing for a document icon.
 inline QIcon SolidIcon(const QColor& colour)

@@ -1,5 +1,5 @@
-#include "CaseName.h"
 #include "render/LogRenderer.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 

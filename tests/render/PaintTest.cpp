@@ -1,5 +1,5 @@
-#include "CaseName.h"
 #include "PaintTestSupport.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 #include <string>

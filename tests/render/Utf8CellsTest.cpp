@@ -1,6 +1,6 @@
 #include "render/Utf8Cells.h"
 
-#include "CaseName.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -3,6 +3,7 @@
 #include "shell/CommandLineInfo.h"
 #include "shell/MainFrame.h"
 #include "shell/SkimtrailApp.h"
+#include "support/CaseName.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,7 +18,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,20 +28,6 @@ inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
 }
-
-// Names parameterised cases after their name field.
-struct CaseName
-{
-    template <class Param> std::string operator()(const ::testing::TestParamInfo<Param>& info) const
-    {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        }
-        return name;
-    }
-};
 
 // Runs posted events and pending deletions until nothing is left to do.
 inline void Settle()

@@ -7,6 +7,17 @@ inline constexpr int ID_FIND = 130;
 inline constexpr int ID_CLEAR_TAGS = 132;
 inline constexpr int ID_CLEAR_SELECTION = 133;
 inline constexpr int ID_SETTINGS = 135;
+inline constexpr int ID_GOTO_LINE = 136;
+inline constexpr int ID_FOLLOW_END = 137;
+inline constexpr int ID_FIND_NEXT = 138;
+inline constexpr int ID_FIND_PREVIOUS = 139;
+inline constexpr int ID_NEXT_TAG = 140;
+inline constexpr int ID_PREV_TAG = 141;
+inline constexpr int ID_FILE_CLOSE_ALL = 142;
+inline constexpr int ID_VIEW_SEARCH_BAR = 143;
+inline constexpr int ID_VIEW_WORD_WRAP = 144;
+inline constexpr int ID_HIGHLIGHTING = 145;
+inline constexpr int ID_FILE_OPEN_REMOTE = 146;
 
 // Standard commands.
 inline constexpr int ID_SEPARATOR = 0;
@@ -15,6 +26,8 @@ inline constexpr int ID_FILE_CLOSE = 57602;
 inline constexpr int ID_FILE_PRINT_SETUP = 57606;
 inline constexpr int ID_FILE_MRU_FILE1 = 57616;
 inline constexpr int ID_FILE_MRU_LAST = 57631;
+inline constexpr int ID_EDIT_COPY = 57634;
+inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 inline constexpr int ID_WINDOW_ARRANGE = 57649;
 inline constexpr int ID_WINDOW_CASCADE = 57650;
 inline constexpr int ID_WINDOW_TILE_HORZ = 57651;

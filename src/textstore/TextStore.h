@@ -81,6 +81,9 @@ public:
     std::int32_t FadeSlotCount = 0;
     std::int32_t TermOffset = 0;
     std::int32_t TermLength = 0;
+    // What of the log lies before Text[0]: the oldest text, dropped to stay within a cap.
+    std::int64_t DroppedBytes = 0;
+    std::int64_t DroppedLines = 0;
 
 private:
     struct AppendUndo;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // True while a ReadAppended runs in any document, so that a read never starts inside another.
 extern bool g_bReading;
@@ -41,6 +42,10 @@ public:
     QString FilePath;
     CTextStore Store;
     QPointer<QWidget> FindTarget;
+
+    // Where the text of a new file begins after a truncation, rotation or rewrite made the
+    // document start over: line numbers of the log (DroppedLines + index), oldest first.
+    std::vector<std::int64_t> StartOverLines;
 
     // Why the last OnOpenDocument failed, as a sentence for a message box.
     QString OpenError;

@@ -1,5 +1,6 @@
 #include "shell/MainFrame.h"
 
+#include "command/CommandMenu.h"
 #include "document/SkimtrailDoc.h"
 #include "mditabs/MDIClientHook.h"
 #include "mditabs/MDITabBar.h"
@@ -167,6 +168,9 @@ void CMainFrame::RegisterCommands()
     AddCommand(
         ID_FILE_CLOSE, [this] { OnFileClose(); }, whileChildActive);
     AddCommand(
+        ID_FILE_CLOSE_ALL, [this] { OnFileCloseAll(); },
+        [this](CommandState& state) { state.Enabled = !m_pMDIClient->subWindowList().isEmpty(); });
+    AddCommand(
         ID_WINDOW_CASCADE, [this] { OnWindowCascade(); }, whileChildActive);
     AddCommand(
         ID_WINDOW_TILE_HORZ, [this] { OnWindowTileHorz(); }, whileChildActive);
@@ -226,7 +230,16 @@ void CMainFrame::PlaceNewChild(CChildFrame* child)
 
 CommandRoute CMainFrame::GetCommandRoute() const
 {
-    CChildFrame* child = MDIGetActive();
+    return GetCommandRouteFrom(nullptr);
+}
+
+CommandRoute CMainFrame::GetCommandRouteFrom(const QWidget* from) const
+{
+    CChildFrame* child = nullptr;
+    for (const QWidget* widget = from; widget && !child; widget = widget->parentWidget())
+        child = qobject_cast<CChildFrame*>(const_cast<QWidget*>(widget));
+    if (!child || child->mdiArea() != m_pMDIClient)
+        child = MDIGetActive();
     if (!child)
         return { const_cast<CMainFrame*>(this), m_pApplication };
     return { child->GetActiveView(), child->GetActiveDocument(), child,
@@ -246,20 +259,7 @@ void CMainFrame::UpdatePopup(QMenu* popup)
     if (CFrameMenu::FindCommand(popup, ID_WINDOW_ARRANGE))
         FillWindowList(popup);
 
-    const CommandRoute route = GetCommandRoute();
-    const QList<QAction*> actions = popup->actions();
-    for (QAction* action : actions) {
-        const int command = CFrameMenu::CommandOf(action);
-        if (command == 0)
-            continue;
-        // An item that nothing on the route handles cannot be chosen.
-        const CommandState state
-            = RouteCommandState(route, command).value_or(CommandState { false });
-        action->setEnabled(state.Enabled);
-        // Only a checked item is checkable, so that others show no empty box.
-        action->setCheckable(state.Checked);
-        action->setChecked(state.Checked);
-    }
+    UpdateCommandStates(popup, GetCommandRoute());
 }
 
 void CMainFrame::FillRecentFiles(QMenu* popup, QAction* placeholder)
@@ -381,11 +381,9 @@ void CMainFrame::UpdateIndicators()
 
 void CMainFrame::OnSettings()
 {
+    // A Save reaches every open log view through the colour notice.
     dlgSettings dialog(this);
-    if (dialog.exec() != 1)
-        return;
-    if (CSkimtrailView* view = GetActiveView())
-        view->LoadColors();
+    dialog.exec();
 }
 
 void CMainFrame::OnBarCheck()
@@ -397,6 +395,15 @@ void CMainFrame::OnFileClose()
 {
     if (CChildFrame* child = MDIGetActive())
         child->close();
+}
+
+void CMainFrame::OnFileCloseAll()
+{
+    const QList<QMdiSubWindow*> windows = m_pMDIClient->subWindowList();
+    for (const QPointer<QMdiSubWindow> window : windows) {
+        if (window)
+            window->close();
+    }
 }
 
 void CMainFrame::OnWindowCascade()

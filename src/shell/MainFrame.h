@@ -1,7 +1,8 @@
 #pragma once
 
+#include "command/CommandRoute.h"
+#include "command/CommandRouter.h"
 #include "command/CommandTarget.h"
-#include "shell/CommandRoute.h"
 
 #include <QHash>
 #include <QList>
@@ -29,7 +30,7 @@ class QStatusBar;
 // along the command route. Owns the hook (which owns the tab bar), and as Qt children the
 // status bar, the menus and the log windows; the application and the recent-file list are
 // only pointed at and must outlive it.
-class CMainFrame : public QMainWindow, public CCmdTarget
+class CMainFrame : public QMainWindow, public CCmdTarget, public CCommandRouter
 {
     Q_OBJECT
 
@@ -50,7 +51,9 @@ public:
     // Puts a new log window into the document area and shows it.
     void AddChildFrame(CChildFrame* child);
 
+    // The route of the active log window (the frame and the application when there is none).
     CommandRoute GetCommandRoute() const;
+    CommandRoute GetCommandRouteFrom(const QWidget* from) const override;
     // Offers a command from a menu or a key to the route; false when nothing ran it.
     bool ExecuteCommand(int id);
     // Fills one popup's dynamic items and the state of every item, as it opens.
@@ -81,6 +84,7 @@ private:
     void OnSettings();
     void OnBarCheck();
     void OnFileClose();
+    void OnFileCloseAll();
     void OnWindowCascade();
     void OnWindowTileHorz();
     void OnWindowArrange();

@@ -1,9 +1,12 @@
 #include "view/SkimtrailView.h"
 
+#include "command/CommandMenu.h"
+#include "command/CommandRouter.h"
 #include "document/SkimtrailDoc.h"
 #include "find/FindRequest.h"
 #include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
+#include "settings/ColorNotice.h"
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
 #include "settings/StoredColors.h"
@@ -31,9 +34,6 @@ namespace {
 
 constexpr int TIMER_PERIOD_MS = 100;
 constexpr int PAGE_LINES = 5;
-// The "&Edit" popup of the log window's menu, which is also the context menu.
-constexpr std::size_t EDIT_POPUP = 1;
-
 // Said in the caption once the file outgrew what a log can hold, so that the user knows the
 // end of the file is not shown.
 const QString SIZE_LIMIT_NOTE = QStringLiteral(" (stopped reading at 2 GiB)");
@@ -108,6 +108,9 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     // Right clicks reach mouseReleaseEvent, and no parent offers a menu of its own instead.
     setContextMenuPolicy(Qt::PreventContextMenu);
     ReadColors();
+    // The colours are the user's: a Save from any window recolours this one too.
+    connect(
+        &CColorNotice::Instance(), &CColorNotice::ColorsSaved, this, &CSkimtrailView::LoadColors);
     RegisterCommands();
 
     const int extent = ScrollBarExtent();
@@ -439,31 +442,22 @@ void CSkimtrailView::ShowContextMenu()
     const std::vector<MenuPopupDef>& menuBar = MenuTable(IDR_LOGTYPE);
     if (menuBar.size() <= EDIT_POPUP)
         return;
-    const CTextStore& store = m_pDocument->Store;
-    std::int32_t selExtent = 0;
-    store.GetSelection(nullptr, &selExtent);
+    // The route of this view, as the menu bar has it; alone, only the view and its document.
+    const CCommandRouter* router = FindCommandRouter(this);
+    const CommandRoute route
+        = router ? router->GetCommandRouteFrom(this) : CommandRoute { this, m_pDocument };
 
     QMenu menu(this);
-    for (const MenuItemDef& item : menuBar[EDIT_POPUP].Items) {
-        if (item.Command == ID_SEPARATOR) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(QString::fromUtf8(item.Text));
-        action->setData(item.Command);
-        if (item.Command == ID_CLEAR_SELECTION && selExtent == 0)
-            action->setEnabled(false);
-        if (item.Command == ID_CLEAR_TAGS && store.CountMarked(MARK_TAG) == 0)
-            action->setEnabled(false);
-    }
+    AddCommandItems(&menu, menuBar[EDIT_POPUP]);
+    UpdateCommandStates(&menu, route);
     // Where the pointer is now, not where the button went up.
     const QAction* chosen = menu.exec(QCursor::pos());
     if (chosen == nullptr)
         return;
-    // Routed as from the menu bar: the view's own commands first, then the document's.
-    const int command = chosen->data().toInt();
-    if (!OnCommand(command))
-        m_pDocument->OnCommand(command);
+    // The route is asked again: the menu's run may have changed it.
+    const int command = CommandOf(chosen);
+    RouteCommand(
+        router ? router->GetCommandRouteFrom(this) : CommandRoute { this, m_pDocument }, command);
 }
 
 void CSkimtrailView::RegisterCommands()
@@ -496,10 +490,10 @@ void CSkimtrailView::OnClearSelection()
 
 void CSkimtrailView::OnSettings()
 {
-    // Without a parent, as the colours concern every log and not this one only.
+    // Without a parent, as the colours concern every log and not this one only. A Save
+    // reaches this view, like every other, through the colour notice.
     dlgSettings dialog;
-    if (dialog.exec() == 1)
-        LoadColors();
+    dialog.exec();
 }
 
 int CSkimtrailView::ScrollBarExtent() const

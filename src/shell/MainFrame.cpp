@@ -18,16 +18,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QUrl>
 
 #include <cmath>
 #include <optional>
@@ -74,6 +79,8 @@ CMainFrame::CMainFrame(CCmdTarget* application, const CRecentFileList* recentFil
     BuildMenus();
     BuildAccelerators();
     RegisterCommands();
+    // Files dropped anywhere but on a tab open; a tab takes its own drags.
+    setAcceptDrops(true);
     connect(m_pMDIClient, &QMdiArea::subWindowActivated, this, &CMainFrame::OnChildActivated);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -333,6 +340,47 @@ bool CMainFrame::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    Q_EMIT Closing();
+    QMainWindow::closeEvent(event);
+}
+
+QStringList CMainFrame::DroppedFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        this, [this, files] { Q_EMIT FilesDropped(files); }, Qt::QueuedConnection);
+}
+
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -399,8 +447,11 @@ void CMainFrame::OnFileClose()
 
 void CMainFrame::OnFileCloseAll()
 {
-    const QList<QMdiSubWindow*> windows = m_pMDIClient->subWindowList();
-    for (const QPointer<QMdiSubWindow> window : windows) {
+    // Closing one window may take others with it; each is looked at only while it exists.
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow* window : m_pMDIClient->subWindowList())
+        windows.append(window);
+    for (const QPointer<QMdiSubWindow>& window : windows) {
         if (window)
             window->close();
     }

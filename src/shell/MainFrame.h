@@ -21,6 +21,7 @@ class CSkimtrailView;
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMimeData;
 class QMenu;
 class QStatusBar;
 
@@ -64,11 +65,25 @@ public:
     // Shows text in the message pane at once; the idle text when text is empty.
     void SetMessageText(const QString& text);
 
+    // The local files a drag carries (text/uri-list), in its order; empty when it carries none.
+    static QStringList DroppedFiles(const QMimeData* data);
+
     std::unique_ptr<CMDIClientHook> m_pHook;
     QStatusBar* m_wndStatusBar;
 
+Q_SIGNALS:
+    // Files were dropped on the window, to be opened as File > Open opens them. Sent once the
+    // drop is over, so that a message about one of them does not hold up the drag's source.
+    void FilesDropped(const QStringList& paths);
+    // The window is about to close with its log windows still open.
+    void Closing();
+
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -26,17 +26,24 @@ public:
     ~CSkimtrailApp() override;
 
     // Loads the recent files, makes the template and the main frame, opens the files the
-    // command line names (when it asks for nothing else), and shows the main window.
+    // command line names (when it asks for nothing else) or, when it names none, the logs
+    // of the last session, and shows the main window.
     bool InitInstance(const CCommandLineInfo& commandLine);
 
     // Opens path through the template and, when it opened, puts it first in the recent
     // files. Null when it did not open (the user has been told why).
     CSkimtrailDoc* OpenDocumentFile(const QString& path);
+    // Opens each path in turn as File > Open does; the last one that opens is active.
+    void OpenDocumentFiles(const QStringList& paths);
 
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
     const CRecentFileList& GetRecentFileList() const { return m_recentFileList; }
 
 private:
+    // Reopens the logs of the last session; those that no longer open are named in the
+    // status bar rather than in a message box each.
+    void RestoreLastSession();
+    void SaveSession() const;
     void RegisterCommands();
     void OnAppAbout();
     void OnFileOpen();

@@ -7,6 +7,7 @@
 #include "shell/ChildFrame.h"
 #include "shell/CommandLineInfo.h"
 #include "shell/DocTemplate.h"
+#include "shell/InstanceChannel.h"
 #include "shell/LastSession.h"
 #include "shell/MainFrame.h"
 
@@ -58,6 +59,27 @@ void CSkimtrailApp::OpenDocumentFiles(const QStringList& paths)
 {
     for (const QString& path : paths)
         OpenDocumentFile(path);
+}
+
+bool CSkimtrailApp::ListenForOtherStarts(const QString& serverName)
+{
+    auto channel = std::make_unique<CInstanceChannel>();
+    if (!channel->Listen(serverName))
+        return false;
+    connect(channel.get(), &CInstanceChannel::FilesArrived, this, &CSkimtrailApp::OnOtherStart);
+    m_pInstanceChannel = std::move(channel);
+    return true;
+}
+
+void CSkimtrailApp::OnOtherStart(const QStringList& files)
+{
+    if (!m_pMainWnd)
+        return;
+    m_pMainWnd->setWindowState(m_pMainWnd->windowState() & ~Qt::WindowMinimized);
+    m_pMainWnd->show();
+    m_pMainWnd->raise();
+    m_pMainWnd->activateWindow();
+    OpenDocumentFiles(files);
 }
 
 void CSkimtrailApp::RestoreLastSession()

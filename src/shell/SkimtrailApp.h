@@ -8,6 +8,7 @@
 #include <memory>
 
 struct CCommandLineInfo;
+class CInstanceChannel;
 class CMainFrame;
 class CMultiDocTemplate;
 class CSkimtrailDoc;
@@ -36,6 +37,11 @@ public:
     // Opens each path in turn as File > Open does; the last one that opens is active.
     void OpenDocumentFiles(const QStringList& paths);
 
+    // Takes the files of later starts at serverName: opens them as File > Open would and
+    // brings the main window to the front. False when it cannot listen there (another
+    // program does); this one then runs on alone.
+    bool ListenForOtherStarts(const QString& serverName);
+
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
     const CRecentFileList& GetRecentFileList() const { return m_recentFileList; }
 
@@ -49,6 +55,7 @@ private:
     void OnFileOpen();
     void OnFilePrintSetup();
     void OnOpenRecentFile(int index);
+    void OnOtherStart(const QStringList& files);
 
     CRecentFileList m_recentFileList;
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
@@ -56,4 +63,5 @@ private:
     std::unique_ptr<CMainFrame> m_pMainWnd;
     // Made the first time Print Setup runs, and kept for the next.
     std::unique_ptr<QPrinter> m_pPrinter;
+    std::unique_ptr<CInstanceChannel> m_pInstanceChannel;
 };

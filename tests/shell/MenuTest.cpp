@@ -142,6 +142,8 @@ TEST_F(ShellTest, WithALogTheLogMenuShowsWithTheStateOfItsView)
             { "&Edit", "Clear &Tags", false, false },
             { "&Edit", "Clear &Selection", false, false },
             { "&View", "&Status Bar", true, true },
+            // A log that fits follows its end: the item bears its check mark.
+            { "&View", "&Follow End\tCtrl+End", true, true },
             { "&Window", "&Cascade", true, false },
             { "&Window", "&Tile", true, false },
             { "&Window", "&Arrange Icons", true, false },

@@ -6,6 +6,7 @@
 #include "settings/SettingsKey.h"
 #include "shell/ChildFrame.h"
 #include "shell/LastSession.h"
+#include "textstore/TextStore.h"
 #include "view/SkimtrailView.h"
 
 #include <QDragEnterEvent>
@@ -13,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -235,6 +237,39 @@ TEST_F(ShellTest, AStartWithFilesOpensJustThoseAndCloseAllLeavesAnEmptySession)
     EXPECT_EQ(session.Active, -1);
     Start({});
     EXPECT_EQ(ChildCount(), 0);
+}
+
+TEST_F(ShellTest, ARightClickOnALogBehindServesThatLog)
+{
+    Start({ MakeLog(QStringLiteral("a.log")), MakeLog(QStringLiteral("b.log")) });
+    const QList<QMdiSubWindow*> windows
+        = Frame().MDIClient()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 2);
+    auto* first = qobject_cast<CChildFrame*>(windows[0]);
+    ASSERT_NE(Frame().MDIGetActive(), first);
+    first->GetActiveDocument()->Store.SetMarks(0, MARK_TAG);
+
+    // Right clicked in the window behind, the menu offers to clear its tags and clears them.
+    bool enabled = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        watch.stop();
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("Clear &Tags")) {
+                enabled = action->isEnabled();
+                menu->setActiveAction(action);
+            }
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    watch.start(0);
+    QTest::mouseClick(first->GetActiveView(), Qt::RightButton);
+    Settle();
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(first->GetActiveDocument()->Store.CountMarked(MARK_TAG), 0);
 }
 
 TEST_F(ShellTest, SettingsSavedRecolourEveryOpenLog)

@@ -13,6 +13,7 @@ struct ParseCase
     std::vector<const char*> files;
     const char* screenshot;
     int delay;
+    bool newWindow = false;
 };
 
 void PrintTo(const ParseCase& param, std::ostream* out)
@@ -52,6 +53,11 @@ const ParseCase g_parseCases[] = {
     { "DelayNotANumber", { "--screenshot-delay=soon" }, Request::Error, {}, "", 1000 },
     { "NegativeDelay", { "--screenshot-delay=-5" }, Request::Error, {}, "", 1000 },
     { "UnknownLongOption", { "--follow", "a.log" }, Request::Error, {}, "", 1000 },
+    { "NewWindowWithFiles", { "--new-window", "a.log" }, Request::Open, { "a.log" }, "", 1000,
+        true },
+    { "NewWindowAlone", { "--new-window" }, Request::None, {}, "", 1000, true },
+    { "NewWindowAfterDashDashIsAFile", { "--", "--new-window" }, Request::Open, { "--new-window" },
+        "", 1000, false },
 };
 
 class ParseTest : public ::testing::TestWithParam<ParseCase>
@@ -76,6 +82,7 @@ TEST_P(ParseTest, ReadsWhatTheCommandLineAsks)
     EXPECT_EQ(info.Files, files);
     EXPECT_EQ(info.ScreenshotPath, QString::fromUtf8(param.screenshot));
     EXPECT_EQ(info.ScreenshotDelay, param.delay);
+    EXPECT_EQ(info.NewWindow, param.newWindow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ParseTest, ::testing::ValuesIn(g_parseCases), CaseName());

@@ -441,10 +441,13 @@ void CSkimtrailView::PaintLog(QPainter& painter)
     if (vertShown && horzShown)
         painter.fillRect(
             QRect(right + 1, bottom + 1, extent, extent), palette().color(QPalette::Button));
+    // The gutter widens as the numbers grow, before the columns that fit beside it are counted.
+    Renderer.MeasureGutter(m_pDocument->Store);
     // The area was taken before the bars are laid out: a bar that appears now covers it.
     UpdateScrollBars();
     m_pDocument->FindTarget = this;
     ComputeScrollFields();
+    Renderer.StartOverLines = m_pDocument->StartOverLines;
     Renderer.Paint(painter, QRect(0, 0, right, bottom), m_pDocument->Store);
 }
 

@@ -93,7 +93,7 @@ QScrollBar* MakeScrollBar(Qt::Orientation orientation, const QString& name, QWid
     bar->setObjectName(name);
     // The keys go to the log, never to a bar.
     bar->setFocusPolicy(Qt::NoFocus);
-    // A new bar counts as being at the bottom, so that a log that does not fit opens at its end.
+    // Empty until the first layout gives it the view's range.
     bar->setRange(0, 0);
     bar->hide();
     return bar;

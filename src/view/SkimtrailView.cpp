@@ -263,12 +263,17 @@ void CSkimtrailView::SetHorzPixels(std::int64_t pixels)
 
 void CSkimtrailView::ScrollByLines(std::int64_t delta)
 {
+    // No move can be longer than the log, so a wild delta cannot overflow.
+    const std::int64_t lines = std::int64_t { m_pDocument->Store.LineCount } + 1;
+    delta = std::clamp(delta, -lines, lines);
     SetVertPixels(m_vertPixels + delta * Renderer.LineHeight);
     Repaint();
 }
 
 void CSkimtrailView::ScrollByColumns(std::int64_t delta)
 {
+    const std::int64_t columns = std::int64_t { m_pDocument->Store.LongestLine } + 2;
+    delta = std::clamp(delta, -columns, columns);
     SetHorzPixels(m_horzPixels + delta * Renderer.CharWidth);
     Repaint();
 }
@@ -687,9 +692,7 @@ void CSkimtrailView::FindAgain(bool forward)
         m_pDocument->OnFind();
         return;
     }
-    // The text is copied: the box that a miss shows lets other requests in meanwhile.
-    const std::string text = m_lastFindText;
-    OnFindRequest(text, FIND_NEXT | (forward ? FIND_FORWARD : FIND_BACKWARD));
+    OnFindRequest(m_lastFindText, FIND_NEXT | (forward ? FIND_FORWARD : FIND_BACKWARD));
 }
 
 void CSkimtrailView::GoToTag(bool forward)

@@ -29,6 +29,7 @@
 #include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -331,6 +332,36 @@ TEST_F(ViewTest, AViewBroughtToTheBottomByAKeyFollowsTheEndAgain)
         EXPECT_EQ(Vert()->value(), Vert()->maximum());
         EXPECT_EQ(
             Renderer().FirstLine + m_view->height() / Renderer().LineHeight, m_doc.Store.LineCount);
+    }
+}
+
+TEST_F(ViewTest, ScrollingByAnyNumberOfLinesOrColumnsStopsAtTheEnds)
+{
+    Open(Lines(0, 200, 300));
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+    const std::int32_t lastTop
+        = m_doc.Store.LineCount - (m_view->height() + 1 - Extent()) / Renderer().LineHeight;
+    const std::int32_t lastColumn = Horz()->maximum() / Renderer().CharWidth;
+    const struct
+    {
+        const char* Name;
+        std::int64_t Lines;
+        std::int64_t Columns;
+        std::int32_t FirstLine;
+        std::int32_t FirstColumn;
+    } cases[] = {
+        { "far down and right", kMost, kMost, lastTop, lastColumn },
+        { "one past the end", 1, 1, lastTop, lastColumn },
+        { "far up and left", kLeast, kLeast, 0, 0 },
+        { "one before the start", -1, -1, 0, 0 },
+    };
+    // One after another, each from where the one before left the view.
+    for (const auto& c : cases) {
+        m_view->ScrollByLines(c.Lines);
+        m_view->ScrollByColumns(c.Columns);
+        EXPECT_EQ(Renderer().FirstLine, c.FirstLine) << c.Name;
+        EXPECT_EQ(Renderer().FirstColumn, c.FirstColumn) << c.Name;
     }
 }
 

@@ -90,6 +90,9 @@ QRect CMDIClientHook::CalcWindowRect(const QRect& rect)
     QRect client = rect;
     CMDITabBar* bar = m_tabBar;
     if (bar && !bar->isHidden()) {
+        // The rows of tabs never take more than a third of the main window.
+        if (QMainWindow* frame = m_pMDIFrame)
+            bar->SetMaxBandHeight(frame->height() / 3);
         bar->setGeometry(rect);
         client = bar->AdjustRect(InsetByBorder(rect, bar->m_nBorder));
         if (client.width() < 0 || client.height() < 0)

@@ -175,7 +175,7 @@ QString CTabStrip::GetItemLabel(int index) const
     if (index < 0 || index >= GetItemCount())
         return {};
     const Layout& layout = CurrentLayout();
-    return Label(index, layout.widths[index]);
+    return Label(index, layout.rects[index].width());
 }
 
 int CTabStrip::GetCurSel() const
@@ -451,8 +451,8 @@ QString CTabStrip::ShortenedLabel(const QString& text, int room) const
     const QFontMetricsF metrics(font());
     if (metrics.horizontalAdvance(text) <= room)
         return text;
-    // The folders give way first: the file name and the status stay whole while they fit;
-    // then the file name, in its middle; the status stays while a few letters of name fit.
+    // The folders give way first, in their middle: the file name and the status stay whole
+    // while they fit. Then the status, from its end; last the file name, in its middle.
     const qsizetype nameLength = NameLength(text);
     const qsizetype fileStart = text.left(nameLength).lastIndexOf(QLatin1Char('/')) + 1;
     const qreal ellipsis = metrics.horizontalAdvance(QChar(0x2026));
@@ -460,11 +460,11 @@ QString CTabStrip::ShortenedLabel(const QString& text, int room) const
     const qreal folderRoom = room - SteadyTextWidth(kept);
     if (fileStart > 0 && folderRoom >= ellipsis)
         return metrics.elidedText(text.left(fileStart), Qt::ElideMiddle, folderRoom) + kept;
-    const QString status = text.mid(nameLength);
-    const qreal nameRoom = room - SteadyTextWidth(status);
-    if (!status.isEmpty() && nameRoom >= 4 * ellipsis)
-        return metrics.elidedText(text.left(nameLength), Qt::ElideMiddle, nameRoom) + status;
-    return metrics.elidedText(text, Qt::ElideMiddle, room);
+    const QString fileName = text.mid(fileStart, nameLength - fileStart);
+    const qreal statusRoom = room - metrics.horizontalAdvance(fileName);
+    if (nameLength < text.size() && statusRoom >= 3 * ellipsis)
+        return fileName + metrics.elidedText(text.mid(nameLength), Qt::ElideRight, statusRoom);
+    return metrics.elidedText(fileName, Qt::ElideMiddle, room);
 }
 
 const QString& CTabStrip::Label(int index, int width) const
@@ -562,7 +562,7 @@ QStyleOptionTab CTabStrip::TabOption(int index, const Layout& layout) const
     option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
     option.rect = layout.rects[index];
     option.shape = QTabBar::RoundedSouth;
-    option.text = Label(index, layout.widths[index]);
+    option.text = Label(index, option.rect.width());
     if (const QPixmap* image = ImageOf(index))
         option.icon = QIcon(*image);
     option.iconSize = IconSize();

@@ -253,7 +253,9 @@ struct LimitCase
     const char* name;
     int tabs;
     int maxBand;
-    bool roomForFileNames;
+    // With room for the file name and the age the folders give way; with less, the file name
+    // comes first.
+    bool roomForFileNameAndAge;
 };
 
 const LimitCase kLimitCases[] = {
@@ -267,7 +269,7 @@ class BandLimitTest : public ::testing::TestWithParam<LimitCase>
 };
 
 // Beyond the limit the long titles give way in the middle of their folders; the file name and
-// the age stay, and the tool tip tells the whole title.
+// the age stay while they fit, and the tool tip tells the whole title.
 TEST_P(BandLimitTest, LongTitlesKeepFileNameAndAge)
 {
     const LimitCase& c = GetParam();
@@ -297,11 +299,14 @@ TEST_P(BandLimitTest, LongTitlesKeepFileNameAndAge)
         SCOPED_TRACE(n);
         const QString label = strip->GetItemLabel(n);
         const QString kept = titles[n].mid(titles[n].lastIndexOf(QLatin1Char('/')) + 1);
-        if (c.roomForFileNames) {
+        if (c.roomForFileNameAndAge) {
             EXPECT_TRUE(label.endsWith(kept)) << label.toStdString();
+            EXPECT_TRUE(label.startsWith(QStringLiteral("/srv/"))) << label.toStdString();
+        } else {
+            EXPECT_TRUE(label.startsWith(QStringLiteral("service-%1.log").arg(n)))
+                << label.toStdString();
         }
-        EXPECT_TRUE(label.startsWith(QStringLiteral("/srv/"))) << label.toStdString();
-        EXPECT_TRUE(label.contains(QChar(0x2026))) << label.toStdString();
+        EXPECT_LT(label.size(), titles[n].size());
 
         QHelpEvent help(QEvent::ToolTip, strip->GetItemRect(n).center(),
             strip->mapToGlobal(strip->GetItemRect(n).center()));

@@ -4,7 +4,8 @@
 set(CPACK_PACKAGE_NAME skimtrail)
 set(CPACK_PACKAGE_VENDOR "Skimtrail")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Skimtrail follows log files that other programs are still writing, one window and one tab\n"
     "per log: new text arrives in red and fades, each caption says how long ago its file grew.")
 # Whoever builds the package for others names themselves here (-DCPACK_PACKAGE_CONTACT=...).

@@ -133,12 +133,16 @@ void CTabStrip::SetItemText(int index, const QString& text)
         return;
     const Layout before = CurrentLayout();
     Item& item = m_items[index];
+    const int widthBefore = NaturalWidth(index);
     item.text = text;
     // The width is measured again, yet kept as it was if the name stays and the tab fits.
     item.widthStale = true;
     item.labelRoom = -1;
-    m_layout.reset();
-    UpdateMovedTabs(before);
+    // An age that ticks leaves the width, and so the whole layout, as it was.
+    if (NaturalWidth(index) != widthBefore) {
+        m_layout.reset();
+        UpdateMovedTabs(before);
+    }
     // The tab keeps its place and size, yet its label is new.
     update(PaintedRect(before.rects[index]));
 }
@@ -423,26 +427,31 @@ int CTabStrip::NaturalWidth(int index) const
 {
     Item& item = m_items[index];
     const bool hasImage = ImageOf(index) != nullptr;
-    if (item.width < 0 || item.widthStale || item.hasImage != hasImage) {
-        const QString name = item.text.left(NameLength(item.text));
-        // The label shows each '&' once, as the raw text's advance measures it.
-        const int width = TabSize(index, SteadyTextWidth(item.text)).width();
-        // While the name stays, a new status never makes the tab narrower.
-        const bool keep = item.width >= 0 && item.hasImage == hasImage && item.measuredName == name;
-        item.width = keep ? std::max(item.width, width) : width;
-        item.widthStale = false;
-        item.measuredName = name;
-        item.chrome = TabSize(index, 0).width();
-        item.hasImage = hasImage;
-        item.labelRoom = -1;
-    }
+    if (item.width >= 0 && !item.widthStale && item.hasImage == hasImage)
+        return item.width;
+    const QString name = item.text.left(NameLength(item.text));
+    // The label shows each '&' once, as the raw text's advance measures it.
+    const int textWidth = SteadyTextWidth(item.text);
+    // While the name stays, a new status never makes the tab narrower.
+    const bool keep = item.width >= 0 && item.hasImage == hasImage && item.measuredName == name;
+    item.widthStale = false;
+    item.labelRoom = -1;
+    if (keep && textWidth <= item.textWidth)
+        return item.width;
+    item.textWidth = keep ? std::max(item.textWidth, textWidth) : textWidth;
+    item.width = TabSize(index, item.textWidth).width();
+    item.measuredName = name;
+    item.chrome = TabSize(index, 0).width();
+    item.hasImage = hasImage;
     return item.width;
 }
 
 int CTabStrip::SteadyTextWidth(const QString& text) const
 {
     const QFontMetricsF metrics(font());
-    const qreal steady = metrics.horizontalAdvance(SteadyShape(text, WidestDigit(metrics)));
+    if (m_widestDigit.isNull())
+        m_widestDigit = WidestDigit(metrics);
+    const qreal steady = metrics.horizontalAdvance(SteadyShape(text, m_widestDigit));
     return CeilWidth(std::max(steady, metrics.horizontalAdvance(text)));
 }
 
@@ -485,6 +494,7 @@ void CTabStrip::ForgetMeasurements()
         item.width = -1;
         item.labelRoom = -1;
     }
+    m_widestDigit = QChar();
     m_nRowHeight = -1;
     m_layout.reset();
 }

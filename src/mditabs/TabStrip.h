@@ -81,9 +81,11 @@ private:
         QString text;
         int image = -1;
         // Measurements of text, made when first needed: the natural width of the tab (-1 while
-        // unmeasured), the name it was measured for, its width without the text, whether it had
-        // an icon then, and the label shortened to labelRoom pixels (-1 while not made).
+        // unmeasured) and the text width it holds, the name it was measured for, its width
+        // without the text, whether it had an icon then, and the label shortened to labelRoom
+        // pixels (-1 while not made).
         int width = -1;
+        int textWidth = 0;
         bool widthStale = false;
         QString measuredName;
         int chrome = 0;
@@ -129,6 +131,7 @@ private:
     mutable QList<Item> m_items;
     mutable std::optional<Layout> m_layout;
     mutable int m_nRowHeight = -1;
+    mutable QChar m_widestDigit;
     int m_nMaxBandHeight = -1;
     const QList<QPixmap>* m_pImages = nullptr;
     int m_nCurSel = -1;

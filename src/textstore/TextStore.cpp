@@ -414,9 +414,10 @@ std::int32_t CTextStore::DropOldest(std::int32_t bytes)
         [](const LineEntry& line, std::int32_t offset) { return line.Offset < offset; });
     const auto dropped = static_cast<std::int32_t>(keep - Lines);
     const std::int32_t cut = keep == Lines + LineCount ? TextLength : keep->Offset;
-    const std::int32_t kept = keep == Lines + LineCount ? 0 : LineCount - dropped;
-    // Every line dropped but an unfinished last one ended in a terminator.
-    DroppedLines += kept > 0 ? dropped : dropped - 1;
+    // A store left without text has no line, as a new one: the next append starts line 0.
+    const std::int32_t kept = cut == TextLength ? 0 : LineCount - dropped;
+    // Every line before the cut ended in a terminator; the last one, when it goes, may not.
+    DroppedLines += kept > 0 ? dropped : LineCount - 1;
     DroppedBytes += cut;
 
     std::memmove(Text, Text + cut, static_cast<std::size_t>(TextLength - cut));

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <system_error>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -43,7 +43,7 @@ Terminator LearnTerminator(const char* data, std::size_t length)
 
 std::size_t PartCount(std::size_t length, std::size_t minPart)
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp<std::size_t>(
         length / std::max<std::size_t>(minPart, 1), 1, std::min(cores, MAX_PARTS));
 }
@@ -69,14 +69,12 @@ void RunParts(std::size_t parts, const std::function<void(std::size_t)>& work)
     }
     for (std::size_t i = 1; i < parts; ++i) {
         try {
-            threads.emplace_back(work, i);
-        } catch (const std::system_error&) {
+            threads.emplace_back(std::cref(work), i);
+        } catch (...) {
             leftOver.push_back(i); // reserved above, so this cannot throw
         }
     }
-    if (parts > 0) {
-        work(0);
-    }
+    work(0);
     for (const std::size_t i : leftOver) {
         work(i);
     }

@@ -48,14 +48,8 @@ std::size_t PartCount(std::size_t length, std::size_t minPart)
         length / std::max<std::size_t>(minPart, 1), 1, std::min(cores, MAX_PARTS));
 }
 
-void RunParts(std::size_t parts, const std::function<void(std::size_t)>& work)
+void RunPartsOnThreads(std::size_t parts, const std::function<void(std::size_t)>& work)
 {
-    if (parts <= 1) {
-        if (parts == 1) {
-            work(0);
-        }
-        return;
-    }
     std::vector<std::thread> threads;
     std::vector<std::size_t> leftOver;
     try {

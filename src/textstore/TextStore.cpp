@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
@@ -284,7 +285,8 @@ bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
         = [&](std::size_t i) { return Text + cur + textstore::PartBegin(length, parts, i); };
 
     // First count, so that the table grows once and every part knows where its lines go.
-    std::array<std::int64_t, textstore::MAX_PARTS> counts {};
+    std::array<std::int64_t, textstore::MAX_PARTS> counts; // only the first `parts` are used
+    std::fill_n(counts.begin(), parts, 0);
     if (TermLength > 0) {
         textstore::RunParts(parts, [&](std::size_t i) {
             std::int64_t count = 0;
@@ -293,7 +295,7 @@ bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
             counts[i] = count;
         });
     }
-    std::array<std::int64_t, textstore::MAX_PARTS + 1> firstIndex {};
+    std::array<std::int64_t, textstore::MAX_PARTS + 1> firstIndex;
     firstIndex[0] = LineCount + (continues ? 0 : 1);
     for (std::size_t i = 0; i < parts; ++i) {
         firstIndex[i + 1] = firstIndex[i] + counts[i];
@@ -308,8 +310,9 @@ bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
     }
 
     // Each part writes the lines that its terminators start, and the lengths it can tell.
-    std::array<std::int32_t, textstore::MAX_PARTS> firstBreak {};
-    std::array<std::int32_t, textstore::MAX_PARTS> longest {};
+    std::array<std::int32_t, textstore::MAX_PARTS> firstBreak;
+    std::array<std::int32_t, textstore::MAX_PARTS> longest;
+    std::fill_n(longest.begin(), parts, 0);
     if (TermLength > 0) {
         textstore::RunParts(parts, [&](std::size_t i) {
             auto index = static_cast<std::int32_t>(firstIndex[i]);
@@ -401,6 +404,21 @@ void CTextStore::Rollback(const AppendUndo& undo)
     // Give back what the append grew; should even that fail, the larger blocks serve as well.
     ShrinkBlock(Text, TextCapacity, TextLength, undo.TextCapacity);
     ShrinkBlock(Lines, LineTableCapacity, LineTableUsed, undo.LineTableCapacity);
+}
+
+bool CTextStore::PresetTerminator(const textstore::Terminator& t)
+{
+    const std::string_view bytes(t.Bytes, t.Length == 2 ? 2 : 1);
+    const bool known
+        = t.Length == 2 ? bytes == "\r\n" : t.Length == 1 && bytes.find_first_of("\r\n\f") == 0;
+    if (TextLength > 0 || TermLength > 0 || !known) {
+        return false;
+    }
+    LearnedTerminator = t;
+    TermLength = t.Length;
+    TermOffset = 0;
+    TermOffsetStale = true;
+    return true;
 }
 
 std::int32_t CTextStore::DropOldest(std::int32_t bytes)

@@ -70,6 +70,11 @@ public:
     // Exchanges the whole content of two stores (used to hand a store built on a worker
     // thread to the GUI thread).
     void Swap(CTextStore& other) noexcept;
+    // Gives an empty store the terminator of the text before it (a file opened at its end),
+    // instead of one learned from its own first line break. False, changing nothing, when the
+    // store holds text or knows a terminator, or t is not CR LF, LF, CR or FF. TermOffset is 0
+    // until the first line break is appended.
+    bool PresetTerminator(const textstore::Terminator& t);
     // Drops the oldest whole lines, at least `bytes` bytes (the cut lands after the first
     // terminator at or past Text + bytes; everything when no terminator follows). Returns the
     // bytes dropped. The text and the line table move down, offsets are rebased, each line's

@@ -311,4 +311,28 @@ TEST(DropOldest, RepeatedDropsFollowTheFileLineNumbers)
     }
 }
 
+TEST(PresetTerminator, AStoreOpenedAtItsEndSplitsAsTheWholeFile)
+{
+    CTextStore store;
+    ASSERT_TRUE(store.PresetTerminator(textstore::LearnTerminator("head\r\n", 6)));
+    Append(store, "a\nb\r");
+    Append(store, "\nc");
+    EXPECT_EQ(ContentsOf(store).lines,
+        (std::vector<std::vector<std::int64_t>> { { 0, 3, 0, 0 }, { 5, 1, 0, 1 } }));
+    EXPECT_EQ(store.TermOffset, 3);
+    EXPECT_EQ(store.TermLength, 2);
+
+    const textstore::Terminator lf { { '\n', 0 }, 1 };
+    EXPECT_FALSE(store.PresetTerminator(lf)); // it holds text
+    CTextStore fresh;
+    for (const textstore::Terminator& bad : { textstore::Terminator {},
+             textstore::Terminator { { 'x', 0 }, 1 }, textstore::Terminator { { '\n', '\r' }, 2 },
+             textstore::Terminator { { '\r', '\n' }, 3 } }) {
+        EXPECT_FALSE(fresh.PresetTerminator(bad)) << bad.Length;
+    }
+    EXPECT_EQ(fresh.TermLength, 0);
+    EXPECT_TRUE(fresh.PresetTerminator(textstore::Terminator { { '\f', 0 }, 1 }));
+    EXPECT_FALSE(fresh.PresetTerminator(lf)); // it knows one
+}
+
 } // namespace

@@ -213,6 +213,7 @@ void CappedAppendsStayFlat(benchmark::State& state)
     constexpr std::int32_t CAP = 64 << 20;
     constexpr std::size_t TIMED = 10 * static_cast<std::size_t>(CAP);
     constexpr std::size_t TENTH = TIMED / 10;
+    TimeIndexing(log); // memory touched once, as in SmallAppendsStayFlat
     double first = 0;
     double last = 0;
     double filling = 0;
@@ -269,6 +270,9 @@ void SmallAppendsStayFlat(benchmark::State& state)
     constexpr std::size_t PIECE = 100;
     const std::size_t tenth = log.size() / 10 / PIECE * PIECE;
     const std::size_t lastFrom = (log.size() - tenth) / PIECE * PIECE;
+    // Memory the process has not used yet costs more to touch the first time (in a virtual
+    // machine, far more with huge pages): touch it once, so that the tenths compare the store.
+    TimeIndexing(log);
     double first = 0;
     double last = 0;
     for (auto _ : state) {

@@ -76,14 +76,14 @@ public:
     // store holds text or knows a terminator, or t is not CR LF, LF, CR or FF. TermOffset is 0
     // until the first line break is appended.
     bool PresetTerminator(const textstore::Terminator& t);
-    // Drops the oldest whole lines, at least `bytes` bytes (the cut lands after the first
-    // terminator at or past Text + bytes; everything when no terminator follows). Returns the
-    // bytes dropped. The text and the line table move down, offsets are rebased, each line's
-    // Number stays its index, DroppedBytes and DroppedLines grow, tags stay on their lines,
-    // the selection and fade slots stay on their text (what falls out is dropped or clipped),
+    // Drops the oldest whole lines, at least `bytes` bytes: the cut is the start of the first
+    // line that begins at or past Text + bytes (everything when none does). Returns the bytes
+    // dropped. The text and the line table move down, offsets are rebased, each line's Number
+    // stays its index, DroppedBytes and DroppedLines grow, tags stay on their lines, the
+    // selection and fade slots stay on their text (what falls out is dropped or clipped),
     // LongestLine becomes the longest line that remains; a store left without text has no
     // line, as a new one. TermOffset points at a terminator that remains; while none does it
-    // is 0, and the next line break appended sets it.
+    // is 0, and the next line break appended sets it. Costs what remains, not what goes.
     std::int32_t DropOldest(std::int32_t bytes);
 
     bool SetFadeCountdown(int slot, std::int32_t value);

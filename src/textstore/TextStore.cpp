@@ -362,26 +362,33 @@ bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
 
 bool CTextStore::AddFadeSlot(std::int32_t start, std::int32_t n)
 {
-    // With every slot busy, the one closest to settling makes way: the newest text is the one
-    // that must stand out.
+    const FadeSlot taken { FADE_START, start, n - 1 };
+    if (FadeSlotCount < static_cast<std::int32_t>(std::size(FadeSlots))) {
+        for (std::unique_ptr<FadeSlot>& slot : FadeSlots) {
+            if (!slot) {
+                try {
+                    slot = std::make_unique<FadeSlot>(taken);
+                } catch (const std::bad_alloc&) {
+                    return false; // the text is kept, only without highlight
+                }
+                ++FadeSlotCount;
+                return true;
+            }
+        }
+    }
+    // With every slot busy, the one closest to settling makes way, the oldest text of those:
+    // the newest text is the one that must stand out.
     FadeSlot* lowest = nullptr;
     for (std::unique_ptr<FadeSlot>& slot : FadeSlots) {
         FadeSlot* busy = slot.get();
-        if (busy == nullptr) {
-            try {
-                slot = std::make_unique<FadeSlot>(FadeSlot { FADE_START, start, n - 1 });
-            } catch (const std::bad_alloc&) {
-                return false; // the text is kept, only without highlight
-            }
-            ++FadeSlotCount;
-            return true;
-        }
-        if (lowest == nullptr || busy->Countdown < lowest->Countdown) {
+        if (busy != nullptr
+            && (lowest == nullptr || busy->Countdown < lowest->Countdown
+                || (busy->Countdown == lowest->Countdown && busy->Start < lowest->Start))) {
             lowest = busy;
         }
     }
     if (lowest != nullptr) {
-        *lowest = FadeSlot { FADE_START, start, n - 1 };
+        *lowest = taken;
     }
     return true;
 }

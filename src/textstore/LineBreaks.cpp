@@ -98,4 +98,16 @@ std::int64_t CountTerminators(const char* data, std::size_t length, const Termin
     return total;
 }
 
+void CTerminatorCounter::Add(const char* data, std::size_t length)
+{
+    if (length == 0) {
+        return;
+    }
+    if (EndsInFirstByte && data[0] == Term.Bytes[1]) {
+        ++Total;
+    }
+    Total += CountTerminators(data, length, Term);
+    EndsInFirstByte = Term.Length == 2 && data[length - 1] == Term.Bytes[0];
+}
+
 } // namespace textstore

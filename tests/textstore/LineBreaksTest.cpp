@@ -188,4 +188,22 @@ TEST(CountTerminators, CountsWholeSequencesOnly)
         static_cast<std::int64_t>(big.size() / 3));
 }
 
+TEST(CountTerminators, PiecesCountAsTheWhole)
+{
+    for (const std::string text : CUT_LOGS) {
+        const textstore::Terminator t = textstore::LearnTerminator(text.data(), text.size());
+        const std::int64_t whole = textstore::CountTerminators(text.data(), text.size(), t);
+        for (std::size_t i = 0; i <= text.size(); ++i) {
+            for (std::size_t j = i; j <= text.size(); ++j) {
+                textstore::CTerminatorCounter counter(t);
+                counter.Add(text.data(), i);
+                counter.Add(text.data() + i, j - i);
+                counter.Add(text.data() + j, text.size() - j);
+                ASSERT_EQ(counter.Count(), whole)
+                    << testing::PrintToString(text) << " cut at " << i << " and " << j;
+            }
+        }
+    }
+}
+
 } // namespace

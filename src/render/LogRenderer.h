@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/CellLayout.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRawFont>
@@ -104,4 +106,6 @@ private:
 
     // The display font's glyph table, made with Font: text is placed cell by cell from it.
     QRawFont m_rawFont;
+    // Known cell positions in long lines, kept from one paint to the next.
+    CCellCheckpoints m_cellCheckpoints;
 };

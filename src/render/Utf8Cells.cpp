@@ -1,6 +1,20 @@
 #include "render/Utf8Cells.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
+
+struct SWidthRange
+{
+    char32_t First;
+    char32_t Last;
+    std::int32_t Cells;
+};
+
+constexpr SWidthRange kWidthRanges[] = {
+#include "render/CharWidthTable.inc"
+};
 
 struct SLeadByte
 {
@@ -91,4 +105,17 @@ std::int32_t PlainAsciiPrefix(const unsigned char* text, std::int32_t length)
     while (at < length && text[at] < 0x80 && text[at] != '\t')
         ++at;
     return at;
+}
+
+std::int32_t CellsOf(char32_t glyph)
+{
+    if (glyph < 0x300)
+        return 1;
+    const auto* end = std::end(kWidthRanges);
+    const auto* range = std::upper_bound(std::begin(kWidthRanges), end, glyph,
+        [](char32_t value, const SWidthRange& r) { return value < r.First; });
+    if (range == std::begin(kWidthRanges))
+        return 1;
+    --range;
+    return glyph <= range->Last ? range->Cells : 1;
 }

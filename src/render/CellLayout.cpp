@@ -134,6 +134,11 @@ SCharHit CharAtX(
 SCellPos CCellCheckpoints::Before(const CTextStore& store, std::int32_t line, std::int32_t length,
     const SCellMetrics& metrics, std::int64_t x)
 {
+    // A log only grows at its end; one whose end went back started over.
+    const std::int64_t end = store.DroppedBytes + store.TextLength;
+    if (end < m_seenEnd)
+        m_lines.clear();
+    m_seenEnd = end;
     if (length < MIN_LINE)
         return {};
     const LineEntry& lineEntry = store.Lines[line];
@@ -162,10 +167,12 @@ SCellPos CCellCheckpoints::Before(const CTextStore& store, std::int32_t line, st
         if (after == entry.Positions.begin())
             return {};
         const auto index = static_cast<std::size_t>(after - entry.Positions.begin()) - 1;
-        const SCellPos pos = entry.Positions[index];
-        if (built || SampleBefore(text, pos.Byte) == entry.Samples[index])
-            return pos;
-        // The bytes changed under the same place and length: the log started over.
+        bool same = true;
+        for (std::size_t i = 1; same && i <= index; ++i)
+            same = SampleBefore(text, entry.Positions[i].Byte) == entry.Samples[i];
+        if (built || same)
+            return entry.Positions[index];
+        // Other bytes under the same place and length: the log started over.
         Build(entry, text, metrics);
         built = true;
     }

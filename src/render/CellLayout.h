@@ -99,7 +99,9 @@ SCharHit CharAtX(
 // A few known cell positions in each long line, so that a paint of a line scrolled far to the
 // right starts near what it shows instead of walking the line from its start. Kept per line
 // index; an entry is used only while its line has the same place, length and metrics, and the
-// same bytes where they were taken.
+// same bytes where they were taken (its first bytes and those before each position up to the
+// one used). All are dropped when the store's end goes back (the log started over); whoever
+// makes a store start over without that showing clears them.
 class CCellCheckpoints
 {
 public:
@@ -110,7 +112,11 @@ public:
     // The last known position of the line at or before x (the line's start when none).
     SCellPos Before(const CTextStore& store, std::int32_t line, std::int32_t length,
         const SCellMetrics& metrics, std::int64_t x);
-    void Clear() { m_lines.clear(); }
+    void Clear()
+    {
+        m_lines.clear();
+        m_seenEnd = 0;
+    }
 
 private:
     static constexpr std::size_t MAX_LINES = 512;
@@ -132,4 +138,5 @@ private:
     static void Build(SEntry& entry, const unsigned char* text, const SCellMetrics& metrics);
 
     std::unordered_map<std::int32_t, SEntry> m_lines;
+    std::int64_t m_seenEnd = 0;
 };

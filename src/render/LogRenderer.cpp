@@ -39,6 +39,11 @@ void CLogRenderer::ReleaseFont()
     m_cellCheckpoints.Clear();
 }
 
+void CLogRenderer::ForgetLineLayouts()
+{
+    m_cellCheckpoints.Clear();
+}
+
 void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& store)
 {
     MeasureFont(store);

@@ -75,6 +75,8 @@ public:
     void Paint(QPainter& target, const QRect& rect, const CTextStore& store);
     // Lets go of the font; the next paint makes it again. Safe when none was made.
     void ReleaseFont();
+    // Forgets the cell positions it keeps of long lines: for a store whose text started over.
+    void ForgetLineLayouts();
 
     std::int32_t LineHeight = 0;
     std::int32_t GutterWidth = 0;

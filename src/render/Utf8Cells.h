@@ -19,6 +19,10 @@ inline constexpr char32_t CELL_REPLACEMENT = 0xFFFD;
 // control code points, become visible one-cell symbols, so no control ever reaches the shaper.
 SCell DecodeCell(const unsigned char* text, std::int32_t remaining);
 
+// The length of the well-formed UTF-8 sequence at text (1 to 4), or 0 for a byte that starts
+// none (remaining bytes of the line left, at least 1).
+std::int32_t Utf8SequenceLength(const unsigned char* text, std::int32_t remaining);
+
 // How many cells a decoded glyph takes: 0 (combining and format marks, drawn over the cell
 // before them), 1 or 2 (East Asian wide and fullwidth). A tab counts 1 here; its width comes
 // from the tab stops.

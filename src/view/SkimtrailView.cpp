@@ -2,6 +2,8 @@
 
 #include "document/SkimtrailDoc.h"
 #include "find/FindRequest.h"
+#include "render/CellLayout.h"
+#include "render/LinePainter.h"
 #include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
 #include "settings/SettingsDlg.h"
@@ -9,7 +11,9 @@
 #include "settings/StoredColors.h"
 #include "textstore/TextStore.h"
 #include "view/AgeCaption.h"
+#include "view/MouseSelection.h"
 #include "view/ScrollRange.h"
+#include "view/SelectionCopy.h"
 
 #include <QCursor>
 #include <QGridLayout>
@@ -106,6 +110,14 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     , VertScrollBar(MakeScrollBar(Qt::Vertical, QStringLiteral("VertScrollBar"), this))
     , HorzScrollBar(MakeScrollBar(Qt::Horizontal, QStringLiteral("HorzScrollBar"), this))
     , m_pDocument(document)
+    , m_pMouseSelection(new CMouseSelection(Renderer, document->Store,
+          { [this] { return TextArea(); }, [this](std::int64_t delta) { ScrollByLines(delta); },
+              [this] { Repaint(); },
+              [this] {
+                  CopySelection(
+                      m_pDocument->Store, m_pDocument->FilePath, QClipboard::Selection, nullptr);
+              } },
+          this))
     , m_clock([] { return std::time(nullptr); })
 {
     // Every paint covers the whole client area, so erasing first would only flicker.
@@ -224,14 +236,20 @@ void CSkimtrailView::EnsureLineVisible(std::int32_t line)
         SetVertPixels(std::int64_t { line } * Renderer.LineHeight);
 }
 
-void CSkimtrailView::EnsureColumnVisible(std::int32_t column)
+void CSkimtrailView::EnsureColumnVisible(std::int32_t line, std::int32_t column)
 {
-    if (HorzScrollBar->isHidden() || Renderer.CharWidth == 0)
+    const CTextStore& store = m_pDocument->Store;
+    if (HorzScrollBar->isHidden() || Renderer.CharWidth == 0 || line < 0 || line >= store.LineCount)
         return;
-    const std::int64_t first = m_horzPixels / Renderer.CharWidth;
-    const std::int64_t columns = (width() - Renderer.GutterWidth) / Renderer.CharWidth;
-    if (column < first || column > first + columns)
-        SetHorzPixels(std::int64_t { column } * Renderer.CharWidth);
+    const auto* text
+        = reinterpret_cast<const unsigned char*>(store.Text + store.Lines[line].Offset);
+    const std::int64_t x
+        = XOfByte(CellMetricsOf(Renderer), text, VisibleLength(store, line), column);
+    const std::int64_t first = m_horzPixels;
+    const std::int64_t shown = (width() - Renderer.GutterWidth) / Renderer.CharWidth
+        * std::int64_t { Renderer.CharWidth };
+    if (x < first || x > first + shown)
+        SetHorzPixels(x);
 }
 
 int CSkimtrailView::ClampVertPos(std::int64_t position) const
@@ -346,7 +364,7 @@ void CSkimtrailView::OnFindRequest(const std::string& text, std::uint32_t flags)
         box.exec();
     } else if (result >= 0) {
         EnsureLineVisible(result);
-        EnsureColumnVisible(column);
+        EnsureColumnVisible(result, column);
     }
     Repaint();
 }
@@ -591,23 +609,36 @@ void CSkimtrailView::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+void CSkimtrailView::mousePressEvent(QMouseEvent* event)
+{
+    m_pMouseSelection->Press(*event);
+    QWidget::mousePressEvent(event);
+}
+
+void CSkimtrailView::mouseMoveEvent(QMouseEvent* event)
+{
+    m_pMouseSelection->Move(*event);
+    QWidget::mouseMoveEvent(event);
+}
+
 void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     CTextStore& store = m_pDocument->Store;
     if (event->button() == Qt::LeftButton && Renderer.LineHeight != 0) {
+        m_pMouseSelection->DoubleClick();
         const int y = event->position().toPoint().y();
         const std::int32_t line
             = Renderer.FirstLine + (y - Renderer.FirstLineY) / Renderer.LineHeight;
-        if (line >= 0 && line < store.LineCount) {
+        if (line >= 0 && line < store.LineCount)
             store.ToggleMarks(line, MARK_TAG);
-            Repaint();
-        }
+        Repaint();
     }
     QWidget::mouseDoubleClickEvent(event);
 }
 
 void CSkimtrailView::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_pMouseSelection->Release(*event);
     if (event->button() == Qt::RightButton)
         ShowContextMenu();
     QWidget::mouseReleaseEvent(event);
@@ -618,10 +649,6 @@ void CSkimtrailView::ShowContextMenu()
     const std::vector<MenuPopupDef>& menuBar = MenuTable(IDR_LOGTYPE);
     if (menuBar.size() <= EDIT_POPUP)
         return;
-    const CTextStore& store = m_pDocument->Store;
-    std::int32_t selExtent = 0;
-    store.GetSelection(nullptr, &selExtent);
-
     QMenu menu(this);
     for (const MenuItemDef& item : menuBar[EDIT_POPUP].Items) {
         if (item.Command == ID_SEPARATOR) {
@@ -630,10 +657,10 @@ void CSkimtrailView::ShowContextMenu()
         }
         QAction* action = menu.addAction(QString::fromUtf8(item.Text));
         action->setData(item.Command);
-        if (item.Command == ID_CLEAR_SELECTION && selExtent == 0)
-            action->setEnabled(false);
-        if (item.Command == ID_CLEAR_TAGS && store.CountMarked(MARK_TAG) == 0)
-            action->setEnabled(false);
+        // The view's commands say their own state, as they do in the menu bar.
+        CommandState state;
+        if (OnUpdateCommand(item.Command, state))
+            action->setEnabled(state.Enabled);
     }
     // Where the pointer is now, not where the button went up.
     const QAction* chosen = menu.exec(QCursor::pos());
@@ -659,6 +686,16 @@ void CSkimtrailView::RegisterCommands()
             state.Enabled = extent > 0;
         });
     AddCommand(ID_SETTINGS, [this] { OnSettings(); });
+    AddCommand(
+        ID_EDIT_COPY, [this] { OnCopy(); },
+        [this](CommandState& state) {
+            std::int32_t extent = 0;
+            m_pDocument->Store.GetSelection(nullptr, &extent);
+            state.Enabled = extent > 0;
+        });
+    AddCommand(
+        ID_EDIT_SELECT_ALL, [this] { OnSelectAll(); },
+        [this](CommandState& state) { state.Enabled = m_pDocument->Store.TextLength > 1; });
 
     const auto anyTag = [this](CommandState& state) {
         state.Enabled = m_pDocument->Store.CountMarked(MARK_TAG) > 0;
@@ -762,6 +799,26 @@ void CSkimtrailView::OnGoToLine()
     const qlonglong number = dialog.textValue().toLongLong(&valid);
     if (valid)
         GoToLine(number);
+}
+
+void CSkimtrailView::OnCopy()
+{
+    CopySelection(m_pDocument->Store, m_pDocument->FilePath, QClipboard::Clipboard, this);
+}
+
+void CSkimtrailView::OnSelectAll()
+{
+    CTextStore& store = m_pDocument->Store;
+    store.SetSelection(0, std::max(0, store.TextLength - 1));
+    Repaint();
+}
+
+QRect CSkimtrailView::TextArea() const
+{
+    const int extent = ScrollBarExtent();
+    const int right = VertScrollBar->isHidden() ? width() : width() - extent - 1;
+    const int bottom = HorzScrollBar->isHidden() ? height() : height() - extent - 1;
+    return QRect(0, 0, right, bottom);
 }
 
 void CSkimtrailView::OnClearTags()

@@ -17,8 +17,10 @@ namespace {
 // Below this a copy is quick enough that a busy cursor would only flicker.
 constexpr std::int64_t BUSY_CURSOR_BYTES = std::int64_t { 4 } << 20;
 
-QString MiB(std::int64_t bytes)
+QString Size(std::int64_t bytes)
 {
+    if (bytes < (1 << 20))
+        return QStringLiteral("%1 bytes").arg(bytes);
     return QString::number(static_cast<double>(bytes) / (1 << 20), 'f', 1) + QStringLiteral(" MiB");
 }
 
@@ -45,8 +47,8 @@ private:
 
 } // namespace
 
-bool CopySelection(
-    const CTextStore& store, const QString& path, QClipboard::Mode mode, QWidget* messageParent)
+bool CopySelection(const CTextStore& store, const QString& path, QClipboard::Mode mode,
+    QWidget* messageParent, std::int64_t limit)
 {
     std::int32_t start = 0;
     std::int32_t extent = 0;
@@ -54,12 +56,12 @@ bool CopySelection(
     if (extent < 1)
         return false;
     const std::int64_t bytes = std::int64_t { extent } + 1;
-    if (bytes > MAX_COPY_BYTES) {
+    if (bytes > limit) {
         if (messageParent) {
             QMessageBox::warning(messageParent, QStringLiteral("Skimtrail"),
                 QStringLiteral("Cannot copy from %1: the selection is %2, more than the %3 "
                                "that can be copied at once. Select less and copy again.")
-                    .arg(path, MiB(bytes), MiB(MAX_COPY_BYTES)));
+                    .arg(path, Size(bytes), Size(limit)));
         }
         return false;
     }

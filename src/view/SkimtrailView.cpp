@@ -632,6 +632,9 @@ void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
         if (line >= 0 && line < store.LineCount)
             store.ToggleMarks(line, MARK_TAG);
         Repaint();
+        // Qt's own handling would take it for a press again and select anew.
+        event->accept();
+        return;
     }
     QWidget::mouseDoubleClickEvent(event);
 }

@@ -16,6 +16,8 @@ namespace {
 // Glyph ink may reach a little past its cell; cells this many widths beyond the visible edges
 // are still drawn so that the picture equals drawing the whole line and clipping it.
 constexpr int INK_MARGIN_CELLS = 2;
+// The most combining marks drawn over one character; more are left out.
+constexpr int MAX_CLUSTER = 8;
 
 } // namespace
 
@@ -84,29 +86,38 @@ void CLinePainter::DrawLineText(std::int32_t line, std::int64_t x, int y, std::i
     // it (a selection or an append that splits the sequence) moves to the cell's start.
     SAttributes run = AttributesAt(line, cursor.Pos().Byte);
     std::int64_t runStart = x;
-    std::int64_t baseX = x;
-    std::int64_t baseWidth = m_renderer.CharWidth;
     while (!cursor.AtEnd()) {
         if (x >= m_stopX) {
             DrawRun(runStart, x, y, run, false);
             return;
         }
         const SLaidCell cell = cursor.Cell();
+        cursor.Advance(cell);
+        // A mark with no character before it in the line has nothing to be drawn over.
+        if (cell.Width == 0)
+            continue;
         const SAttributes here = AttributesAt(line, cell.Byte);
         if (!(here == run)) {
             DrawRun(runStart, x, y, run, false);
             run = here;
             runStart = x;
         }
-        if (cell.Width == 0) {
-            AddMark(cell.Glyph, baseX, baseWidth);
-        } else {
-            AddCell(cell.Glyph, x, cell.Width);
-            baseX = x;
-            baseWidth = cell.Width;
+        // The marks after a character go with it, in its attributes.
+        char32_t cluster[MAX_CLUSTER] = { cell.Glyph };
+        int count = 1;
+        while (!cursor.AtEnd()) {
+            const SLaidCell mark = cursor.Cell();
+            if (mark.Width != 0)
+                break;
+            if (count < MAX_CLUSTER)
+                cluster[count++] = mark.Glyph;
+            cursor.Advance(mark);
         }
+        if (count == 1)
+            AddCell(cell.Glyph, x, cell.Width);
+        else
+            AddCluster(cluster, count, x, cell.Width);
         x += cell.Width;
-        cursor.Advance(cell);
     }
     DrawRun(runStart, x, y, run, true);
 }
@@ -156,26 +167,25 @@ void CLinePainter::AddCell(char32_t glyph, std::int64_t x, std::int64_t width)
         return;
     const quint32 index = GlyphIndexOf(glyph);
     if (index == 0) {
-        m_fallbacks.push_back({ glyph, x, width, false });
+        m_fallbacks.push_back({ QString::fromUcs4(&glyph, 1), x, width });
         return;
     }
     m_glyphs.push_back(index);
     m_positions.emplace_back(static_cast<qreal>(x), 0.0);
 }
 
-void CLinePainter::AddMark(char32_t glyph, std::int64_t baseX, std::int64_t baseWidth)
+void CLinePainter::AddCluster(const char32_t* glyphs, int count, std::int64_t x, std::int64_t width)
 {
-    const quint32 index = GlyphIndexOf(glyph);
-    if (index == 0) {
-        m_fallbacks.push_back({ glyph, baseX, baseWidth, true });
+    if (glyphs[0] == CELL_TAB)
+        return;
+    // Most accented letters have a composed form, which the display font is likely to hold.
+    const QString text = QString::fromUcs4(glyphs, count).normalized(QString::NormalizationForm_C);
+    const QList<uint> composed = text.toUcs4();
+    if (composed.size() == 1) {
+        AddCell(composed.front(), x, width);
         return;
     }
-    // Fonts place a mark's ink for an advance of their own; centred over its character it
-    // sits right whatever that advance is.
-    const QRectF ink = m_renderer.m_rawFont.boundingRect(index);
-    m_glyphs.push_back(index);
-    m_positions.emplace_back(
-        static_cast<qreal>(baseX) + static_cast<qreal>(baseWidth) / 2.0 - ink.center().x(), 0.0);
+    m_fallbacks.push_back({ text, x, width });
 }
 
 void CLinePainter::FlushCells(std::int64_t start, std::int64_t end, int y, QRgb color, QRgb back)
@@ -197,24 +207,17 @@ void CLinePainter::FlushCells(std::int64_t start, std::int64_t end, int y, QRgb 
 
 void CLinePainter::DrawFallbackGlyph(const SFallback& fallback, int y)
 {
-    // A glyph from another font keeps to its own cells: a wider one is squeezed into them
-    // rather than pushing or covering its neighbours; a mark is centred over its character.
-    const QString text = QString::fromUcs4(&fallback.Glyph, 1);
-    const QFontMetrics metrics = m_painter.fontMetrics();
+    // Text from another font keeps to its own cells: a wider one is squeezed into them rather
+    // than pushing or covering its neighbours.
+    const int advance = m_painter.fontMetrics().horizontalAdvance(fallback.Text);
     const auto x = static_cast<int>(fallback.X);
     const auto width = static_cast<int>(fallback.Width);
     m_painter.save();
     m_painter.setClipRect(QRect(x, y, width, m_renderer.LineHeight), Qt::IntersectClip);
-    if (fallback.Mark) {
-        const QRect ink = metrics.boundingRect(text);
-        m_painter.translate(x + width / 2.0 - ink.center().x(), y + m_ascent);
-    } else {
-        m_painter.translate(x, y + m_ascent);
-        const int advance = metrics.horizontalAdvance(text);
-        if (advance > width)
-            m_painter.scale(static_cast<qreal>(width) / advance, 1.0);
-    }
-    m_painter.drawText(QPointF(0, 0), text);
+    m_painter.translate(x, y + m_ascent);
+    if (advance > width)
+        m_painter.scale(static_cast<qreal>(width) / advance, 1.0);
+    m_painter.drawText(QPointF(0, 0), fallback.Text);
     m_painter.restore();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QPointF>
 #include <QRgb>
+#include <QString>
 
 #include <cstdint>
 #include <vector>
@@ -39,19 +40,20 @@ private:
         std::int32_t Countdown = 0;
         bool operator==(const SAttributes&) const = default;
     };
-    // A glyph the display font lacks, drawn from another font inside its cells.
+    // Text the display font lacks a glyph for (a character, or one with combining marks that
+    // has no composed form), drawn from other fonts inside its cells.
     struct SFallback
     {
-        char32_t Glyph;
+        QString Text;
         std::int64_t X;
         std::int64_t Width;
-        bool Mark;
     };
 
     SAttributes AttributesAt(std::int32_t line, std::int32_t column) const;
     void DrawRun(std::int64_t start, std::int64_t end, int y, SAttributes attributes, bool last);
     void AddCell(char32_t glyph, std::int64_t x, std::int64_t width);
-    void AddMark(char32_t glyph, std::int64_t baseX, std::int64_t baseWidth);
+    // A character with the combining marks that follow it, drawn in the character's cells.
+    void AddCluster(const char32_t* glyphs, int count, std::int64_t x, std::int64_t width);
     void FlushCells(std::int64_t start, std::int64_t end, int y, QRgb color, QRgb back);
     void DrawFallbackGlyph(const SFallback& fallback, int y);
     void FillSpan(std::int64_t start, std::int64_t end, int y, QRgb color);

@@ -403,6 +403,11 @@ void CSkimtrailView::OnFadeTimer()
 void CSkimtrailView::OnPollTimer()
 {
     if (m_pDocument->ReadAppended()) {
+        // Text that started over may hold other bytes where the old lines were.
+        if (m_pDocument->StartOverLines.size() != m_startOversSeen) {
+            m_startOversSeen = m_pDocument->StartOverLines.size();
+            Renderer.ForgetLineLayouts();
+        }
         Repaint();
         SetCaptionNow();
     } else {

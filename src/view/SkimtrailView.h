@@ -145,6 +145,8 @@ private:
     CSkimtrailDoc* m_pDocument;
     // Selection with the mouse; a Qt child of the view.
     CMouseSelection* m_pMouseSelection;
+    // How many times the document had started over at the last poll.
+    std::size_t m_startOversSeen = 0;
     QBasicTimer m_fadeTimer;
     QBasicTimer m_pollTimer;
     std::function<std::time_t()> m_clock;

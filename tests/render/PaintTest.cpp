@@ -337,6 +337,17 @@ TEST_P(PaintCells, EachCharacterTakesItsTerminalWidth)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaintCells, ::testing::ValuesIn(kCellCountCases), CaseName());
 
+TEST_F(Paint, LettersWithCombiningMarksLookLikeTheirComposedForms)
+{
+    // e, a and n with an acute, a diaeresis and a tilde, as marks and precomposed.
+    LoadSettled("e\xCC\x81 a\xCC\x88 n\xCC\x83|");
+    PaintFixture composed;
+    composed.LoadSettled("\xC3\xA9 \xC3\xA4 \xC3\xB1|");
+    const QImage marks = PaintFixture::Paint(kWidth, kHeight);
+    const QImage letters = composed.Paint(kWidth, kHeight);
+    EXPECT_EQ(marks, letters);
+}
+
 TEST_F(Paint, CarriageReturnBeforeTheLineFeedOfAnLfLogIsNoCell)
 {
     // Selected through "b", a line of "ab" reaches its end: the selection runs to the right

@@ -131,6 +131,18 @@ TEST_P(MouseDrag, SelectsWholeCharactersFromThePressToThePointer)
 
 INSTANTIATE_TEST_SUITE_P(Cases, MouseDrag, ::testing::ValuesIn(kDragCases), CaseName());
 
+TEST_F(MouseSelection, AViewScrolledSidewaysSelectsWhatIsUnderThePointer)
+{
+    QByteArray digits;
+    for (int i = 0; i < 40; ++i)
+        digits += "0123456789";
+    Open("top\n" + digits + "\n");
+    m_view->ScrollByColumns(152);
+    ASSERT_EQ(m_view->Renderer.FirstColumn, 152);
+    Drag(At({ 1, 0.5 }), At({ 1, 4.5 }));
+    EXPECT_EQ(Selected(), "23456");
+}
+
 TEST_F(MouseSelection, TheGutterSelectsWholeLinesWithTheirBreaks)
 {
     Open(kWords + "delta");

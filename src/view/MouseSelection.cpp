@@ -42,17 +42,19 @@ void CMouseSelection::Press(const QMouseEvent& event)
     std::int32_t selStart = 0;
     std::int32_t selExtent = 0;
     m_store.GetSelection(&selStart, &selExtent);
-    const bool stillOurs = m_hasAnchor && selStart == m_setStart && selExtent == m_setExtent;
+    const std::int64_t dropped = m_store.DroppedBytes;
+    const bool stillOurs
+        = m_hasAnchor && selStart + dropped == m_setStart && selExtent == m_setExtent;
     if ((event.modifiers() & Qt::ShiftModifier) != 0 && (stillOurs || selExtent >= 1)) {
         // Extends from where the selection began: this one's own start, or another's (a
         // find's) first offset.
         if (!stillOurs)
-            m_anchor = { selStart, selStart };
+            m_anchor = { selStart + dropped, selStart + dropped };
         m_hasAnchor = true;
         m_moved = true;
         SelectTo(point);
     } else {
-        m_anchor = SpanAt(point);
+        m_anchor = Absolute(SpanAt(point));
         m_hasAnchor = true;
         m_moved = m_wholeLines;
         if (m_wholeLines)
@@ -68,7 +70,7 @@ void CMouseSelection::Move(const QMouseEvent& event)
     if (!m_dragging)
         return;
     m_pointer = event.position().toPoint();
-    if (!m_moved && SpanAt(m_pointer) == m_anchor)
+    if (!m_moved && Absolute(SpanAt(m_pointer)) == m_anchor)
         return;
     m_moved = true;
     SelectTo(m_pointer);
@@ -158,10 +160,19 @@ CMouseSelection::SSpan CMouseSelection::SpanAt(QPoint point) const
     return { entry.Offset + hit.First, entry.Offset + hit.Last };
 }
 
+CMouseSelection::SSpan CMouseSelection::Absolute(SSpan span) const
+{
+    return { span.Low + m_store.DroppedBytes, span.High + m_store.DroppedBytes };
+}
+
 void CMouseSelection::SelectTo(QPoint point)
 {
     const SSpan current = SpanAt(point);
-    SetSelection(std::min(m_anchor.Low, current.Low), std::max(m_anchor.High, current.High));
+    // The anchor's text may have been dropped since; the selection then starts at the oldest.
+    const std::int64_t dropped = m_store.DroppedBytes;
+    const std::int64_t low = std::max<std::int64_t>(0, m_anchor.Low - dropped);
+    const std::int64_t high = m_anchor.High - dropped;
+    SetSelection(std::min(low, current.Low), std::max(high, current.High));
 }
 
 void CMouseSelection::SetSelection(std::int64_t first, std::int64_t last)
@@ -171,7 +182,7 @@ void CMouseSelection::SetSelection(std::int64_t first, std::int64_t last)
         first = 0;
         last = 0;
     }
-    m_setStart = first;
+    m_setStart = first + m_store.DroppedBytes;
     m_setExtent = last - first;
     m_store.SetSelection(static_cast<std::int32_t>(first), static_cast<std::int32_t>(last - first));
 }

@@ -61,6 +61,8 @@ private:
     };
 
     SSpan SpanAt(QPoint point) const;
+    // A span counted from the start of the log, which stays put when old text is dropped.
+    SSpan Absolute(SSpan span) const;
     std::int32_t LineAtY(int y) const;
     void SelectTo(QPoint point);
     void SetSelection(std::int64_t first, std::int64_t last);
@@ -75,9 +77,11 @@ private:
     // A plain press in the text selects nothing until the pointer leaves its character.
     bool m_moved = false;
     bool m_hasAnchor = false;
+    // Where the selection began, counted from the start of the log.
     SSpan m_anchor;
     QPoint m_pointer;
-    // What this last set, so that Shift knows whether the store's selection is still its own.
+    // What this last set (its start counted from the start of the log), so that Shift knows
+    // whether the store's selection is still its own.
     std::int64_t m_setStart = -1;
     std::int64_t m_setExtent = -1;
 };

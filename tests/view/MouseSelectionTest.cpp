@@ -177,6 +177,19 @@ TEST_F(MouseSelection, ShiftExtendsFromWhereTheSelectionBeganAndAPlainClickClear
     EXPECT_EQ(Selected(), "beta\ngamm");
 }
 
+TEST_F(MouseSelection, ADragKeepsItsStartWhenTheOldestTextIsDropped)
+{
+    Open(kWords + "delta\n");
+    QTest::mousePress(m_view, Qt::LeftButton, {}, At({ 2, 1.5 }));
+    ASSERT_EQ(m_doc.Store.DropOldest(6), 6) << "alpha and its line break";
+    m_view->repaint();
+    // "gamma" now shows one row higher; the drag goes on from its "a".
+    QTest::mouseMove(m_view, At({ 1, 3.5 }));
+    QTest::mouseMove(m_view, At({ 2, 2.5 }));
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, At({ 2, 2.5 }));
+    EXPECT_EQ(Selected(), "amma\ndel");
+}
+
 TEST_F(MouseSelection, ADoubleClickTagsTheLineAndLeavesNoSelection)
 {
     Open(kWords);

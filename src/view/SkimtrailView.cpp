@@ -1,11 +1,14 @@
 #include "view/SkimtrailView.h"
 
+#include "command/CommandMenu.h"
+#include "command/CommandRouter.h"
 #include "document/SkimtrailDoc.h"
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
 #include "render/LinePainter.h"
 #include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
+#include "settings/ColorNotice.h"
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
 #include "settings/StoredColors.h"
@@ -40,9 +43,6 @@ namespace {
 
 constexpr int TIMER_PERIOD_MS = 100;
 constexpr int PAGE_LINES = 5;
-// The "&Edit" popup of the log window's menu, which is also the context menu.
-constexpr std::size_t EDIT_POPUP = 1;
-
 // Said in the caption once the file outgrew what a log can hold, so that the user knows the
 // end of the file is not shown.
 const QString SIZE_LIMIT_NOTE = QStringLiteral(" (stopped reading at 2 GiB)");
@@ -128,6 +128,9 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     // A click gives the log the keys.
     setFocusPolicy(Qt::StrongFocus);
     ReadColors();
+    // The colours are the user's: a Save from any window recolours this one too.
+    connect(
+        &CColorNotice::Instance(), &CColorNotice::ColorsSaved, this, &CSkimtrailView::LoadColors);
     RegisterCommands();
 
     const int extent = ScrollBarExtent();
@@ -665,27 +668,22 @@ void CSkimtrailView::ShowContextMenu()
     const std::vector<MenuPopupDef>& menuBar = MenuTable(IDR_LOGTYPE);
     if (menuBar.size() <= EDIT_POPUP)
         return;
+    // The route of this view, as the menu bar has it; alone, only the view and its document.
+    const CCommandRouter* router = FindCommandRouter(this);
+    const CommandRoute route
+        = router ? router->GetCommandRouteFrom(this) : CommandRoute { this, m_pDocument };
+
     QMenu menu(this);
-    for (const MenuItemDef& item : menuBar[EDIT_POPUP].Items) {
-        if (item.Command == ID_SEPARATOR) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(QString::fromUtf8(item.Text));
-        action->setData(item.Command);
-        // The view's commands say their own state, as they do in the menu bar.
-        CommandState state;
-        if (OnUpdateCommand(item.Command, state))
-            action->setEnabled(state.Enabled);
-    }
+    AddCommandItems(&menu, menuBar[EDIT_POPUP]);
+    UpdateCommandStates(&menu, route);
     // Where the pointer is now, not where the button went up.
     const QAction* chosen = menu.exec(QCursor::pos());
     if (chosen == nullptr)
         return;
-    // Routed as from the menu bar: the view's own commands first, then the document's.
-    const int command = chosen->data().toInt();
-    if (!OnCommand(command))
-        m_pDocument->OnCommand(command);
+    // The route is asked again: the menu's run may have changed it.
+    const int command = CommandOf(chosen);
+    RouteCommand(
+        router ? router->GetCommandRouteFrom(this) : CommandRoute { this, m_pDocument }, command);
 }
 
 void CSkimtrailView::RegisterCommands()
@@ -849,10 +847,10 @@ void CSkimtrailView::OnClearSelection()
 
 void CSkimtrailView::OnSettings()
 {
-    // Without a parent, as the colours concern every log and not this one only.
+    // Without a parent, as the colours concern every log and not this one only. A Save
+    // reaches this view, like every other, through the colour notice.
     dlgSettings dialog;
-    if (dialog.exec() == 1)
-        LoadColors();
+    dialog.exec();
 }
 
 int CSkimtrailView::ScrollBarExtent() const

@@ -246,12 +246,21 @@ MatcherResult CompileRegex(const std::string& pattern, std::uint32_t extraOption
 {
     // PCRE2_MATCH_INVALID_UTF: a log may hold stray bytes of another encoding; they match
     // nothing, while the text around them is still searched as UTF-8 characters.
-    const std::uint32_t options
-        = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C | extraOptions;
+    std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | extraOptions;
+    if ((extraOptions & PCRE2_LITERAL) == 0) {
+        options |= PCRE2_NEVER_BACKSLASH_C | PCRE2_MULTILINE;
+    }
+    // ^ and $ also meet at every CR, LF or CR LF inside a subject, so that a search over many
+    // lines at once anchors at each line, whatever the log's terminator.
+    pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+    if (context != nullptr) {
+        pcre2_set_newline(context, PCRE2_NEWLINE_ANYCRLF);
+    }
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-        options, &errorCode, &errorOffset, nullptr);
+        options, &errorCode, &errorOffset, context);
+    pcre2_compile_context_free(context);
     MatcherResult result;
     if (code == nullptr) {
         result.Error = EngineMessage(errorCode) + " at offset " + std::to_string(errorOffset);

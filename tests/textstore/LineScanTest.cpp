@@ -222,6 +222,23 @@ TEST(LineScan, RunawayLineStopsTheScanAndIsNamed)
     }
 }
 
+TEST(LineScan, LimitMetOnManyLinesAtOnceIsRetriedLineByLine)
+{
+    // Each line alone fails at once (it has no y), but a run of them with a y at the end makes
+    // the engine backtrack at every start and run into its limit.
+    CTextStore store;
+    std::string text;
+    for (int i = 0; i < 2000; ++i) {
+        text += std::string(24, 'x') + " b\n";
+    }
+    storetest::Append(store, text + "xxy");
+    const std::unique_ptr<CMatcher> matcher = Make("(x+x+)+y", PatternKind::Regex);
+    ASSERT_TRUE(matcher->SeesOnlyItsHit());
+    const LineScanResult result = ScanLines(store, *matcher, 0, store.LineCount);
+    EXPECT_EQ(result.Status, LineScanStatus::Done);
+    EXPECT_EQ(result.Lines, (std::vector<std::int32_t> { 2000 }));
+}
+
 TEST(LineScan, ProgressRisesToOneHundredOnTheCallingThread)
 {
     CTextStore store;

@@ -29,6 +29,12 @@ bool IsAscii(const std::string& text)
         text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
 }
 
+// The second, third or fourth byte of a UTF-8 sequence.
+bool IsContinuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 std::string EngineMessage(int code)
 {
     std::array<PCRE2_UCHAR, 256> buffer {};
@@ -236,6 +242,15 @@ public:
 
     bool SeesOnlyItsHit() const override { return !m_looksAround; }
 
+    std::size_t StepPast(std::string_view subject, std::size_t start) const override
+    {
+        std::size_t next = start + 1;
+        while (next < subject.size() && IsContinuation(subject[next])) {
+            ++next;
+        }
+        return next;
+    }
+
 private:
     pcre2_code* m_code;
     bool m_looksAround;
@@ -279,7 +294,10 @@ MatchStatus CMatcher::Previous(std::string_view subject, std::size_t last, Match
     std::size_t windowEnd = last + 1; // hits that start before this are left to examine
     std::size_t window = FIRST_WINDOW;
     while (windowEnd > 0) {
-        const std::size_t windowStart = windowEnd > window ? windowEnd - window : 0;
+        std::size_t windowStart = windowEnd > window ? windowEnd - window : 0;
+        while (windowStart > 0 && IsContinuation(subject[windowStart])) {
+            --windowStart; // begin on a character
+        }
         bool found = false;
         MatchHit candidate {};
         for (std::size_t from = windowStart; from < windowEnd;) {
@@ -292,7 +310,7 @@ MatchStatus CMatcher::Previous(std::string_view subject, std::size_t last, Match
             }
             hit = candidate;
             found = true;
-            from = candidate.Start + 1;
+            from = StepPast(subject, candidate.Start);
         }
         if (found) {
             return MatchStatus::Hit;
@@ -301,6 +319,29 @@ MatchStatus CMatcher::Previous(std::string_view subject, std::size_t last, Match
         window *= 2;
     }
     return MatchStatus::NoHit;
+}
+
+std::size_t CMatcher::StepPast(std::string_view /*subject*/, std::size_t start) const
+{
+    return start + 1;
+}
+
+MatchStatus AllHits(const CMatcher& matcher, std::string_view subject, std::vector<MatchHit>& hits)
+{
+    const std::size_t before = hits.size();
+    MatchHit hit {};
+    for (std::size_t from = 0; from <= subject.size();) {
+        const MatchStatus status = matcher.Next(subject, from, hit);
+        if (status == MatchStatus::Stopped) {
+            return status;
+        }
+        if (status == MatchStatus::NoHit) {
+            break;
+        }
+        hits.push_back(hit);
+        from = hit.Length > 0 ? hit.Start + hit.Length : matcher.StepPast(subject, hit.Start);
+    }
+    return hits.size() > before ? MatchStatus::Hit : MatchStatus::NoHit;
 }
 
 CFindRulesMatcher::CFindRulesMatcher(std::string text)

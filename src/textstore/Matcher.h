@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Where one hit lies, relative to the start of the subject it was found in.
 struct MatchHit
@@ -34,6 +35,10 @@ public:
     // The hit with the greatest start at or before last (last <= subject.size()). This default
     // searches forwards in windows that widen backwards from last.
     virtual MatchStatus Previous(std::string_view subject, std::size_t last, MatchHit& hit) const;
+
+    // Where a search for the next hit goes on after one that starts at start: the next byte,
+    // or for a UTF-8 matcher the next character.
+    virtual std::size_t StepPast(std::string_view subject, std::size_t start) const;
 
     // True when whether a range of bytes is a hit depends on those bytes alone, never on the
     // bytes around them (no anchors, word boundaries or lookaround): a run of many lines can then
@@ -80,5 +85,10 @@ struct MatcherResult
 // without case that holds a non-ASCII byte goes to the regex engine, which folds UTF-8 letters.
 MatcherResult MakeMatcher(const std::string& pattern, PatternKind kind, bool matchCase);
 
-// The engine's text for a stopped match, for the caller's message.
+// Every hit in a subject, left to right and not overlapping, as a painter marks them; an empty
+// hit is kept and the search steps past it. Appends them to hits; Hit when it added any,
+// Stopped when the engine gave up (hits then holds those found before).
+MatchStatus AllHits(const CMatcher& matcher, std::string_view subject, std::vector<MatchHit>& hits);
+
+// The engine's text for the last Stopped that the calling thread saw, for the caller's message.
 std::string StoppedMessage();

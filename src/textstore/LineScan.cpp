@@ -36,13 +36,14 @@ public:
         : m_store(store)
         , m_matcher(matcher)
         , m_cancel(cancel)
+        , m_asOne(matcher.SeesOnlyItsHit() && !EndsLinesWithCrAlone(store))
     {
     }
 
     void Scan(std::int32_t first, std::int32_t end, PieceResult& out) const
     {
         out.ScannedTo = first;
-        if (m_matcher.SeesOnlyItsHit()) {
+        if (m_asOne) {
             ScanAsOne(first, end, out);
         } else {
             ScanEachLine(first, end, out);
@@ -50,6 +51,18 @@ public:
     }
 
 private:
+    // After a CR, PCRE2's interpreter never starts a match at an LF, so a line after a lone-CR
+    // terminator that begins with LF must be matched alone.
+    static bool EndsLinesWithCrAlone(const CTextStore& store)
+    {
+        if (store.LineCount < 2) {
+            return false;
+        }
+        const LineEntry& first = store.Lines[0];
+        const std::int32_t end = first.Offset + first.Length;
+        return store.Lines[1].Offset - end == 1 && store.Text[end] == '\r';
+    }
+
     std::string_view LineText(std::int32_t line) const
     {
         const LineEntry& entry = m_store.Lines[line];
@@ -136,6 +149,7 @@ private:
     const CTextStore& m_store;
     const CMatcher& m_matcher;
     const std::atomic<bool>* m_cancel;
+    bool m_asOne;
 };
 
 // Cuts [first, end) into pieces of about pieceBytes of text each; returns the piece bounds.

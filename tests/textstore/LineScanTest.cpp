@@ -74,10 +74,13 @@ const PatternCase SCAN_PATTERNS[] = {
     { "ERROR.*(queue|slow)", PatternKind::Regex, true },
     { "a\\s*b", PatternKind::Regex, true }, // hits that run on into the next line
     { "\\s", PatternKind::Regex, true }, // hits on terminator bytes
+    { "\\sx", PatternKind::Regex, true }, // LF x at the start of a line after a CR
     { "[^ab]+x", PatternKind::Regex, true },
     { "x*", PatternKind::Regex, true }, // an empty hit on every line
     { "^a", PatternKind::Regex, true },
     { "b$", PatternKind::Regex, true },
+    { "^$", PatternKind::Regex, true },
+    { "^\\s*$", PatternKind::Regex, true },
     { "\\bx\\b", PatternKind::Regex, false },
     { "(?<=a)b", PatternKind::Regex, true },
     { "a(?!\\s)", PatternKind::Regex, true }, // looks past the end of its line
@@ -88,9 +91,9 @@ const PatternCase SCAN_PATTERNS[] = {
 
 TEST(LineScan, EveryWayOfCuttingTheWorkAgreesWithMatchingEachLineAlone)
 {
-    for (const std::string terminator : { "\n", "\r\n", "\n\n" }) {
+    for (const std::string terminator : { "\n", "\r\n", "\r", "\f" }) {
         CTextStore store;
-        AppendRandomLog(store, terminator, 7, 3000);
+        AppendRandomLog(store, terminator, 7, 2000);
         for (const PatternCase& p : SCAN_PATTERNS) {
             const std::unique_ptr<CMatcher> matcher = Make(p.pattern, p.kind, p.matchCase);
             ASSERT_NE(matcher, nullptr);

@@ -69,12 +69,12 @@ public:
     MatchStatus Next(std::string_view subject, std::size_t from, MatchHit& hit) const override
     {
         const std::size_t n = m_text.size();
+        if (from > subject.size() || subject.size() - from < n) {
+            return MatchStatus::NoHit;
+        }
         if (n == 0) {
             hit = MatchHit { from, 0 };
             return MatchStatus::Hit;
-        }
-        if (from > subject.size() || subject.size() - from < n) {
-            return MatchStatus::NoHit;
         }
         if (m_matchCase) {
             const void* at = memmem(subject.data() + from, subject.size() - from, m_text.data(), n);

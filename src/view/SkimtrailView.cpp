@@ -1,9 +1,12 @@
 #include "view/SkimtrailView.h"
 
+#include "command/CommandMenu.h"
+#include "command/CommandRouter.h"
 #include "document/SkimtrailDoc.h"
 #include "find/FindRequest.h"
 #include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
+#include "settings/ColorNotice.h"
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
 #include "settings/StoredColors.h"
@@ -36,9 +39,6 @@ namespace {
 
 constexpr int TIMER_PERIOD_MS = 100;
 constexpr int PAGE_LINES = 5;
-// The "&Edit" popup of the log window's menu, which is also the context menu.
-constexpr std::size_t EDIT_POPUP = 1;
-
 // Said in the caption once the file outgrew what a log can hold, so that the user knows the
 // end of the file is not shown.
 const QString SIZE_LIMIT_NOTE = QStringLiteral(" (stopped reading at 2 GiB)");
@@ -93,7 +93,7 @@ QScrollBar* MakeScrollBar(Qt::Orientation orientation, const QString& name, QWid
     bar->setObjectName(name);
     // The keys go to the log, never to a bar.
     bar->setFocusPolicy(Qt::NoFocus);
-    // A new bar counts as being at the bottom, so that a log that does not fit opens at its end.
+    // Empty until the first layout gives it the view's range.
     bar->setRange(0, 0);
     bar->hide();
     return bar;
@@ -116,6 +116,9 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     // A click gives the log the keys.
     setFocusPolicy(Qt::StrongFocus);
     ReadColors();
+    // The colours are the user's: a Save from any window recolours this one too.
+    connect(
+        &CColorNotice::Instance(), &CColorNotice::ColorsSaved, this, &CSkimtrailView::LoadColors);
     RegisterCommands();
 
     const int extent = ScrollBarExtent();
@@ -263,12 +266,17 @@ void CSkimtrailView::SetHorzPixels(std::int64_t pixels)
 
 void CSkimtrailView::ScrollByLines(std::int64_t delta)
 {
+    // No move can be longer than the log, so a wild delta cannot overflow.
+    const std::int64_t lines = std::int64_t { m_pDocument->Store.LineCount } + 1;
+    delta = std::clamp(delta, -lines, lines);
     SetVertPixels(m_vertPixels + delta * Renderer.LineHeight);
     Repaint();
 }
 
 void CSkimtrailView::ScrollByColumns(std::int64_t delta)
 {
+    const std::int64_t columns = std::int64_t { m_pDocument->Store.LongestLine } + 2;
+    delta = std::clamp(delta, -columns, columns);
     SetHorzPixels(m_horzPixels + delta * Renderer.CharWidth);
     Repaint();
 }
@@ -441,10 +449,13 @@ void CSkimtrailView::PaintLog(QPainter& painter)
     if (vertShown && horzShown)
         painter.fillRect(
             QRect(right + 1, bottom + 1, extent, extent), palette().color(QPalette::Button));
+    // The gutter widens as the numbers grow, before the columns that fit beside it are counted.
+    Renderer.MeasureGutter(m_pDocument->Store);
     // The area was taken before the bars are laid out: a bar that appears now covers it.
     UpdateScrollBars();
     m_pDocument->FindTarget = this;
     ComputeScrollFields();
+    Renderer.StartOverLines = m_pDocument->StartOverLines;
     Renderer.Paint(painter, QRect(0, 0, right, bottom), m_pDocument->Store);
 }
 
@@ -618,31 +629,22 @@ void CSkimtrailView::ShowContextMenu()
     const std::vector<MenuPopupDef>& menuBar = MenuTable(IDR_LOGTYPE);
     if (menuBar.size() <= EDIT_POPUP)
         return;
-    const CTextStore& store = m_pDocument->Store;
-    std::int32_t selExtent = 0;
-    store.GetSelection(nullptr, &selExtent);
+    // The route of this view, as the menu bar has it; alone, only the view and its document.
+    const CCommandRouter* router = FindCommandRouter(this);
+    const CommandRoute route
+        = router ? router->GetCommandRouteFrom(this) : CommandRoute { this, m_pDocument };
 
     QMenu menu(this);
-    for (const MenuItemDef& item : menuBar[EDIT_POPUP].Items) {
-        if (item.Command == ID_SEPARATOR) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(QString::fromUtf8(item.Text));
-        action->setData(item.Command);
-        if (item.Command == ID_CLEAR_SELECTION && selExtent == 0)
-            action->setEnabled(false);
-        if (item.Command == ID_CLEAR_TAGS && store.CountMarked(MARK_TAG) == 0)
-            action->setEnabled(false);
-    }
+    AddCommandItems(&menu, menuBar[EDIT_POPUP]);
+    UpdateCommandStates(&menu, route);
     // Where the pointer is now, not where the button went up.
     const QAction* chosen = menu.exec(QCursor::pos());
     if (chosen == nullptr)
         return;
-    // Routed as from the menu bar: the view's own commands first, then the document's.
-    const int command = chosen->data().toInt();
-    if (!OnCommand(command))
-        m_pDocument->OnCommand(command);
+    // The route is asked again: the menu's run may have changed it.
+    const int command = CommandOf(chosen);
+    RouteCommand(
+        router ? router->GetCommandRouteFrom(this) : CommandRoute { this, m_pDocument }, command);
 }
 
 void CSkimtrailView::RegisterCommands()
@@ -684,9 +686,7 @@ void CSkimtrailView::FindAgain(bool forward)
         m_pDocument->OnFind();
         return;
     }
-    // The text is copied: the box that a miss shows lets other requests in meanwhile.
-    const std::string text = m_lastFindText;
-    OnFindRequest(text, FIND_NEXT | (forward ? FIND_FORWARD : FIND_BACKWARD));
+    OnFindRequest(m_lastFindText, FIND_NEXT | (forward ? FIND_FORWARD : FIND_BACKWARD));
 }
 
 void CSkimtrailView::GoToTag(bool forward)
@@ -778,10 +778,10 @@ void CSkimtrailView::OnClearSelection()
 
 void CSkimtrailView::OnSettings()
 {
-    // Without a parent, as the colours concern every log and not this one only.
+    // Without a parent, as the colours concern every log and not this one only. A Save
+    // reaches this view, like every other, through the colour notice.
     dlgSettings dialog;
-    if (dialog.exec() == 1)
-        LoadColors();
+    dialog.exec();
 }
 
 int CSkimtrailView::ScrollBarExtent() const

@@ -55,7 +55,11 @@ public:
         : m_text(std::move(text))
         , m_matchCase(matchCase)
     {
-        if (m_matchCase || m_text.empty()) {
+        if (m_text.empty()) {
+            return;
+        }
+        if (m_matchCase) {
+            m_rare = RarestByte(m_text);
             return;
         }
         std::transform(m_text.begin(), m_text.end(), m_text.begin(),
@@ -77,14 +81,8 @@ public:
             return MatchStatus::Hit;
         }
         if (m_matchCase) {
-            const void* at = memmem(subject.data() + from, subject.size() - from, m_text.data(), n);
-            if (at == nullptr) {
-                return MatchStatus::NoHit;
-            }
-            hit = MatchHit {
-                static_cast<std::size_t>(static_cast<const char*>(at) - subject.data()), n
-            };
-            return MatchStatus::Hit;
+            return m_rare != NO_RARE_BYTE ? NextByRareByte(subject, from, hit)
+                                          : NextByMemmem(subject, from, hit);
         }
         const auto* bytes = reinterpret_cast<const unsigned char*>(subject.data());
         const auto* folded = reinterpret_cast<const unsigned char*>(m_text.data());
@@ -109,8 +107,67 @@ public:
     bool SeesOnlyItsHit() const override { return true; }
 
 private:
+    static constexpr std::size_t NO_RARE_BYTE = static_cast<std::size_t>(-1);
+
+    // The position in text of the byte least likely in a log, or NO_RARE_BYTE when even that one
+    // is common (a space, a digit, a frequent small letter): memchr then stops too often.
+    static std::size_t RarestByte(const std::string& text)
+    {
+        // Bytes of log text roughly from the most common on; any other byte counts as rare.
+        static constexpr std::string_view COMMON
+            = " e0t1a2o3i4n5s6r7l8c9dhu:.-mpgfEy=_TSIRAONwbLC/vkDP";
+        constexpr std::size_t STILL_COMMON = 24; // the first 24 stop memchr every few bytes
+        std::size_t best = 0;
+        std::size_t bestRank = 0;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const std::size_t found = COMMON.find(text[k]);
+            const std::size_t rank = found == std::string_view::npos ? COMMON.size() : found;
+            if (rank > bestRank || k == 0) {
+                best = k;
+                bestRank = rank;
+            }
+        }
+        return bestRank < STILL_COMMON ? NO_RARE_BYTE : best;
+    }
+
+    // memchr runs for the rare byte, and the text is compared where it is found.
+    MatchStatus NextByRareByte(std::string_view subject, std::size_t from, MatchHit& hit) const
+    {
+        const std::size_t n = m_text.size();
+        const char rare = m_text[m_rare];
+        const char* begin = subject.data();
+        const char* last = begin + subject.size() - n; // the last place a hit can start
+        for (const char* p = begin + from + m_rare; p <= last + m_rare;) {
+            const void* found
+                = std::memchr(p, rare, static_cast<std::size_t>(last + m_rare - p) + 1);
+            if (found == nullptr) {
+                return MatchStatus::NoHit;
+            }
+            const char* start = static_cast<const char*>(found) - m_rare;
+            if (std::memcmp(start, m_text.data(), n) == 0) {
+                hit = MatchHit { static_cast<std::size_t>(start - begin), n };
+                return MatchStatus::Hit;
+            }
+            p = static_cast<const char*>(found) + 1;
+        }
+        return MatchStatus::NoHit;
+    }
+
+    MatchStatus NextByMemmem(std::string_view subject, std::size_t from, MatchHit& hit) const
+    {
+        const std::size_t n = m_text.size();
+        const void* at = memmem(subject.data() + from, subject.size() - from, m_text.data(), n);
+        if (at == nullptr) {
+            return MatchStatus::NoHit;
+        }
+        hit = MatchHit { static_cast<std::size_t>(static_cast<const char*>(at) - subject.data()),
+            n };
+        return MatchStatus::Hit;
+    }
+
     std::string m_text; // folded to small letters when !m_matchCase
     bool m_matchCase;
+    std::size_t m_rare = NO_RARE_BYTE; // with m_matchCase: where the rare byte is in m_text
     std::array<std::size_t, 256> m_skip {};
 };
 

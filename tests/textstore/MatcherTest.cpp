@@ -73,6 +73,18 @@ INSTANTIATE_TEST_SUITE_P(Patterns, MatcherTable,
         // Literals.
         MatchCase { "LiteralWithCase", "slow query", LITERAL, true, "a Slow query, a slow query", 0,
             MatchStatus::Hit, 16, 10 },
+        MatchCase { "LiteralRareByteLast", "aZ", LITERAL, true, "aaZ", 0, MatchStatus::Hit, 1, 2 },
+        MatchCase { "LiteralRareByteFirstFalseStart", "Za", LITERAL, true, "Z Za", 0,
+            MatchStatus::Hit, 2, 2 },
+        MatchCase { "LiteralRareByteBeforeFrom", "xyz", LITERAL, true, "xyzxyz", 1,
+            MatchStatus::Hit, 3, 3 },
+        MatchCase {
+            "LiteralRareByteAtTheEnd", "QQ", LITERAL, true, "abQQ", 0, MatchStatus::Hit, 2, 2 },
+        MatchCase {
+            "LiteralRareByteTooNearTheEnd", "qx", LITERAL, true, "aq", 0, MatchStatus::NoHit },
+        MatchCase { "LiteralOneRareByte", "q", LITERAL, true, "aqa", 0, MatchStatus::Hit, 1, 1 },
+        MatchCase {
+            "LiteralOfCommonBytes", "eat", LITERAL, true, "ea beat", 0, MatchStatus::Hit, 4, 3 },
         MatchCase {
             "LiteralWithCaseMisses", "Slow", LITERAL, true, "slow SLOW", 0, MatchStatus::NoHit },
         MatchCase { "LiteralWithoutCase", "SLOW query", LITERAL, false, "a sLoW QUERY", 0,

@@ -59,7 +59,8 @@ best_rg() { # rg arguments...
     echo "$best"
 }
 
-echo "log: $(du -h "$log" | cut -f1), $(nproc) cores, $(rg --version | head -1)"
+rg_version="$(rg --version)"
+echo "log: $(du -h "$log" | cut -f1), $(nproc) cores, ${rg_version%%$'\n'*}"
 compare() { # name, kind, pattern, rg arguments...
     local name="$1" kind="$2" pattern="$3"; shift 3
     local ours rg_time count seconds used

@@ -5,7 +5,9 @@
 //                                        KIND is regex or literal (with case); loads PATH into
 //                                        a store (not timed), then times ScanLines over every
 //                                        line, best of the runs, and prints
-//                                        "lines=... matching=... seconds=... threads=..."
+//                                        "lines=... matching=... seconds=... threads=...";
+//                                        then what a poll's 64 KiB cost at the end of the log
+//                                        and in a store of their own
 #include "textstore/LineScan.h"
 #include "textstore/Matcher.h"
 #include "textstore/TextStore.h"
@@ -20,6 +22,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,41 @@ int MakeLog(const char* path, long mib)
     return out ? 0 : 1;
 }
 
+// What matching a poll's new lines costs at the end of the whole log, against the same bytes in
+// a store of their own: with ScanAppended the two should cost about the same.
+void PrintAppendedCost(CTextStore& store, const std::string& text, const CMatcher& matcher)
+{
+    constexpr std::size_t POLL_BYTES = 64 * 1024;
+    constexpr int RUNS = 50;
+    const std::size_t cut = text.find('\n', std::min(POLL_BYTES, text.size()));
+    if (cut == std::string::npos) {
+        return;
+    }
+    const std::string_view poll(text.data(), cut + 1);
+    double appended = 1e30;
+    double alone = 1e30;
+    std::vector<std::int32_t> matching;
+    for (int run = 0; run < RUNS; ++run) {
+        const std::int32_t linesBefore = store.LineCount;
+        if (!store.Append(poll.data(), static_cast<std::int32_t>(poll.size()))) {
+            return;
+        }
+        auto start = std::chrono::steady_clock::now();
+        ScanAppended(store, matcher, linesBefore, matching);
+        appended = std::min(appended,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+
+        CTextStore own;
+        own.Append(poll.data(), static_cast<std::int32_t>(poll.size()));
+        start = std::chrono::steady_clock::now();
+        ScanLines(own, matcher, 0, own.LineCount);
+        alone = std::min(
+            alone, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::printf(
+        "poll_bytes=%zu appended_seconds=%.7f alone_seconds=%.7f\n", poll.size(), appended, alone);
+}
+
 int Scan(const char* path, const std::string& kind, const std::string& pattern, unsigned threads,
     int runs)
 {
@@ -129,6 +167,7 @@ int Scan(const char* path, const std::string& kind, const std::string& pattern, 
     }
     std::printf("lines=%d matching=%zu seconds=%.4f threads=%u\n", lines, matching, best,
         threads != 0 ? threads : std::thread::hardware_concurrency());
+    PrintAppendedCost(store, text, *made.Matcher);
     return 0;
 }
 

@@ -5,7 +5,8 @@
 #         its lines, on every core, in the process; best of the runs.
 #   rg:   the whole `rg -c` process (start, reading the page-cached file, exit), by the wall
 #         clock of this shell; best of the runs.
-# Both must count the same matching lines. Prints each time and ours / rg.
+# Both must count the same matching lines. Prints each time and ours / rg; then what matching
+# a poll's new 64 KiB costs at the end of the whole log against the same bytes alone.
 set -euo pipefail
 
 usage() {
@@ -65,9 +66,9 @@ compare() { # name, kind, pattern, rg arguments...
     local name="$1" kind="$2" pattern="$3"; shift 3
     local ours rg_time count seconds used
     ours="$("$binary" "$log" "$kind" "$pattern" --threads "$threads" --runs "$runs")"
-    count="$(sed -E 's/.*matching=([0-9]+).*/\1/' <<<"$ours")"
-    seconds="$(sed -E 's/.*seconds=([0-9.]+).*/\1/' <<<"$ours")"
-    used="$(sed -E 's/.*threads=([0-9]+).*/\1/' <<<"$ours")"
+    count="$(sed -nE 's/^lines=.* matching=([0-9]+).*/\1/p' <<<"$ours")"
+    seconds="$(sed -nE 's/^lines=.* seconds=([0-9.]+).*/\1/p' <<<"$ours")"
+    used="$(sed -nE 's/^lines=.* threads=([0-9]+).*/\1/p' <<<"$ours")"
     rg_time="$(best_rg "$@" "$pattern")"
     rg_count="$(rg "$@" "$pattern" "$log")"
     if [ "$count" != "$rg_count" ]; then
@@ -76,6 +77,13 @@ compare() { # name, kind, pattern, rg arguments...
     fi
     printf '%s: %s lines; ours %.4f s on %s threads, rg %.4f s; ours / rg = %.2f\n' \
         "$name" "$count" "$seconds" "$used" "$rg_time" "$(echo "$seconds / $rg_time" | bc -l)"
+    local poll appended alone
+    poll="$(sed -nE 's/.*poll_bytes=([0-9]+).*/\1/p' <<<"$ours")"
+    appended="$(sed -nE 's/.*appended_seconds=([0-9.]+).*/\1/p' <<<"$ours")"
+    alone="$(sed -nE 's/.*alone_seconds=([0-9.]+).*/\1/p' <<<"$ours")"
+    printf '  a poll of %s bytes after the whole log: %.1f us, in a store of its own: %.1f us; ratio %.2f\n' \
+        "$poll" "$(echo "$appended * 1000000" | bc -l)" "$(echo "$alone * 1000000" | bc -l)" \
+        "$(echo "$appended / $alone" | bc -l)"
 }
 compare "regex 'ERROR.*(queue|slow)'" regex 'ERROR.*(queue|slow)' -c
 compare "literal 'slow query'" literal 'slow query' -c -F

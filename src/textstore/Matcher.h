@@ -83,6 +83,9 @@ struct MatcherResult
 
 // Makes the matcher for a pattern. Literal patterns take a byte-scanning fast path; a literal
 // without case that holds a non-ASCII byte goes to the regex engine, which folds UTF-8 letters.
+// A regex is PCRE2 (JIT-compiled) in UTF-8 mode: bytes of the subject that are not UTF-8 match
+// nothing but never stop a search; ^ and $ also match at each CR, LF or CR LF inside a subject;
+// a match that needs more than the engine's match limit ends Stopped.
 MatcherResult MakeMatcher(const std::string& pattern, PatternKind kind, bool matchCase);
 
 // Every hit in a subject, left to right and not overlapping, as a painter marks them; an empty

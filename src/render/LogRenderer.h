@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/CellLayout.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRawFont>
@@ -8,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 class CLinePainter;
 class CTextStore;
@@ -73,6 +76,11 @@ public:
     void Paint(QPainter& target, const QRect& rect, const CTextStore& store);
     // Lets go of the font; the next paint makes it again. Safe when none was made.
     void ReleaseFont();
+    // Fits GutterWidth to the file's own number of the store's last line (at least six
+    // digits) once the font is made. An owner that lays out by GutterWidth calls it first.
+    void MeasureGutter(const CTextStore& store);
+    // Forgets the cell positions it keeps of long lines: for a store whose text started over.
+    void ForgetLineLayouts();
 
     std::int32_t LineHeight = 0;
     std::int32_t GutterWidth = 0;
@@ -93,6 +101,10 @@ public:
     COLORREF FadeGradient[100] = { COLOR_USE_TEXT };
     std::int32_t TabStops[60] = {};
     std::unique_ptr<QFont> Font;
+    // Where a new file's text begins after the log started over, in the file's own numbering
+    // less one (DroppedLines + index), oldest first: a rule is drawn above each such line.
+    // Points into the owner's list, which must stay put until the paint is done.
+    std::span<const std::int64_t> StartOverLines;
 
 private:
     friend class CLinePainter;
@@ -101,7 +113,13 @@ private:
     void MeasureFont(const CTextStore& store);
     void DrawLineNumber(
         CLinePainter& lines, const CTextStore& store, std::int32_t line, int y) const;
+    void DrawStartOverRules(
+        QPainter& painter, const QRect& rect, const CTextStore& store, std::int64_t last) const;
 
     // The display font's glyph table, made with Font: text is placed cell by cell from it.
     QRawFont m_rawFont;
+    // The digits GutterWidth was measured for; 0 until it is.
+    int m_gutterDigits = 0;
+    // Known cell positions in long lines, kept from one paint to the next.
+    CCellCheckpoints m_cellCheckpoints;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "command/CommandRoute.h"
+#include "command/CommandRouter.h"
 #include "command/CommandTarget.h"
-#include "shell/CommandRoute.h"
 
 #include <QHash>
 #include <QList>
@@ -20,6 +21,7 @@ class CSkimtrailView;
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMimeData;
 class QMenu;
 class QStatusBar;
 
@@ -29,7 +31,7 @@ class QStatusBar;
 // along the command route. Owns the hook (which owns the tab bar), and as Qt children the
 // status bar, the menus and the log windows; the application and the recent-file list are
 // only pointed at and must outlive it.
-class CMainFrame : public QMainWindow, public CCmdTarget
+class CMainFrame : public QMainWindow, public CCmdTarget, public CCommandRouter
 {
     Q_OBJECT
 
@@ -50,7 +52,9 @@ public:
     // Puts a new log window into the document area and shows it.
     void AddChildFrame(CChildFrame* child);
 
+    // The route of the active log window (the frame and the application when there is none).
     CommandRoute GetCommandRoute() const;
+    CommandRoute GetCommandRouteFrom(const QWidget* from) const override;
     // Offers a command from a menu or a key to the route; false when nothing ran it.
     bool ExecuteCommand(int id);
     // Fills one popup's dynamic items and the state of every item, as it opens.
@@ -61,11 +65,25 @@ public:
     // Shows text in the message pane at once; the idle text when text is empty.
     void SetMessageText(const QString& text);
 
+    // The local files a drag carries (text/uri-list), in its order; empty when it carries none.
+    static QStringList DroppedFiles(const QMimeData* data);
+
     std::unique_ptr<CMDIClientHook> m_pHook;
     QStatusBar* m_wndStatusBar;
 
+Q_SIGNALS:
+    // Files were dropped on the window, to be opened as File > Open opens them. Sent once the
+    // drop is over, so that a message about one of them does not hold up the drag's source.
+    void FilesDropped(const QStringList& paths);
+    // The window is about to close with its log windows still open.
+    void Closing();
+
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,6 +99,7 @@ private:
     void OnSettings();
     void OnBarCheck();
     void OnFileClose();
+    void OnFileCloseAll();
     void OnWindowCascade();
     void OnWindowTileHorz();
     void OnWindowArrange();
@@ -93,6 +112,8 @@ private:
     void FillWindowList(QMenu* popup);
     void ClearDynamicItems(QMenu* popup);
     void UpdateIndicators();
+    // Shows the active log's follow state and its messages, and only the active log's.
+    void FollowActiveView();
 
     CCmdTarget* m_pApplication;
     const CRecentFileList* m_pRecentFiles;
@@ -100,6 +121,11 @@ private:
     QLabel* m_pMessagePane = nullptr;
     // Caps, Num and Scroll Lock, left to right.
     std::array<QLabel*, 3> m_pIndicators {};
+    // "Following" or "Held at line N" for the active log; blank without one.
+    QLabel* m_pFollowPane = nullptr;
+    QPointer<CSkimtrailView> m_pFollowedView;
+    QMetaObject::Connection m_followStateConnection;
+    QMetaObject::Connection m_statusMessageConnection;
     CFrameMenu* m_pMainMenu = nullptr;
     CFrameMenu* m_pLogMenu = nullptr;
     int m_nCurrentMenu = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textstore/LineBreaks.h"
+#include "textstore/Matcher.h"
 
 #include <cstdint>
 #include <limits>
@@ -19,6 +20,8 @@ inline constexpr std::uint32_t FIND_BACKWARD = 8;
 // Search results that are not line numbers.
 inline constexpr std::int32_t FIND_TAGGED = -1;
 inline constexpr std::int32_t FIND_NOT_FOUND = -2;
+// The regex engine gave up (its match limit): nothing was selected; tags may be partial.
+inline constexpr std::int32_t FIND_STOPPED = -3;
 
 // One line of the index: its text is Text + Offset, Length bytes, terminator excluded.
 struct LineEntry
@@ -41,7 +44,8 @@ struct FadeSlot
 // Owns Text, Lines and the busy fade slots; held by value by its owner and never copied (two
 // stores can swap their contents). Any append or drop may move Text and Lines, so no address
 // into them is kept across one. The terminator is learned from the first line break alone:
-// CR LF, or one LF, CR or FF.
+// CR LF, or one LF, CR or FF; a CR that ends the text waits for the next append to tell which,
+// and meanwhile belongs to the last line without counting in LongestLine.
 class CTextStore
 {
 public:
@@ -57,8 +61,8 @@ public:
     bool Append(const char* data, std::int32_t length);
 
     // Room for length more bytes at Text + TextLength; null (nothing changed) when it cannot
-    // grow. Write at most length bytes there, then CommitAppend. A new reservation, a drop or a
-    // swap ends the one before, whose room is cleared.
+    // grow. Write at most length bytes there, then CommitAppend. A new reservation or a drop
+    // ends the one before, whose room is cleared; a swap moves it with the text.
     char* ReserveAppend(std::int32_t length);
     // Indexes the first length bytes written after a ReserveAppend as one append (one fade
     // slot), exactly as Append would; the rest of the reserved room stays zero. False,
@@ -70,13 +74,19 @@ public:
     // Exchanges the whole content of two stores (used to hand a store built on a worker
     // thread to the GUI thread).
     void Swap(CTextStore& other) noexcept;
-    // Drops the oldest whole lines, at least `bytes` bytes (the cut lands after the first
-    // terminator at or past Text + bytes; everything when no terminator follows). Returns the
-    // bytes dropped. The text and the line table move down, offsets are rebased, each line's
-    // Number stays its index, DroppedBytes and DroppedLines grow, tags stay on their lines,
-    // the selection and fade slots stay on their text (what falls out is dropped or clipped),
-    // LongestLine becomes the longest line that remains. TermOffset points at a terminator
-    // that remains; while none does it is 0, and the next line break appended sets it.
+    // Gives an empty store the terminator of the text before it (a file opened at its end),
+    // instead of one learned from its own first line break. False, changing nothing, when the
+    // store holds text or knows a terminator, or t is not CR LF, LF, CR or FF. TermOffset is 0
+    // until the first line break is appended.
+    bool PresetTerminator(const textstore::Terminator& t);
+    // Drops the oldest whole lines, at least `bytes` bytes: the cut is the start of the first
+    // line that begins at or past Text + bytes (everything when none does). Returns the bytes
+    // dropped. The text and the line table move down, offsets are rebased, each line's Number
+    // stays its index, DroppedBytes and DroppedLines grow, tags stay on their lines, the
+    // selection and fade slots stay on their text (what falls out is dropped or clipped),
+    // LongestLine becomes the longest line that remains; a store left without text has no
+    // line, as a new one. TermOffset points at a terminator that remains; while none does it
+    // is 0, and the next line break appended sets it. Costs what remains, not what goes.
     std::int32_t DropOldest(std::int32_t bytes);
 
     bool SetFadeCountdown(int slot, std::int32_t value);
@@ -93,6 +103,9 @@ public:
 
     // A line number, FIND_TAGGED or FIND_NOT_FOUND; column (may be null) gets the hit's column.
     std::int32_t Search(const std::string& text, std::uint32_t flags, std::int32_t* column);
+    // The same walk with any matcher; a hit selects its own length. FIND_STOPPED when the
+    // engine gives up.
+    std::int32_t Search(const CMatcher& matcher, std::uint32_t flags, std::int32_t* column);
 
     std::int32_t TextLength = 0;
     std::int32_t TextCapacity = 0;
@@ -132,11 +145,16 @@ private:
     void EndReservation();
     void DropFromMarksAndSlots(std::int32_t cut);
 
-    bool IsHit(std::int32_t pos, const std::string& text) const;
-    std::int32_t FindForward(std::int32_t from, const std::string& text) const;
-    std::int32_t FindBackward(std::int32_t from, const std::string& text) const;
+    struct Found
+    {
+        MatchStatus Status;
+        std::int32_t Pos;
+        std::int32_t Length;
+    };
+    Found FindForward(std::int32_t from, const CMatcher& matcher) const;
+    Found FindBackward(std::int32_t from, const CMatcher& matcher) const;
     // The last line from first on that starts at or before pos (first itself must).
     std::int32_t LineIndexFrom(std::int32_t first, std::int32_t pos) const;
-    void TagAll(const std::string& text);
-    std::int32_t FinishHit(std::int32_t pos, const std::string& text, std::int32_t* column);
+    MatchStatus TagAll(const CMatcher& matcher);
+    std::int32_t FinishHit(const Found& hit, std::int32_t* column);
 };

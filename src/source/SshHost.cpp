@@ -122,6 +122,7 @@ void CSshHost::Drop()
         m_sftp = nullptr;
     }
     if (m_session) {
+        std::lock_guard lock(m_socketLock);
         m_socket = -1;
         ssh_disconnect(m_session);
         ssh_free(m_session);
@@ -132,9 +133,9 @@ void CSshHost::Drop()
 void CSshHost::Abort()
 {
     m_abandon = true;
-    const int fd = m_socket.load();
-    if (fd >= 0)
-        shutdown(fd, SHUT_RDWR);
+    std::lock_guard lock(m_socketLock);
+    if (m_socket >= 0)
+        shutdown(m_socket, SHUT_RDWR);
 }
 
 bool CSshHost::ConnectionBroken() const
@@ -189,10 +190,12 @@ bool CSshHost::Connect(std::string& error)
         Drop();
         return false;
     }
-    m_socket = ssh_get_fd(m_session);
-    if (m_abandon) {
-        Abort();
+    {
+        std::lock_guard lock(m_socketLock);
+        m_socket = ssh_get_fd(m_session);
     }
+    if (m_abandon)
+        Abort();
     if (!CheckHostKey(error) || !Authenticate(error)) {
         Drop();
         return false;

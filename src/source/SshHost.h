@@ -100,5 +100,7 @@ private:
     std::unique_ptr<ssh_callbacks_struct> m_callbacks;
     std::uint64_t m_generation = 0;
     std::atomic<bool> m_abandon { false };
-    std::atomic<int> m_socket { -1 };
+    // The socket of the connection, for Abort; guarded, so that Abort never touches a closed one.
+    std::mutex m_socketLock;
+    int m_socket = -1;
 };

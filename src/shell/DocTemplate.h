@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 
+class CChildFrame;
 class CMainFrame;
 class CSkimtrailDoc;
 
@@ -21,9 +23,13 @@ public:
     // The document of path: the one already open, activated, or a new one. Null when the
     // file cannot be opened, after a message box that says why.
     CSkimtrailDoc* OpenDocumentFile(const QString& path);
+    // The same for a path given as the system's own bytes, which need not be UTF-8.
+    CSkimtrailDoc* OpenNativeFile(const QByteArray& nativePath);
 
 private:
-    CSkimtrailDoc* FindOpenDocument(const QString& path) const;
+    CSkimtrailDoc* FindOpenDocument(const QByteArray& path) const;
+    // The document's news for the user: a start-over in the status bar, a failed read.
+    void ConnectDocument(CSkimtrailDoc* document, CChildFrame* child);
 
     CMainFrame* m_pMainFrame;
 };

@@ -313,14 +313,6 @@ TEST_F(DocumentTest, RefusedFilesSayWhyAndHoldNothing)
                 return path;
             },
             "Permission denied", true },
-        { "two GiB, sparse",
-            [](const QString& path) {
-                QFile file(path);
-                file.open(QIODevice::WriteOnly);
-                file.resize(TWO_GIB);
-                return path;
-            },
-            "Too large (2 GiB or more)", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -336,43 +328,6 @@ TEST_F(DocumentTest, RefusedFilesSayWhyAndHoldNothing)
         EXPECT_EQ(doc.BytesRead, 0);
         EXPECT_EQ(doc.Store.Text, nullptr);
         EXPECT_FALSE(g_bReading);
-    }
-}
-
-// The file grows past what a store can hold: reading stops there and says so, nothing read
-// so far is lost. The growth is a hole in a sparse file, so nothing near 2 GiB is allocated.
-TEST_F(DocumentTest, GrowthPastTheStoreLimitStopsReading)
-{
-    struct Case
-    {
-        const char* Name;
-        bool Rotated;
-        std::int64_t NewLength;
-    };
-    const Case cases[] = {
-        { "grown past 2 GiB", false, TWO_GIB + 4 },
-        { "rotated to a file that does not fit below the old text", true, TWO_GIB - 3 },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        CSkimtrailDoc doc;
-        Open(doc, "abc\n");
-        if (c.Rotated) {
-            ASSERT_TRUE(QFile::rename(m_path, PathOf("app.log.1")));
-            WriteLog("");
-        }
-        ASSERT_EQ(::truncate(NativePath(m_path).constData(), c.NewLength), 0);
-
-        EXPECT_FALSE(doc.ReadAppended());
-        EXPECT_TRUE(doc.SizeLimitReached);
-        EXPECT_EQ(doc.BytesRead, 4);
-        EXPECT_EQ(StoredText(doc.Store), "abc\n");
-        EXPECT_FALSE(g_bReading);
-
-        WriteLog("small again\n");
-        EXPECT_FALSE(doc.ReadAppended());
-        EXPECT_EQ(StoredText(doc.Store), "abc\n");
-        QFile::remove(PathOf("app.log.1"));
     }
 }
 

@@ -75,19 +75,19 @@ std::int64_t FindLineStart(int fd, std::int64_t from, std::int64_t limit)
     return from;
 }
 
-std::int64_t CountTerminatorsBefore(int fd, std::int64_t end, const char* terminator, int length)
+namespace {
+
+// Counts the terminator in bytes [from, to) of the file; `pending` carries the first byte of
+// a two-byte terminator that ended the bytes counted just before. -1 on a read error.
+std::int64_t CountInRange(int fd, std::int64_t from, std::int64_t to, const char* terminator,
+    int length, char* buffer, bool& pending)
 {
-    if (length < 1 || end < 1)
-        return 0;
-    const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(SCAN_PIECE)]);
     std::int64_t count = 0;
-    // The first byte of a two-byte terminator that ended the previous piece.
-    bool pending = false;
-    for (std::int64_t at = 0; at < end;) {
-        const std::int64_t got = ReadAt(fd, buffer.get(), std::min(SCAN_PIECE, end - at), at);
+    for (std::int64_t at = from; at < to;) {
+        const std::int64_t got = ReadAt(fd, buffer, std::min(SCAN_PIECE, to - at), at);
         if (got <= 0)
             return got < 0 ? -1 : count;
-        const char* p = buffer.get();
+        const char* p = buffer;
         const char* const stop = p + got;
         if (pending && *p == terminator[1]) {
             ++count;
@@ -110,6 +110,42 @@ std::int64_t CountTerminatorsBefore(int fd, std::int64_t end, const char* termin
             p = hit + 1;
         }
         at += got;
+    }
+    return count;
+}
+
+} // namespace
+
+std::int64_t CountTerminatorsBefore(int fd, std::int64_t end, const char* terminator, int length)
+{
+    if (length < 1 || end < 1)
+        return 0;
+    const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(SCAN_PIECE)]);
+    std::int64_t count = 0;
+    bool pending = false;
+    // Holes of a sparse file read as zeros, which no terminator holds: only the data between
+    // them is read.
+    for (std::int64_t at = 0; at < end;) {
+        off_t data = ::lseek(fd, static_cast<off_t>(at), SEEK_DATA);
+        off_t hole = data < 0 ? -1 : ::lseek(fd, data, SEEK_HOLE);
+        if (data < 0 && errno == ENXIO)
+            break;
+        if (data < 0 || hole < 0) {
+            // A file system that cannot tell its holes: everything is data.
+            data = static_cast<off_t>(at);
+            hole = static_cast<off_t>(end);
+        }
+        if (data > at)
+            pending = false;
+        const std::int64_t to = std::min<std::int64_t>(hole, end);
+        if (data >= to)
+            break;
+        const std::int64_t counted
+            = CountInRange(fd, data, to, terminator, length, buffer.get(), pending);
+        if (counted < 0)
+            return -1;
+        count += counted;
+        at = to;
     }
     return count;
 }

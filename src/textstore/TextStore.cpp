@@ -2,22 +2,28 @@
 
 #include "textstore/BlockGrowth.h"
 #include "textstore/HitCandidates.h"
+#include "textstore/TerminatorScan.h"
 #include "textstore/ZeroedBlock.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr std::int32_t FADE_START = 99;
 constexpr std::int64_t ENTRY_SIZE = sizeof(LineEntry);
-
-const char* FindByte(const char* begin, const char* end, char byte)
-{
-    return static_cast<const char*>(
-        std::memchr(begin, byte, static_cast<std::size_t>(end - begin)));
-}
+// An append this large has its line index built with the machine's cores, in parts of at least
+// INDEX_PART bytes.
+constexpr std::int32_t PARALLEL_INDEX = 8 << 20;
+constexpr std::size_t INDEX_PART = std::size_t { 1 } << 20;
+// Clearing a range this large gives its whole pages back to the kernel instead of writing them.
+constexpr std::int64_t DISCARD_AT_LEAST = 256 << 10;
 
 // The last occurrence of byte in [begin, end), or null.
 const char* FindByteBackward(const char* begin, const char* end, char byte)
@@ -90,6 +96,29 @@ void ShrinkBlock(T*& block, std::int32_t& capacity, std::int32_t used, std::int3
     }
 }
 
+// Zeroes [from, to) of a block. The whole pages of a large range are given back instead: they
+// read as zero again, and a page the caller never touched is not made resident.
+void ClearBytes(char* block, std::int64_t from, std::int64_t to)
+{
+    if (to <= from) {
+        return;
+    }
+    if (to - from >= DISCARD_AT_LEAST) {
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto begin = reinterpret_cast<std::uintptr_t>(block + from);
+        const auto end = reinterpret_cast<std::uintptr_t>(block + to);
+        const std::uintptr_t first = (begin + page - 1) / page * page;
+        const std::uintptr_t last = end / page * page;
+        if (last > first
+            && madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {
+            std::memset(block + from, 0, first - begin);
+            std::memset(reinterpret_cast<char*>(last), 0, end - last);
+            return;
+        }
+    }
+    std::memset(block + from, 0, Size(to - from));
+}
+
 } // namespace
 
 // What an append must put back when it cannot finish: the fields as they were before it.
@@ -114,16 +143,39 @@ CTextStore::~CTextStore()
 
 bool CTextStore::Append(const char* data, std::int32_t length)
 {
+    char* room = ReserveAppend(length);
+    if (room == nullptr) {
+        return false;
+    }
+    std::memcpy(room, data, static_cast<std::size_t>(length));
+    return CommitAppend(length);
+}
+
+char* CTextStore::ReserveAppend(std::int32_t length)
+{
     if (length < 1 || length > MAX_TEXT_LENGTH - TextLength) {
+        return nullptr;
+    }
+    EndReservation();
+    const std::int32_t before = TextCapacity;
+    if (!GrowText(TextLength + length)) {
+        return nullptr;
+    }
+    CapacityBeforeReserve = before;
+    ReservedLength = length;
+    return Text + TextLength;
+}
+
+bool CTextStore::CommitAppend(std::int32_t length)
+{
+    if (length < 1 || length > ReservedLength) {
         return false;
     }
-    AppendUndo undo { length, TextCapacity, LineTableUsed, LineTableCapacity, LineCount,
-        LongestLine, LineCount > 0 ? Lines[LineCount - 1].Length : 0, TermOffset, TermLength };
     const std::int32_t old = TextLength;
-    if (!GrowText(old + length)) {
-        return false;
-    }
-    std::memcpy(Text + old, data, static_cast<std::size_t>(length));
+    ClearText(old + length, old + ReservedLength);
+    ReservedLength = 0;
+    AppendUndo undo { length, CapacityBeforeReserve, LineTableUsed, LineTableCapacity, LineCount,
+        LongestLine, LineCount > 0 ? Lines[LineCount - 1].Length : 0, TermOffset, TermLength };
     if (!SplitLines(old, old + length)) {
         Rollback(undo);
         return false;
@@ -133,41 +185,73 @@ bool CTextStore::Append(const char* data, std::int32_t length)
     return true;
 }
 
-bool CTextStore::IsLineBreak(char byte)
+void CTextStore::CancelAppend()
 {
-    return byte == '\r' || byte == '\n' || byte == '\f';
+    EndReservation();
 }
 
-void CTextStore::DetectTerminator(std::int32_t from, std::int32_t n)
+void CTextStore::EndReservation()
 {
-    const char* begin = Text + from;
-    const char* end = begin + n;
-    const char* run = std::find_if(begin, end, IsLineBreak);
-    if (run == end) {
-        TermLength = 0;
+    if (ReservedLength > 0) {
+        ClearText(TextLength, TextLength + ReservedLength);
+        ReservedLength = 0;
+    }
+}
+
+void CTextStore::ClearText(std::int32_t from, std::int32_t to)
+{
+    ClearBytes(Text, from, to);
+}
+
+void CTextStore::Swap(CTextStore& other) noexcept
+{
+    std::swap(TextLength, other.TextLength);
+    std::swap(TextCapacity, other.TextCapacity);
+    std::swap(Text, other.Text);
+    std::swap(LineTableUsed, other.LineTableUsed);
+    std::swap(LineTableCapacity, other.LineTableCapacity);
+    std::swap(Lines, other.Lines);
+    std::swap(LineCount, other.LineCount);
+    std::swap(LongestLine, other.LongestLine);
+    std::swap(SelStart, other.SelStart);
+    std::swap(SelExtent, other.SelExtent);
+    std::swap(FadeSlots, other.FadeSlots);
+    std::swap(FadeSlotCount, other.FadeSlotCount);
+    std::swap(TermOffset, other.TermOffset);
+    std::swap(TermLength, other.TermLength);
+    std::swap(DroppedBytes, other.DroppedBytes);
+    std::swap(DroppedLines, other.DroppedLines);
+    std::swap(LearnedTerminator, other.LearnedTerminator);
+    std::swap(TermOffsetStale, other.TermOffsetStale);
+    std::swap(ReservedLength, other.ReservedLength);
+    std::swap(CapacityBeforeReserve, other.CapacityBeforeReserve);
+}
+
+bool CTextStore::EndsInOpenCr(std::int32_t end) const
+{
+    // Only a CR LF terminator, or one not yet known, can start with a CR that awaits its LF.
+    return end > 0 && Text[end - 1] == '\r' && (TermLength == 0 || TermLength == 2);
+}
+
+std::int32_t CTextStore::SettledLength(const LineEntry& line, std::int32_t end) const
+{
+    // An open CR at the end of the last line may yet turn out to be a terminator's first byte.
+    return line.Length > 0 && line.Offset + line.Length == end && EndsInOpenCr(end)
+        ? line.Length - 1
+        : line.Length;
+}
+
+void CTextStore::LearnTerminator(std::int32_t from, std::int32_t to)
+{
+    textstore::Terminator learned;
+    const char* first = textstore::FirstLineBreak(Text + from, Text + to, &learned);
+    if (learned.Length == 0) {
         return;
     }
-    TermOffset = static_cast<std::int32_t>(run - Text);
-    TermLength = static_cast<std::int32_t>(std::find_if_not(run, end, IsLineBreak) - run);
-}
-
-std::int32_t CTextStore::FindTerminator(std::int32_t from, std::int32_t n) const
-{
-    if (TermLength == 0) {
-        return -1;
-    }
-    const char* terminator = Text + TermOffset;
-    const char* end = Text + from + n;
-    for (const char* p = Text + from; (p = FindByte(p, end, *terminator)) != nullptr; ++p) {
-        if (end - p < TermLength) {
-            return -1;
-        }
-        if (TermLength == 1
-            || std::memcmp(p, terminator, static_cast<std::size_t>(TermLength)) == 0) {
-            return static_cast<std::int32_t>(p - Text);
-        }
-    }
-    return -1;
+    LearnedTerminator = learned;
+    TermLength = learned.Length;
+    TermOffset = static_cast<std::int32_t>(first - Text);
+    TermOffsetStale = false;
 }
 
 bool CTextStore::GrowText(std::int32_t needed)
@@ -180,67 +264,128 @@ bool CTextStore::GrowLineTable(std::int64_t needed)
     return GrowBlock(Lines, LineTableCapacity, LineTableUsed, needed);
 }
 
-bool CTextStore::AddLine(std::int32_t offset, std::int32_t length)
-{
-    if (length < 0) {
-        return true;
-    }
-    const std::int64_t needed = LineTableUsed + ENTRY_SIZE;
-    if (needed >= LineTableCapacity && !GrowLineTable(needed)) {
-        return false;
-    }
-    Lines[LineCount] = LineEntry { length, offset, 0, static_cast<std::uint32_t>(LineCount) };
-    LongestLine = std::max(LongestLine, length);
-    ++LineCount;
-    LineTableUsed += static_cast<std::int32_t>(ENTRY_SIZE);
-    return true;
-}
-
 bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
 {
+    const bool continues = LineCount > 0;
     std::int32_t cur = from;
-    bool first = true;
-    for (;;) {
-        if (TermLength == 0) {
-            DetectTerminator(cur, to - cur);
-        }
-        const std::int32_t p = FindTerminator(cur, to - cur);
-        const std::int32_t piece = (p >= 0 ? p : to) - cur;
-        if (first && LineCount > 0) {
-            LineEntry& last = Lines[LineCount - 1];
-            last.Length += piece;
-            LongestLine = std::max(LongestLine, last.Length);
-        } else if (!AddLine(cur, piece)) {
-            return false;
-        }
-        first = false;
-        if (p < 0) {
-            return true;
-        }
-        cur = p + TermLength;
+    // A CR that ended the text may be the first half of a CR LF: read it again with what follows.
+    if (continues && Lines[LineCount - 1].Length > 0 && EndsInOpenCr(from)) {
+        --cur;
     }
+    if (TermLength == 0) {
+        LearnTerminator(cur, to);
+    }
+    const textstore::Terminator& term = LearnedTerminator;
+    const char* end = Text + to;
+    const auto length = static_cast<std::size_t>(to - cur);
+    const std::size_t parts
+        = to - cur >= PARALLEL_INDEX ? textstore::PartCount(length, INDEX_PART) : 1;
+    auto partBegin
+        = [&](std::size_t i) { return Text + cur + textstore::PartBegin(length, parts, i); };
+
+    // First count, so that the table grows once and every part knows where its lines go.
+    std::array<std::int64_t, textstore::MAX_PARTS> counts {};
+    if (TermLength > 0) {
+        textstore::RunParts(parts, [&](std::size_t i) {
+            std::int64_t count = 0;
+            textstore::ForEachTerminator(
+                partBegin(i), partBegin(i + 1), end, term, [&count](const char*) { ++count; });
+            counts[i] = count;
+        });
+    }
+    std::array<std::int64_t, textstore::MAX_PARTS + 1> firstIndex {};
+    firstIndex[0] = LineCount + (continues ? 0 : 1);
+    for (std::size_t i = 0; i < parts; ++i) {
+        firstIndex[i + 1] = firstIndex[i] + counts[i];
+    }
+    const std::int64_t lineCount = firstIndex[parts];
+    if (lineCount > std::numeric_limits<std::int32_t>::max()
+        || !GrowLineTable(lineCount * ENTRY_SIZE)) {
+        return false;
+    }
+    if (!continues) {
+        Lines[LineCount] = LineEntry { 0, cur, 0, static_cast<std::uint32_t>(LineCount) };
+    }
+
+    // Each part writes the lines that its terminators start, and the lengths it can tell.
+    std::array<std::int32_t, textstore::MAX_PARTS> firstBreak {};
+    std::array<std::int32_t, textstore::MAX_PARTS> longest {};
+    if (TermLength > 0) {
+        textstore::RunParts(parts, [&](std::size_t i) {
+            auto index = static_cast<std::int32_t>(firstIndex[i]);
+            std::int32_t partLongest = 0;
+            textstore::ForEachTerminator(
+                partBegin(i), partBegin(i + 1), end, term, [&](const char* p) {
+                    const auto pos = static_cast<std::int32_t>(p - Text);
+                    if (index == firstIndex[i]) {
+                        firstBreak[i] = pos;
+                    } else {
+                        LineEntry& before = Lines[index - 1];
+                        before.Length = pos - before.Offset;
+                        partLongest = std::max(partLongest, before.Length);
+                    }
+                    Lines[index]
+                        = LineEntry { 0, pos + term.Length, 0, static_cast<std::uint32_t>(index) };
+                    ++index;
+                });
+            longest[i] = partLongest;
+        });
+    }
+
+    // The line open at each part's start ends at the part's first terminator.
+    std::int32_t open = continues ? LineCount - 1 : LineCount;
+    std::int32_t reached = LongestLine;
+    for (std::size_t i = 0; i < parts; ++i) {
+        reached = std::max(reached, longest[i]);
+        if (counts[i] == 0) {
+            continue;
+        }
+        if (TermOffsetStale) {
+            TermOffset = firstBreak[i];
+            TermOffsetStale = false;
+        }
+        LineEntry& line = Lines[open];
+        line.Length = firstBreak[i] - line.Offset;
+        reached = std::max(reached, line.Length);
+        open = static_cast<std::int32_t>(firstIndex[i + 1] - 1);
+    }
+    LineEntry& last = Lines[open];
+    last.Length = to - last.Offset;
+    LongestLine = std::max(reached, SettledLength(last, to));
+    LineCount = static_cast<std::int32_t>(lineCount);
+    LineTableUsed = static_cast<std::int32_t>(lineCount * ENTRY_SIZE);
+    return true;
 }
 
 bool CTextStore::AddFadeSlot(std::int32_t start, std::int32_t n)
 {
+    // With every slot busy, the one closest to settling makes way: the newest text is the one
+    // that must stand out.
+    FadeSlot* lowest = nullptr;
     for (std::unique_ptr<FadeSlot>& slot : FadeSlots) {
-        if (slot) {
-            continue;
+        FadeSlot* busy = slot.get();
+        if (busy == nullptr) {
+            try {
+                slot = std::make_unique<FadeSlot>(FadeSlot { FADE_START, start, n - 1 });
+            } catch (const std::bad_alloc&) {
+                return false; // the text is kept, only without highlight
+            }
+            ++FadeSlotCount;
+            return true;
         }
-        try {
-            slot = std::make_unique<FadeSlot>(FadeSlot { FADE_START, start, n - 1 });
-        } catch (const std::bad_alloc&) {
-            return false; // the text is kept, only without highlight
+        if (lowest == nullptr || busy->Countdown < lowest->Countdown) {
+            lowest = busy;
         }
-        ++FadeSlotCount;
-        return true;
     }
-    return false;
+    if (lowest != nullptr) {
+        *lowest = FadeSlot { FADE_START, start, n - 1 };
+    }
+    return true;
 }
 
 void CTextStore::Rollback(const AppendUndo& undo)
 {
-    std::memset(Text + TextLength, 0, static_cast<std::size_t>(undo.Length));
+    ClearText(TextLength, TextLength + undo.Length);
     if (Lines != nullptr) {
         std::memset(Lines + undo.LineCount, 0,
             static_cast<std::size_t>(LineTableUsed - undo.LineTableUsed));
@@ -256,6 +401,82 @@ void CTextStore::Rollback(const AppendUndo& undo)
     // Give back what the append grew; should even that fail, the larger blocks serve as well.
     ShrinkBlock(Text, TextCapacity, TextLength, undo.TextCapacity);
     ShrinkBlock(Lines, LineTableCapacity, LineTableUsed, undo.LineTableCapacity);
+}
+
+std::int32_t CTextStore::DropOldest(std::int32_t bytes)
+{
+    EndReservation();
+    if (bytes < 1 || LineCount == 0) {
+        return 0;
+    }
+    // The first line that starts at or past bytes; none: everything goes.
+    const LineEntry* keep = std::lower_bound(Lines + 1, Lines + LineCount, bytes,
+        [](const LineEntry& line, std::int32_t offset) { return line.Offset < offset; });
+    const auto dropped = static_cast<std::int32_t>(keep - Lines);
+    const std::int32_t cut = keep == Lines + LineCount ? TextLength : keep->Offset;
+    const std::int32_t kept = keep == Lines + LineCount ? 0 : LineCount - dropped;
+    // Every line dropped but an unfinished last one ended in a terminator.
+    DroppedLines += kept > 0 ? dropped : dropped - 1;
+    DroppedBytes += cut;
+
+    std::memmove(Text, Text + cut, static_cast<std::size_t>(TextLength - cut));
+    ClearText(TextLength - cut, TextLength);
+    TextLength -= cut;
+    std::int32_t longest = 0;
+    for (std::int32_t i = 0; i < kept; ++i) {
+        LineEntry line = Lines[i + dropped];
+        line.Offset -= cut;
+        line.Number = static_cast<std::uint32_t>(i);
+        longest = std::max(longest, SettledLength(line, TextLength));
+        Lines[i] = line;
+    }
+    ClearBytes(reinterpret_cast<char*>(Lines), kept * ENTRY_SIZE, LineTableUsed);
+    LineCount = kept;
+    LineTableUsed = static_cast<std::int32_t>(kept * ENTRY_SIZE);
+    LongestLine = longest;
+    if (kept >= 2) {
+        TermOffset = Lines[0].Length + Lines[0].Offset;
+        TermOffsetStale = false;
+    } else {
+        TermOffset = 0;
+        TermOffsetStale = TermLength > 0;
+    }
+    DropFromMarksAndSlots(cut);
+    return cut;
+}
+
+void CTextStore::DropFromMarksAndSlots(std::int32_t cut)
+{
+    const auto clip = [cut](std::int32_t& start, std::int32_t& extent) {
+        const std::int64_t last = static_cast<std::int64_t>(start) + extent;
+        if (start >= cut) {
+            start -= cut;
+            return true;
+        }
+        if (last < cut) {
+            return false;
+        }
+        start = 0;
+        extent = static_cast<std::int32_t>(last - cut);
+        return true;
+    };
+    if (SelExtent >= 1) {
+        if (!clip(SelStart, SelExtent) || SelExtent < 1) {
+            SelStart = 0;
+            SelExtent = 0;
+        }
+    } else if (SelStart >= cut) {
+        SelStart -= cut;
+    } else {
+        SelStart = 0;
+        SelExtent = 0;
+    }
+    for (std::unique_ptr<FadeSlot>& slot : FadeSlots) {
+        if (slot && !clip(slot->Start, slot->Extent)) {
+            slot.reset();
+            --FadeSlotCount;
+        }
+    }
 }
 
 bool CTextStore::SetFadeCountdown(int slot, std::int32_t value)

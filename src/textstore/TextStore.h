@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textstore/LineBreaks.h"
+
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -36,8 +38,10 @@ struct FadeSlot
 };
 
 // The text of one log with its line index, terminator, selection, marks and fade slots.
-// Owns Text, Lines and the busy fade slots; held by value by its owner and never copied.
-// Any append may move Text and Lines, so no address into them is kept across one.
+// Owns Text, Lines and the busy fade slots; held by value by its owner and never copied (two
+// stores can swap their contents). Any append or drop may move Text and Lines, so no address
+// into them is kept across one. The terminator is learned from the first line break alone:
+// CR LF, or one LF, CR or FF.
 class CTextStore
 {
 public:
@@ -51,6 +55,29 @@ public:
 
     // False, changing nothing, for length < 1, past MAX_TEXT_LENGTH or when memory runs out.
     bool Append(const char* data, std::int32_t length);
+
+    // Room for length more bytes at Text + TextLength; null (nothing changed) when it cannot
+    // grow. Write at most length bytes there, then CommitAppend. A new reservation, a drop or a
+    // swap ends the one before, whose room is cleared.
+    char* ReserveAppend(std::int32_t length);
+    // Indexes the first length bytes written after a ReserveAppend as one append (one fade
+    // slot), exactly as Append would; the rest of the reserved room stays zero. False,
+    // changing nothing, for length < 1, more than reserved, or when memory runs out (then the
+    // reservation ends, its room cleared and the store as before ReserveAppend).
+    bool CommitAppend(std::int32_t length);
+    // Ends a reservation without appending: its room is cleared.
+    void CancelAppend();
+    // Exchanges the whole content of two stores (used to hand a store built on a worker
+    // thread to the GUI thread).
+    void Swap(CTextStore& other) noexcept;
+    // Drops the oldest whole lines, at least `bytes` bytes (the cut lands after the first
+    // terminator at or past Text + bytes; everything when no terminator follows). Returns the
+    // bytes dropped. The text and the line table move down, offsets are rebased, each line's
+    // Number stays its index, DroppedBytes and DroppedLines grow, tags stay on their lines,
+    // the selection and fade slots stay on their text (what falls out is dropped or clipped),
+    // LongestLine becomes the longest line that remains. TermOffset points at a terminator
+    // that remains; while none does it is 0, and the next line break appended sets it.
+    std::int32_t DropOldest(std::int32_t bytes);
 
     bool SetFadeCountdown(int slot, std::int32_t value);
     bool SetSelection(std::int32_t start, std::int32_t extent);
@@ -86,17 +113,24 @@ public:
     std::int64_t DroppedLines = 0;
 
 private:
+    textstore::Terminator LearnedTerminator; // the bytes at TermOffset, kept when they are dropped
+    bool TermOffsetStale = false; // no terminator remains for TermOffset to point at
+    std::int32_t ReservedLength = 0; // room reserved past TextLength, 0: no reservation open
+    std::int32_t CapacityBeforeReserve = 0;
+
     struct AppendUndo;
 
-    static bool IsLineBreak(char byte);
-    void DetectTerminator(std::int32_t from, std::int32_t n);
-    std::int32_t FindTerminator(std::int32_t from, std::int32_t n) const;
+    bool EndsInOpenCr(std::int32_t end) const;
+    std::int32_t SettledLength(const LineEntry& line, std::int32_t end) const;
+    void LearnTerminator(std::int32_t from, std::int32_t to);
     bool GrowText(std::int32_t needed);
     bool GrowLineTable(std::int64_t needed);
-    bool AddLine(std::int32_t offset, std::int32_t length);
     bool SplitLines(std::int32_t from, std::int32_t to);
     bool AddFadeSlot(std::int32_t start, std::int32_t n);
     void Rollback(const AppendUndo& undo);
+    void ClearText(std::int32_t from, std::int32_t to);
+    void EndReservation();
+    void DropFromMarksAndSlots(std::int32_t cut);
 
     bool IsHit(std::int32_t pos, const std::string& text) const;
     std::int32_t FindForward(std::int32_t from, const std::string& text) const;

@@ -13,10 +13,15 @@
 
 #include <QCursor>
 #include <QGridLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QStyle>
@@ -54,27 +59,28 @@ int ClampToRange(const QScrollBar* bar, std::int64_t position)
         std::max<std::int64_t>(std::min<std::int64_t>(position, bar->maximum()), bar->minimum()));
 }
 
-// The position a bar's request asks for, with one line (or column) of `step` positions.
-std::int64_t RequestedPosition(const QScrollBar* bar, int action, std::int64_t step)
+// The pixel position a bar's request asks for, from the view's own position `pixels`, with
+// one line (or column) of `step` pixels. Null: the request moves nothing.
+std::optional<std::int64_t> RequestedPixels(const QScrollBar* bar, int action, std::int64_t pixels,
+    std::int64_t maxPixels, std::int64_t step, ScaledScrollRange range)
 {
-    const std::int64_t position = bar->value();
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
-        return position - step;
+        return pixels - step;
     case QAbstractSlider::SliderSingleStepAdd:
-        return position + step;
+        return pixels + step;
     case QAbstractSlider::SliderPageStepSub:
-        return position - PAGE_LINES * step;
+        return pixels - PAGE_LINES * step;
     case QAbstractSlider::SliderPageStepAdd:
-        return position + PAGE_LINES * step;
+        return pixels + PAGE_LINES * step;
     case QAbstractSlider::SliderMove:
-        return bar->sliderPosition();
+        return PixelsOfBarPosition(bar->sliderPosition(), maxPixels, range);
     case QAbstractSlider::SliderToMinimum:
         return 0;
     case QAbstractSlider::SliderToMaximum:
-        return bar->maximum();
+        return maxPixels;
     default:
-        return position;
+        return std::nullopt;
     }
 }
 
@@ -82,7 +88,7 @@ QScrollBar* MakeScrollBar(Qt::Orientation orientation, const QString& name, QWid
 {
     auto* bar = new QScrollBar(orientation, parent);
     bar->setObjectName(name);
-    // Keys never scroll a log: all scrolling comes from the bars and the wheel.
+    // The keys go to the log, never to a bar.
     bar->setFocusPolicy(Qt::NoFocus);
     // A new bar counts as being at the bottom, so that a log that does not fit opens at its end.
     bar->setRange(0, 0);
@@ -104,6 +110,8 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     // Right clicks reach mouseReleaseEvent, and no parent offers a menu of its own instead.
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // A click gives the log the keys.
+    setFocusPolicy(Qt::StrongFocus);
     ReadColors();
     RegisterCommands();
 
@@ -114,6 +122,10 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
         &CSkimtrailView::OnVertScrollAction);
     connect(HorzScrollBar, &QAbstractSlider::actionTriggered, this,
         &CSkimtrailView::OnHorzScrollAction);
+    connect(VertScrollBar, &QAbstractSlider::valueChanged, this,
+        &CSkimtrailView::OnVertBarValueChanged);
+    connect(HorzScrollBar, &QAbstractSlider::valueChanged, this,
+        &CSkimtrailView::OnHorzBarValueChanged);
     VertScrollBar->installEventFilter(this);
     HorzScrollBar->installEventFilter(this);
 
@@ -137,6 +149,14 @@ bool CSkimtrailView::UpdateScrollBars()
     const std::int64_t longestLine = store.LongestLine;
     const int extent = ScrollBarExtent();
 
+    // A view at the end stays there; a held one keeps showing the same text, also when the
+    // store drops its oldest lines from under it.
+    const bool atBottom = IsFollowing();
+    const std::int64_t dropped = store.DroppedLines - m_droppedLinesSeen;
+    m_droppedLinesSeen = store.DroppedLines;
+    if (!atBottom && dropped > 0)
+        m_vertPixels = std::max<std::int64_t>(0, m_vertPixels - dropped * Renderer.LineHeight);
+
     int bottom = height();
     if (!HorzScrollBar->isHidden())
         bottom = bottom + 1 - extent;
@@ -144,15 +164,10 @@ bool CSkimtrailView::UpdateScrollBars()
     if (visibleLines < lineCount) {
         VertScrollBar->setGeometry(width() - extent - 1, 0, extent + 1, std::max(0, bottom - 1));
         VertScrollBar->show();
-        const bool atBottom = VertScrollBar->value() == VertScrollBar->maximum();
-        const ScaledScrollRange range
-            = ScaleScrollRange((lineCount - visibleLines) * Renderer.LineHeight);
-        VertScale = range.Scale;
-        VertScrollBar->setSingleStep(Renderer.LineHeight);
-        VertScrollBar->setPageStep(PAGE_LINES * Renderer.LineHeight);
-        VertScrollBar->setRange(0, range.Maximum);
-        if (atBottom)
-            VertScrollBar->setValue(range.Maximum);
+        m_vertMaxPixels = (lineCount - visibleLines) * Renderer.LineHeight;
+        m_vertPixels = atBottom ? m_vertMaxPixels : std::min(m_vertPixels, m_vertMaxPixels);
+        m_vertRange = ScaleScrollRange(m_vertMaxPixels);
+        VertScale = m_vertRange.Scale;
     } else {
         VertScrollBar->hide();
     }
@@ -164,40 +179,57 @@ bool CSkimtrailView::UpdateScrollBars()
     if (visibleColumns < longestLine + 2) {
         HorzScrollBar->setGeometry(0, height() - extent - 1, std::max(0, right - 1), extent + 1);
         HorzScrollBar->show();
-        const ScaledScrollRange range
-            = ScaleScrollRange((longestLine + 2 - visibleColumns) * Renderer.CharWidth);
-        HorzScale = range.Scale;
-        HorzScrollBar->setSingleStep(Renderer.CharWidth);
-        HorzScrollBar->setPageStep(PAGE_LINES * Renderer.CharWidth);
-        HorzScrollBar->setRange(0, range.Maximum);
+        m_horzMaxPixels = (longestLine + 2 - visibleColumns) * Renderer.CharWidth;
+        m_horzPixels = std::min(m_horzPixels, m_horzMaxPixels);
+        m_horzRange = ScaleScrollRange(m_horzMaxPixels);
+        HorzScale = m_horzRange.Scale;
     } else {
         HorzScrollBar->hide();
     }
+    SyncBars();
+    NotifyFollowState();
     return true;
+}
+
+void CSkimtrailView::SyncBars()
+{
+    m_syncingBars = true;
+    if (!VertScrollBar->isHidden()) {
+        VertScrollBar->setSingleStep(
+            std::max(1, static_cast<int>(Renderer.LineHeight / VertScale)));
+        VertScrollBar->setPageStep(
+            std::max(1, static_cast<int>(PAGE_LINES * Renderer.LineHeight / VertScale)));
+        VertScrollBar->setRange(0, m_vertRange.Maximum);
+        VertScrollBar->setValue(BarPositionOf(m_vertPixels, m_vertMaxPixels, m_vertRange));
+    }
+    if (!HorzScrollBar->isHidden()) {
+        HorzScrollBar->setSingleStep(std::max(1, static_cast<int>(Renderer.CharWidth / HorzScale)));
+        HorzScrollBar->setPageStep(
+            std::max(1, static_cast<int>(PAGE_LINES * Renderer.CharWidth / HorzScale)));
+        HorzScrollBar->setRange(0, m_horzRange.Maximum);
+        HorzScrollBar->setValue(BarPositionOf(m_horzPixels, m_horzMaxPixels, m_horzRange));
+    }
+    m_syncingBars = false;
 }
 
 void CSkimtrailView::EnsureLineVisible(std::int32_t line)
 {
-    if (VertScrollBar->isHidden())
+    if (VertScrollBar->isHidden() || Renderer.LineHeight == 0)
         return;
-    const double lineHeight = Renderer.LineHeight;
-    const auto first = static_cast<std::int64_t>(VertScrollBar->value() * VertScale / lineHeight);
+    const std::int64_t first = m_vertPixels / Renderer.LineHeight;
     const std::int64_t rows = height() / Renderer.LineHeight;
     if (line < first || line > first + rows)
-        VertScrollBar->setValue(
-            ClampVertPos(static_cast<std::int64_t>(line * lineHeight / VertScale)));
+        SetVertPixels(std::int64_t { line } * Renderer.LineHeight);
 }
 
 void CSkimtrailView::EnsureColumnVisible(std::int32_t column)
 {
-    if (HorzScrollBar->isHidden())
+    if (HorzScrollBar->isHidden() || Renderer.CharWidth == 0)
         return;
-    const double charWidth = Renderer.CharWidth;
-    const auto first = static_cast<std::int64_t>(HorzScrollBar->value() * HorzScale / charWidth);
+    const std::int64_t first = m_horzPixels / Renderer.CharWidth;
     const std::int64_t columns = (width() - Renderer.GutterWidth) / Renderer.CharWidth;
     if (column < first || column > first + columns)
-        HorzScrollBar->setValue(
-            ClampHorzPos(static_cast<std::int64_t>(column * charWidth / HorzScale)));
+        SetHorzPixels(std::int64_t { column } * Renderer.CharWidth);
 }
 
 int CSkimtrailView::ClampVertPos(std::int64_t position) const
@@ -208,6 +240,80 @@ int CSkimtrailView::ClampVertPos(std::int64_t position) const
 int CSkimtrailView::ClampHorzPos(std::int64_t position) const
 {
     return ClampToRange(HorzScrollBar, position);
+}
+
+void CSkimtrailView::SetVertPixels(std::int64_t pixels)
+{
+    if (VertScrollBar->isHidden())
+        return;
+    m_vertPixels = std::clamp<std::int64_t>(pixels, 0, m_vertMaxPixels);
+    SyncBars();
+    NotifyFollowState();
+}
+
+void CSkimtrailView::SetHorzPixels(std::int64_t pixels)
+{
+    if (HorzScrollBar->isHidden())
+        return;
+    m_horzPixels = std::clamp<std::int64_t>(pixels, 0, m_horzMaxPixels);
+    SyncBars();
+}
+
+void CSkimtrailView::ScrollByLines(std::int64_t delta)
+{
+    SetVertPixels(m_vertPixels + delta * Renderer.LineHeight);
+    Repaint();
+}
+
+void CSkimtrailView::ScrollByColumns(std::int64_t delta)
+{
+    SetHorzPixels(m_horzPixels + delta * Renderer.CharWidth);
+    Repaint();
+}
+
+bool CSkimtrailView::IsFollowing() const
+{
+    return m_vertPixels >= m_vertMaxPixels;
+}
+
+void CSkimtrailView::FollowEnd()
+{
+    SetVertPixels(m_vertMaxPixels);
+    Repaint();
+}
+
+std::int64_t CSkimtrailView::FirstLineShown() const
+{
+    if (VertScrollBar->isHidden() || Renderer.LineHeight == 0)
+        return 0;
+    return m_vertPixels / Renderer.LineHeight;
+}
+
+QString CSkimtrailView::FollowStateText() const
+{
+    if (IsFollowing())
+        return QStringLiteral("Following");
+    return QStringLiteral("Held at line %1")
+        .arg(m_pDocument->Store.DroppedLines + FirstLineShown() + 1);
+}
+
+void CSkimtrailView::NotifyFollowState()
+{
+    QString state = FollowStateText();
+    if (state == m_followState)
+        return;
+    m_followState = std::move(state);
+    Q_EMIT FollowStateChanged(m_followState);
+}
+
+std::int64_t CSkimtrailView::VisibleRows() const
+{
+    if (Renderer.LineHeight == 0)
+        return 0;
+    int bottom = height();
+    if (!HorzScrollBar->isHidden())
+        bottom = bottom + 1 - ScrollBarExtent();
+    return std::max(0, bottom) / Renderer.LineHeight;
 }
 
 void CSkimtrailView::LoadColors()
@@ -315,7 +421,8 @@ bool CSkimtrailView::event(QEvent* event)
 {
     if (event->type() == WM_FIND_REQUEST) {
         const auto* request = static_cast<const CFindRequestEvent*>(event);
-        OnFindRequest(request->Text().toStdString(), request->Flags());
+        m_lastFindText = request->Text().toStdString();
+        OnFindRequest(m_lastFindText, request->Flags());
     }
     return QWidget::event(event);
 }
@@ -325,7 +432,7 @@ bool CSkimtrailView::eventFilter(QObject* watched, QEvent* event)
     // The wheel over a bar scrolls the view as it does anywhere else in it.
     const bool isBar = watched == VertScrollBar || watched == HorzScrollBar;
     if (isBar && event->type() == QEvent::Wheel) {
-        ScrollByWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+        ScrollByWheel(*static_cast<QWheelEvent*>(event));
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -368,21 +475,18 @@ void CSkimtrailView::PaintLog(QPainter& painter)
 void CSkimtrailView::ComputeScrollFields()
 {
     if (!VertScrollBar->isHidden()) {
-        const double pixels = VertScrollBar->value() * VertScale;
-        Renderer.FirstLine
-            = static_cast<std::int32_t>(static_cast<std::int64_t>(pixels) / Renderer.LineHeight);
-        Renderer.FirstLineY = static_cast<std::int32_t>(
-            static_cast<double>(Renderer.FirstLine) * Renderer.LineHeight - pixels);
+        const std::int64_t first = m_vertPixels / Renderer.LineHeight;
+        Renderer.FirstLine = static_cast<std::int32_t>(first);
+        Renderer.FirstLineY = static_cast<std::int32_t>(first * Renderer.LineHeight - m_vertPixels);
     } else {
         Renderer.FirstLine = 0;
         Renderer.FirstLineY = 0;
     }
     if (!HorzScrollBar->isHidden()) {
-        const double pixels = HorzScrollBar->value() * HorzScale;
-        Renderer.FirstColumn
-            = static_cast<std::int32_t>(static_cast<std::int64_t>(pixels) / Renderer.CharWidth);
-        Renderer.FirstColumnX = static_cast<std::int32_t>(
-            static_cast<double>(Renderer.FirstColumn) * Renderer.CharWidth - pixels);
+        const std::int64_t first = m_horzPixels / Renderer.CharWidth;
+        Renderer.FirstColumn = static_cast<std::int32_t>(first);
+        Renderer.FirstColumnX
+            = static_cast<std::int32_t>(first * Renderer.CharWidth - m_horzPixels);
     } else {
         Renderer.FirstColumn = 0;
         Renderer.FirstColumnX = 0;
@@ -409,31 +513,106 @@ void CSkimtrailView::timerEvent(QTimerEvent* event)
 void CSkimtrailView::OnVertScrollAction(int action)
 {
     // Qt applies its own step after this signal unless the position is set here, so it is.
-    VertScrollBar->setValue(
-        ClampVertPos(RequestedPosition(VertScrollBar, action, Renderer.LineHeight)));
+    if (const auto pixels = RequestedPixels(
+            VertScrollBar, action, m_vertPixels, m_vertMaxPixels, Renderer.LineHeight, m_vertRange))
+        SetVertPixels(*pixels);
+    else
+        SyncBars();
     Repaint();
 }
 
 void CSkimtrailView::OnHorzScrollAction(int action)
 {
-    HorzScrollBar->setValue(
-        ClampHorzPos(RequestedPosition(HorzScrollBar, action, Renderer.CharWidth)));
+    if (const auto pixels = RequestedPixels(
+            HorzScrollBar, action, m_horzPixels, m_horzMaxPixels, Renderer.CharWidth, m_horzRange))
+        SetHorzPixels(*pixels);
+    else
+        SyncBars();
     Repaint();
+}
+
+void CSkimtrailView::OnVertBarValueChanged(int value)
+{
+    // Someone else moved the bar: the view goes where the bar now points.
+    if (m_syncingBars || VertScrollBar->isHidden())
+        return;
+    m_vertPixels = PixelsOfBarPosition(value, m_vertMaxPixels, m_vertRange);
+    NotifyFollowState();
+}
+
+void CSkimtrailView::OnHorzBarValueChanged(int value)
+{
+    if (m_syncingBars || HorzScrollBar->isHidden())
+        return;
+    m_horzPixels = PixelsOfBarPosition(value, m_horzMaxPixels, m_horzRange);
 }
 
 void CSkimtrailView::wheelEvent(QWheelEvent* event)
 {
-    ScrollByWheel(event->angleDelta().y());
+    ScrollByWheel(*event);
     QWidget::wheelEvent(event);
 }
 
-void CSkimtrailView::ScrollByWheel(int delta)
+void CSkimtrailView::ScrollByWheel(const QWheelEvent& event)
 {
-    // A sideways wheel is not a vertical scroll.
-    if (VertScrollBar->isHidden() || delta == 0)
+    // A notch moves 120 pixels, as a bar position of an unscaled range; toward the top (or
+    // the left) when positive. Shift turns the wheel sideways.
+    const QPoint delta = event.angleDelta();
+    const bool shift = (event.modifiers() & Qt::ShiftModifier) != 0;
+    const int sideways = delta.x() != 0 ? delta.x() : (shift ? delta.y() : 0);
+    const int down = shift ? 0 : delta.y();
+    const bool vertical = down != 0 && !VertScrollBar->isHidden();
+    const bool horizontal = sideways != 0 && !HorzScrollBar->isHidden();
+    if (!vertical && !horizontal)
         return;
-    VertScrollBar->setValue(ClampVertPos(std::int64_t { VertScrollBar->value() } - delta));
+    if (vertical)
+        SetVertPixels(m_vertPixels - down);
+    if (horizontal)
+        SetHorzPixels(m_horzPixels - sideways);
     Repaint();
+}
+
+void CSkimtrailView::keyPressEvent(QKeyEvent* event)
+{
+    const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        ScrollByLines(-1);
+        break;
+    case Qt::Key_Down:
+        ScrollByLines(1);
+        break;
+    case Qt::Key_PageUp:
+        ScrollByLines(-std::max<std::int64_t>(1, VisibleRows()));
+        break;
+    case Qt::Key_PageDown:
+        ScrollByLines(std::max<std::int64_t>(1, VisibleRows()));
+        break;
+    case Qt::Key_Left:
+        ScrollByColumns(-1);
+        break;
+    case Qt::Key_Right:
+        ScrollByColumns(1);
+        break;
+    case Qt::Key_Home:
+        if (control)
+            SetVertPixels(0);
+        else
+            SetHorzPixels(0);
+        Repaint();
+        break;
+    case Qt::Key_End:
+        if (control)
+            SetVertPixels(m_vertMaxPixels);
+        else
+            SetHorzPixels(m_horzMaxPixels);
+        Repaint();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -504,6 +683,109 @@ void CSkimtrailView::RegisterCommands()
             state.Enabled = extent > 0;
         });
     AddCommand(ID_SETTINGS, [this] { OnSettings(); });
+
+    const auto anyTag = [this](CommandState& state) {
+        state.Enabled = m_pDocument->Store.CountMarked(MARK_TAG) > 0;
+    };
+    AddCommand(
+        ID_NEXT_TAG, [this] { GoToTag(true); }, anyTag);
+    AddCommand(
+        ID_PREV_TAG, [this] { GoToTag(false); }, anyTag);
+    AddCommand(ID_FIND_NEXT, [this] { FindAgain(true); });
+    AddCommand(ID_FIND_PREVIOUS, [this] { FindAgain(false); });
+    AddCommand(
+        ID_GOTO_LINE, [this] { OnGoToLine(); },
+        [this](CommandState& state) { state.Enabled = m_pDocument->Store.LineCount > 0; });
+    AddCommand(
+        ID_FOLLOW_END, [this] { FollowEnd(); },
+        [this](CommandState& state) { state.Checked = IsFollowing(); });
+}
+
+void CSkimtrailView::FindAgain(bool forward)
+{
+    if (m_lastFindText.empty()) {
+        m_pDocument->FindTarget = this;
+        m_pDocument->OnFind();
+        return;
+    }
+    // The text is copied: the box that a miss shows lets other requests in meanwhile.
+    const std::string text = m_lastFindText;
+    OnFindRequest(text, FIND_NEXT | (forward ? FIND_FORWARD : FIND_BACKWARD));
+}
+
+void CSkimtrailView::GoToTag(bool forward)
+{
+    const CTextStore& store = m_pDocument->Store;
+    const std::int64_t count = store.LineCount;
+    if (count <= 0)
+        return;
+    // From the tag last gone to while the view stayed there, else from the top line shown
+    // (which a forward search takes as its first candidate).
+    std::int64_t from = 0;
+    if (m_tagLineVertPixels == m_vertPixels && m_tagLine >= store.DroppedLines
+        && m_tagLine - store.DroppedLines < count)
+        from = m_tagLine - store.DroppedLines;
+    else
+        from = forward ? FirstLineShown() - 1 : FirstLineShown();
+    const std::int64_t step = forward ? 1 : -1;
+    for (std::int64_t n = 1; n <= count; ++n) {
+        const std::int64_t line = ((from + step * n) % count + count) % count;
+        if ((store.Lines[line].Marks & MARK_TAG) == 0)
+            continue;
+        EnsureLineVisible(static_cast<std::int32_t>(line));
+        m_tagLine = store.DroppedLines + line;
+        m_tagLineVertPixels = m_vertPixels;
+        Repaint();
+        return;
+    }
+    Q_EMIT StatusMessage(QStringLiteral("No line of %1 is tagged").arg(m_pDocument->FilePath));
+}
+
+void CSkimtrailView::GoToLine(std::int64_t number)
+{
+    const CTextStore& store = m_pDocument->Store;
+    if (store.LineCount <= 0) {
+        Q_EMIT StatusMessage(QStringLiteral("%1 has no lines yet").arg(m_pDocument->FilePath));
+        return;
+    }
+    const std::int64_t first = store.DroppedLines + 1;
+    const std::int64_t last = store.DroppedLines + store.LineCount;
+    const std::int64_t shown = std::clamp(number, first, last);
+    if (number > last)
+        Q_EMIT StatusMessage(QStringLiteral("Line %1 is past the end; showing the last line, %2")
+                                 .arg(number)
+                                 .arg(last));
+    else if (number < first)
+        Q_EMIT StatusMessage(
+            QStringLiteral("Line %1 is no longer held; showing the first line held, %2")
+                .arg(number)
+                .arg(first));
+    SetVertPixels((shown - first) * Renderer.LineHeight);
+    Repaint();
+}
+
+void CSkimtrailView::OnGoToLine()
+{
+    const CTextStore& store = m_pDocument->Store;
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("IDD_GOTO_LINE"));
+    dialog.setWindowTitle(QStringLiteral("Go to Line"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(QStringLiteral("Line number (%1 - %2):")
+                            .arg(store.DroppedLines + 1)
+                            .arg(store.DroppedLines + store.LineCount));
+    dialog.setTextValue(QString::number(store.DroppedLines + FirstLineShown() + 1));
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{1,18}")), edit));
+        edit->selectAll();
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    bool valid = false;
+    const qlonglong number = dialog.textValue().toLongLong(&valid);
+    if (valid)
+        GoToLine(number);
 }
 
 void CSkimtrailView::OnClearTags()

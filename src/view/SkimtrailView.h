@@ -2,6 +2,7 @@
 
 #include "command/CommandTarget.h"
 #include "render/LogRenderer.h"
+#include "view/ScrollRange.h"
 
 #include <QBasicTimer>
 #include <QString>
@@ -16,11 +17,15 @@
 
 class CSkimtrailDoc;
 class QPainter;
+class QKeyEvent;
 class QScrollBar;
+class QWheelEvent;
 
 // The client window of one log: paints the document's store through its own renderer, keeps
 // two scroll bars of its own, follows the end of a growing file, polls the file and fades new
 // text on two 100 ms timers, and keeps the caption telling how long ago the file grew.
+// The view's own pixel position is the truth of where it is scrolled (so every line of any
+// log can be reached one line at a time); the bars only mirror it, scaled to their cap.
 // Owns its renderer and its scroll bars (as Qt children); the document is only pointed at and
 // must outlive the view.
 class CSkimtrailView : public QWidget, public CCmdTarget
@@ -42,6 +47,24 @@ public:
     // A position limited to the current range of the vertical or horizontal bar.
     int ClampVertPos(std::int64_t position) const;
     int ClampHorzPos(std::int64_t position) const;
+
+    // Scrolls by whole lines (negative: toward the top) or columns, clamped, and repaints.
+    void ScrollByLines(std::int64_t delta);
+    void ScrollByColumns(std::int64_t delta);
+    // True while the view shows the end of the log and moves with it as it grows.
+    bool IsFollowing() const;
+    // Scrolls to the end and follows it again, and repaints.
+    void FollowEnd();
+    // "Following", or "Held at line N" with N the file's own number of the top line.
+    QString FollowStateText() const;
+    // Brings the line with the file's own number into view at the top; a number outside the
+    // lines held goes to the nearest one held, and StatusMessage says so.
+    void GoToLine(std::int64_t number);
+    // The next (or previous) tagged line after the one last gone to, wrapping around.
+    void GoToTag(bool forward);
+    // Searches again for the last text the Find dialog sent here, as its Find First/Next
+    // does; without one, opens the Find dialog.
+    void FindAgain(bool forward);
 
     // Reads the eight colours from the settings, each keeping its current value when missing.
     void LoadColors();
@@ -65,6 +88,12 @@ public:
     QScrollBar* HorzScrollBar;
     CLogRenderer Renderer;
 
+Q_SIGNALS:
+    // FollowStateText changed.
+    void FollowStateChanged(const QString& text);
+    // A line for the status bar's message pane.
+    void StatusMessage(const QString& text);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +101,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -85,7 +115,18 @@ private:
 
     void OnVertScrollAction(int action);
     void OnHorzScrollAction(int action);
-    void ScrollByWheel(int delta);
+    void OnVertBarValueChanged(int value);
+    void OnHorzBarValueChanged(int value);
+    void ScrollByWheel(const QWheelEvent& event);
+    // Move to a pixel position, clamped to the last layout's range; a hidden bar moves nothing.
+    void SetVertPixels(std::int64_t pixels);
+    void SetHorzPixels(std::int64_t pixels);
+    void SyncBars();
+    void NotifyFollowState();
+    // Whole rows of text that fit above the horizontal bar.
+    std::int64_t VisibleRows() const;
+    std::int64_t FirstLineShown() const;
+    void OnGoToLine();
     // One paint of the whole view: lays the bars out, computes the scroll fields, paints.
     void PaintLog(QPainter& painter);
     void ComputeScrollFields();
@@ -105,4 +146,24 @@ private:
     // What the age caption was last made from (LastChange, the age, the path as shown), so
     // that a poll within the same second formats nothing.
     std::optional<std::tuple<std::time_t, long, QString>> m_captionAge;
+
+    // Where the view is scrolled, in pixels from the top of the first line held and from
+    // column 0, and the largest such positions of the last layout.
+    std::int64_t m_vertPixels = 0;
+    std::int64_t m_vertMaxPixels = 0;
+    std::int64_t m_horzPixels = 0;
+    std::int64_t m_horzMaxPixels = 0;
+    ScaledScrollRange m_vertRange { 0, 1.0 };
+    ScaledScrollRange m_horzRange { 0, 1.0 };
+    // The store's DroppedLines at the last layout: a held view moves down by what was dropped.
+    std::int64_t m_droppedLinesSeen = 0;
+    // Set while the view moves its bars itself, so that only others' moves are taken up.
+    bool m_syncingBars = false;
+    QString m_followState;
+    // The last text the Find dialog sent here.
+    std::string m_lastFindText;
+    // The tagged line (file's own numbering, less one) last gone to, valid while the view has
+    // not been scrolled since.
+    std::int64_t m_tagLine = -1;
+    std::int64_t m_tagLineVertPixels = -1;
 };

@@ -42,7 +42,11 @@ void ExpectIndexIsConsistent(const CTextStore& store)
             const LineEntry& before = store.Lines[i - 1];
             EXPECT_EQ(line.Offset, before.Offset + before.Length + store.TermLength);
         }
-        longest = std::max(longest, line.Length);
+        // A CR that ends the text may yet be the first byte of a CR LF: not counted as a cell.
+        const bool openCr = i == store.LineCount - 1 && line.Length > 0
+            && store.Text[store.TextLength - 1] == '\r'
+            && (store.TermLength == 0 || store.TermLength == 2);
+        longest = std::max(longest, openCr ? line.Length - 1 : line.Length);
     }
     EXPECT_EQ(store.Lines[0].Offset, 0);
     const LineEntry& last = store.Lines[store.LineCount - 1];
@@ -88,18 +92,24 @@ INSTANTIATE_TEST_SUITE_P(Appends, LineSplitting,
             { { 0, 1 }, { 2, 1 }, { 4, 0 } }, 1 },
         SplitCase { "AppendOfTerminatorAlone", { "a", "\n" }, { { 0, 1 }, { 2, 0 } }, 1 },
         SplitCase { "LeadingTerminatorMakesEmptyFirstLine", { "\na" }, { { 0, 0 }, { 1, 1 } }, 1 },
-        SplitCase { "EmptyLineAfterFirstBreakDoublesTerminator", { "a\n\nb\nc" },
-            { { 0, 1 }, { 3, 3 } }, 2 },
+        SplitCase { "BlankLineAfterFirstBreakIsALine", { "a\n\nb\nc" },
+            { { 0, 1 }, { 2, 0 }, { 3, 1 }, { 5, 1 } }, 1 },
         SplitCase {
             "LoneLfInsideCrLfText", { "a\r\nb\nc\r\nd" }, { { 0, 1 }, { 3, 3 }, { 8, 1 } }, 2 },
         SplitCase { "LoneCrInsideLfText", { "a\nb\r\nc" }, { { 0, 1 }, { 2, 2 }, { 5, 1 } }, 1 },
-        SplitCase { "TerminatorCutByAppendsJoinsLines", { "a\r\n", "b\r", "\nc\r\n" },
-            { { 0, 1 }, { 3, 4 }, { 9, 0 } }, 2 },
+        SplitCase { "CrLfCutByAppendsStillEndsItsLine", { "a\r\n", "b\r", "\nc\r\n" },
+            { { 0, 1 }, { 3, 1 }, { 6, 1 }, { 9, 0 } }, 2 },
         SplitCase { "NoLineBreakStaysOneLine", { "abc", "def" }, { { 0, 6 } }, 0 },
         SplitCase { "NulVerticalTabAreText", { std::string("a\0b\vc", 5) }, { { 0, 5 } }, 0 },
-        SplitCase { "FirstRunCutByAppendKeepsCrOnly", { "a\r", "\nb" }, { { 0, 1 }, { 2, 2 } }, 1 },
-        SplitCase { "CrLfCrLfRun", { "\r\n\r\nx\r\n\r\ny" }, { { 0, 0 }, { 4, 1 }, { 9, 1 } }, 4 },
-        SplitCase { "LfCrRun", { "a\n\rb\n\rc" }, { { 0, 1 }, { 3, 1 }, { 6, 1 } }, 2 },
+        SplitCase {
+            "FirstCrLfCutByAppendIsLearnedWhole", { "a\r", "\nb" }, { { 0, 1 }, { 3, 1 } }, 2 },
+        SplitCase {
+            "CrAtEndThenTextLearnsLoneCr", { "a\r", "b\rc" }, { { 0, 1 }, { 2, 1 }, { 4, 1 } }, 1 },
+        SplitCase { "BlankCrLfLines", { "\r\n\r\nx\r\n\r\ny" },
+            { { 0, 0 }, { 2, 0 }, { 4, 1 }, { 7, 0 }, { 9, 1 } }, 2 },
+        SplitCase { "LfThenCrLearnsLf", { "a\n\rb\n\rc" }, { { 0, 1 }, { 2, 2 }, { 5, 2 } }, 1 },
+        SplitCase { "LoneCrAfterCrLfIsText", { "a\r\nb\r", "c\r", "\r\n" },
+            { { 0, 1 }, { 3, 4 }, { 9, 0 } }, 2 },
         SplitCase { "FormFeed", { "a\fb", "\fc" }, { { 0, 1 }, { 2, 1 }, { 4, 1 } }, 1 }),
     [](const testing::TestParamInfo<SplitCase>& testCase) { return testCase.param.name; });
 
@@ -176,7 +186,7 @@ TEST(LineStore, LineTableGrowsByTheSameRule)
 {
     CTextStore store;
     Append(store, "a\n");
-    EXPECT_EQ(store.LineTableCapacity, 16 + 4096); // grown for the first line only
+    EXPECT_EQ(store.LineTableCapacity, 2 * 16 + 4096); // grown once, for both lines
     const std::string breaks(20000, '\n');
     Append(store, breaks);
     ExpectIndexIsConsistent(store);
@@ -244,22 +254,56 @@ TEST(LineStore, RefusedAppendsChangeNothing)
     EXPECT_FALSE(empty.Append(bytes, std::numeric_limits<std::int32_t>::max()));
 }
 
-TEST(LineStore, AppendsPastTheSlotsAreStoredWithoutHighlight)
+TEST(FadeSlots, WithAllBusyTheNewestAppendTakesTheSlotClosestToSettling)
 {
     CTextStore store;
-    for (int i = 0; i < 33; ++i) {
-        ASSERT_TRUE(store.Append("z", 1));
-    }
-    EXPECT_EQ(store.TextLength, 33);
-    EXPECT_EQ(store.FadeSlotCount, 32);
     for (int i = 0; i < 32; ++i) {
-        ASSERT_TRUE(store.FadeSlots[i]);
-        EXPECT_EQ(store.FadeSlots[i]->Start, i);
-        EXPECT_EQ(store.FadeSlots[i]->Extent, 0);
+        ASSERT_TRUE(store.Append("z", 1));
+        store.TickFade();
     }
+    store.SetFadeCountdown(7, 3); // now the lowest, below slot 0's 67
+    ASSERT_TRUE(store.Append("new", 3));
+    EXPECT_EQ(store.FadeSlotCount, 32);
+    ASSERT_TRUE(store.FadeSlots[7]);
+    EXPECT_EQ(store.FadeSlots[7]->Start, 32);
+    EXPECT_EQ(store.FadeSlots[7]->Extent, 2);
+    EXPECT_EQ(store.FadeSlots[7]->Countdown, 99);
     std::int32_t countdown = -1;
-    EXPECT_FALSE(store.GetCharAttributes(0, 32, nullptr, &countdown));
+    EXPECT_FALSE(store.GetCharAttributes(0, 7, nullptr, &countdown)); // settled early
     EXPECT_EQ(countdown, 0);
+    EXPECT_TRUE(store.GetCharAttributes(0, 0, nullptr, &countdown));
+    EXPECT_EQ(countdown, 67);
+}
+
+TEST(FadeSlots, FortyFiveAppendsInTenSecondsKeepTheNewestHighlighted)
+{
+    CTextStore store;
+    std::int32_t ticks = 0;
+    for (int i = 0; i < 45; ++i) {
+        const std::string line = "line " + std::to_string(i) + "\n";
+        Append(store, line);
+        const std::int32_t newest = store.LineCount - 2;
+        for (std::int32_t column = 0; column <= store.Lines[newest].Length; ++column) {
+            std::int32_t countdown = -1;
+            ASSERT_TRUE(store.GetCharAttributes(newest, column, nullptr, &countdown)) << i;
+            ASSERT_EQ(countdown, 99) << "append " << i << " column " << column;
+        }
+        ASSERT_LE(store.FadeSlotCount, 32);
+        for (; ticks * 45 < (i + 1) * 99; ++ticks) { // 99 ticks of 100 ms over the 45 appends
+            store.TickFade();
+        }
+    }
+    // The slots still cover the newest appends, one each, without overlap.
+    std::int32_t covered = 0;
+    for (std::int32_t pos = 0; pos < store.TextLength; ++pos) {
+        int holders = 0;
+        for (const auto& slot : store.FadeSlots) {
+            holders += slot && slot->Start <= pos && pos <= slot->Start + slot->Extent ? 1 : 0;
+        }
+        ASSERT_LE(holders, 1) << pos;
+        covered += holders;
+    }
+    EXPECT_GT(covered, 0);
 }
 
 TEST(LineAt, BothEndsIncludedAndSecondTerminatorByteInNoLine)

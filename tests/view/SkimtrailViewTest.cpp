@@ -266,18 +266,99 @@ TEST_F(ViewTest, TheWheelMovesByItsDeltaTowardTheTopWhenPositive)
     }
 }
 
-TEST_F(ViewTest, KeysDoNotScroll)
+TEST_F(ViewTest, AClickGivesTheKeysToTheLogAndNeverToABar)
 {
     Open(Lines(0, 200));
-    Vert()->setValue(Vert()->maximum() / 2);
-    const int position = Vert()->value();
-    // A click on the bar must not make it the target of the keys.
     QTest::mouseClick(Vert(), Qt::LeftButton, {}, Vert()->rect().center());
     EXPECT_FALSE(Vert()->hasFocus());
-    Vert()->setValue(position);
-    for (const Qt::Key key : { Qt::Key_Up, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End })
-        QTest::keyClick(m_view, key);
-    EXPECT_EQ(Vert()->value(), position);
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, m_view->rect().center());
+    EXPECT_TRUE(m_view->hasFocus());
+}
+
+TEST_F(ViewTest, KeysMoveByLinesPagesAndColumnsAndToTheEnds)
+{
+    Open(Lines(0, 400, 300));
+    ASSERT_FALSE(Horz()->isHidden());
+    const int rows = (m_view->height() + 1 - Extent()) / Renderer().LineHeight;
+    const std::int32_t lastTop = m_doc.Store.LineCount - rows;
+    const int lastColumn = Horz()->maximum() / Renderer().CharWidth;
+    constexpr std::int32_t kLine = 200;
+    constexpr std::int32_t kColumn = 20;
+    const struct
+    {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        std::int32_t Line;
+        std::int32_t Column;
+    } cases[] = {
+        { "up", Qt::Key_Up, {}, kLine - 1, kColumn },
+        { "down", Qt::Key_Down, {}, kLine + 1, kColumn },
+        { "page up", Qt::Key_PageUp, {}, kLine - rows, kColumn },
+        { "page down", Qt::Key_PageDown, {}, kLine + rows, kColumn },
+        { "ctrl+home", Qt::Key_Home, Qt::ControlModifier, 0, kColumn },
+        { "ctrl+end", Qt::Key_End, Qt::ControlModifier, lastTop, kColumn },
+        { "left", Qt::Key_Left, {}, kLine, kColumn - 1 },
+        { "right", Qt::Key_Right, {}, kLine, kColumn + 1 },
+        { "home", Qt::Key_Home, {}, kLine, 0 },
+        { "end", Qt::Key_End, {}, kLine, lastColumn },
+    };
+    for (const auto& c : cases) {
+        m_view->GoToLine(kLine + 1);
+        Horz()->setValue(kColumn * Renderer().CharWidth);
+        QTest::keyClick(m_view, c.Key, c.Modifiers);
+        EXPECT_EQ(Renderer().FirstLine, c.Line) << c.Name;
+        EXPECT_EQ(Renderer().FirstColumn, c.Column) << c.Name;
+        EXPECT_EQ(Vert()->value(), Renderer().FirstLine * Renderer().LineHeight) << c.Name;
+    }
+}
+
+TEST_F(ViewTest, AViewBroughtToTheBottomByAKeyFollowsTheEndAgain)
+{
+    Open(Lines(0, 100));
+    int next = 100;
+    for (const Qt::Key key : { Qt::Key_PageDown, Qt::Key_Down, Qt::Key_End }) {
+        SCOPED_TRACE(key);
+        m_view->ScrollByLines(-3);
+        ASSERT_FALSE(m_view->IsFollowing());
+        for (int press = 0; press < 3; ++press)
+            QTest::keyClick(m_view, key, key == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier);
+        EXPECT_TRUE(m_view->IsFollowing());
+        Append(Lines(next, 20));
+        next += 20;
+        m_view->OnPollTimer();
+        EXPECT_EQ(Vert()->value(), Vert()->maximum());
+        EXPECT_EQ(
+            Renderer().FirstLine + m_view->height() / Renderer().LineHeight, m_doc.Store.LineCount);
+    }
+}
+
+TEST_F(ViewTest, AWheelTurnedSidewaysOrWithShiftScrollsSideways)
+{
+    Open(Lines(0, 200, 300));
+    const struct
+    {
+        const char* Name;
+        QPoint Delta;
+        Qt::KeyboardModifiers Modifiers;
+        int Sideways;
+        int Down;
+    } cases[] = {
+        { "horizontal wheel to the right", { -120, 0 }, {}, 120, 0 },
+        { "horizontal wheel to the left", { 120, 0 }, {}, -120, 0 },
+        { "shift and the wheel down", { 0, -120 }, Qt::ShiftModifier, 120, 0 },
+        { "the wheel alone", { 0, -120 }, {}, 0, 120 },
+    };
+    for (const auto& c : cases) {
+        Horz()->setValue(200);
+        Vert()->setValue(200);
+        const QPointF at(m_view->width() / 2.0, m_view->height() / 2.0);
+        QWheelEvent event(at, m_view->mapToGlobal(at), QPoint(), c.Delta, Qt::NoButton, c.Modifiers,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(m_view, &event);
+        EXPECT_EQ(Horz()->value(), 200 + c.Sideways) << c.Name;
+        EXPECT_EQ(Vert()->value(), 200 + c.Down) << c.Name;
+    }
 }
 
 TEST_F(ViewTest, BarClicksStepByLinesAndPages)

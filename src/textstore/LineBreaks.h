@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace textstore {
+
+// A line terminator: CR LF, or one LF, CR or FF.
+struct Terminator
+{
+    char Bytes[2] = {};
+    std::int32_t Length = 0; // 0: none known yet
+};
+
+// The terminator the store would learn from these bytes (the first line break alone). A CR as
+// the very last byte gives none yet: only the byte after it tells CR LF from a lone CR.
+Terminator LearnTerminator(const char* data, std::size_t length);
+
+// How many terminators [data, data + length) holds, counted with the machine's cores.
+std::int64_t CountTerminators(const char* data, std::size_t length, const Terminator& t);
+
+} // namespace textstore

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -77,38 +78,24 @@ std::int64_t FindLineStart(int fd, std::int64_t from, std::int64_t limit)
 
 namespace {
 
-// Counts the terminator in bytes [from, to) of the file; `pending` carries the first byte of
-// a two-byte terminator that ended the bytes counted just before. -1 on a read error.
-std::int64_t CountInRange(int fd, std::int64_t from, std::int64_t to, const char* terminator,
-    int length, char* buffer, bool& pending)
+// The skipped head of a log is counted in pieces of this size read into one buffer: a map of
+// the file would fault (SIGBUS) if the file were truncated under the count.
+constexpr std::int64_t COUNT_PIECE = std::int64_t { 16 } << 20;
+
+// Counts the terminator in bytes [from, to) of the file; `carry` is true when the bytes
+// counted just before ended with the first byte of a two-byte terminator. -1 on an error.
+std::int64_t CountInRange(int fd, std::int64_t from, std::int64_t to,
+    const textstore::Terminator& t, char* buffer, bool& carry)
 {
     std::int64_t count = 0;
     for (std::int64_t at = from; at < to;) {
-        const std::int64_t got = ReadAt(fd, buffer, std::min(SCAN_PIECE, to - at), at);
+        const std::int64_t got = ReadAt(fd, buffer, std::min(COUNT_PIECE, to - at), at);
         if (got <= 0)
             return got < 0 ? -1 : count;
-        const char* p = buffer;
-        const char* const stop = p + got;
-        if (pending && *p == terminator[1]) {
+        if (carry && buffer[0] == t.Bytes[1])
             ++count;
-            ++p;
-        }
-        pending = false;
-        while (p < stop) {
-            const auto* hit = static_cast<const char*>(
-                std::memchr(p, terminator[0], static_cast<std::size_t>(stop - p)));
-            if (hit == nullptr)
-                break;
-            if (length == 1) {
-                ++count;
-            } else if (hit + 1 == stop) {
-                pending = true;
-            } else if (hit[1] == terminator[1]) {
-                ++count;
-                ++hit;
-            }
-            p = hit + 1;
-        }
+        count += textstore::CountTerminators(buffer, static_cast<std::size_t>(got), t);
+        carry = t.Length == 2 && buffer[got - 1] == t.Bytes[0];
         at += got;
     }
     return count;
@@ -116,32 +103,33 @@ std::int64_t CountInRange(int fd, std::int64_t from, std::int64_t to, const char
 
 } // namespace
 
-std::int64_t CountTerminatorsBefore(int fd, std::int64_t end, const char* terminator, int length)
+std::int64_t CountTerminatorsBefore(int fd, std::int64_t end, const textstore::Terminator& t)
 {
-    if (length < 1 || end < 1)
+    if (t.Length < 1 || end < 1)
         return 0;
-    const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(SCAN_PIECE)]);
+    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[COUNT_PIECE]);
+    if (!buffer)
+        return -1;
     std::int64_t count = 0;
-    bool pending = false;
+    bool carry = false;
     // Holes of a sparse file read as zeros, which no terminator holds: only the data between
-    // them is read.
+    // them is counted.
     for (std::int64_t at = 0; at < end;) {
         off_t data = ::lseek(fd, static_cast<off_t>(at), SEEK_DATA);
-        off_t hole = data < 0 ? -1 : ::lseek(fd, data, SEEK_HOLE);
         if (data < 0 && errno == ENXIO)
             break;
+        off_t hole = data < 0 ? -1 : ::lseek(fd, data, SEEK_HOLE);
         if (data < 0 || hole < 0) {
             // A file system that cannot tell its holes: everything is data.
             data = static_cast<off_t>(at);
             hole = static_cast<off_t>(end);
         }
         if (data > at)
-            pending = false;
+            carry = false;
         const std::int64_t to = std::min<std::int64_t>(hole, end);
         if (data >= to)
             break;
-        const std::int64_t counted
-            = CountInRange(fd, data, to, terminator, length, buffer.get(), pending);
+        const std::int64_t counted = CountInRange(fd, data, to, t, buffer.get(), carry);
         if (counted < 0)
             return -1;
         count += counted;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textstore/LineBreaks.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -37,9 +39,9 @@ std::int64_t ReadAt(int fd, char* buffer, std::int64_t n, std::int64_t offset);
 // it already starts a line or no break is found in reach; -1 on a read error.
 std::int64_t FindLineStart(int fd, std::int64_t from, std::int64_t limit);
 
-// How many times the terminator (1 or 2 bytes) occurs in the first `end` bytes of the file,
-// read in pieces through a small buffer; -1 on a read error.
-std::int64_t CountTerminatorsBefore(int fd, std::int64_t end, const char* terminator, int length);
+// How many times the terminator occurs in the first `end` bytes of the file, counted with the
+// machine's cores over pieces read through one buffer; -1 on an error.
+std::int64_t CountTerminatorsBefore(int fd, std::int64_t end, const textstore::Terminator& t);
 
 // The system's words for an errno value.
 QString SystemReason(int error);

@@ -1,13 +1,12 @@
 #include "document/FirstRead.h"
 
 #include "document/FileReading.h"
-#include "textstore/TextStore.h"
+#include "textstore/LineBreaks.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <utility>
 
@@ -16,24 +15,6 @@ namespace {
 // Pieces of the first read: small enough that a cancel is noticed at once and progress moves,
 // large enough that a page-cached file reads at memory speed.
 constexpr std::int64_t READ_PIECE = std::int64_t { 8 } << 20;
-constexpr std::size_t HUGE_PAGE = std::size_t { 2 } << 20;
-
-// The terminator a store learns from the text: the first line break, a CR LF as one.
-int LearnTerminator(const char* text, std::int64_t length, char* bytes)
-{
-    for (std::int64_t i = 0; i < length; ++i) {
-        const char byte = text[i];
-        if (byte != '\n' && byte != '\r' && byte != '\f')
-            continue;
-        bytes[0] = byte;
-        if (byte == '\r' && i + 1 < length && text[i + 1] == '\n') {
-            bytes[1] = '\n';
-            return 2;
-        }
-        return 1;
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -52,8 +33,6 @@ CFirstRead::~CFirstRead()
     Cancel();
     if (m_worker.joinable())
         m_worker.join();
-    if (m_text != nullptr)
-        ::munmap(m_text, m_mapped);
 }
 
 bool CFirstRead::WaitFor(int timeoutMs)
@@ -100,35 +79,30 @@ bool CFirstRead::ReadText(int fd)
 {
     // A file larger than the cap is held from its end: the last part that fits, starting at
     // the first line boundary within its first half.
-    m_start = 0;
+    std::int64_t start = 0;
     if (FileLength > m_cap) {
-        m_start = FindLineStart(fd, FileLength - m_cap, m_cap / 2);
-        if (m_start < 0)
+        start = FindLineStart(fd, FileLength - m_cap, m_cap / 2);
+        if (start < 0)
             return false;
     }
-    const std::int64_t n = FileLength - m_start;
+    const std::int64_t n = FileLength - start;
     m_total.store(n, std::memory_order_relaxed);
+    FileLength = start;
+    m_store.DroppedBytes = start;
     if (n == 0)
         return true;
-    // The text may be large: one block of huge pages where the kernel offers them, since
-    // faulting in 4 KiB pages one by one costs more than the read itself.
-    m_mapped = (static_cast<std::size_t>(n) + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-    void* block
-        = ::mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) {
-        m_mapped = 0;
+    // Read straight into the store's block: there is no second copy of the file.
+    char* room = m_store.ReserveAppend(static_cast<std::int32_t>(n));
+    if (room == nullptr) {
         Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
         return false;
     }
-    ::madvise(block, m_mapped, MADV_HUGEPAGE);
-    m_text = static_cast<char*>(block);
-
     std::int64_t done = 0;
     while (done < n) {
         if (m_cancel.load(std::memory_order_relaxed))
             return true;
         const std::int64_t got
-            = ReadAt(fd, m_text + done, std::min(READ_PIECE, n - done), m_start + done);
+            = ReadAt(fd, room + done, std::min(READ_PIECE, n - done), start + done);
         if (got < 0)
             return false;
         if (got == 0)
@@ -136,14 +110,22 @@ bool CFirstRead::ReadText(int fd)
         done += got;
         m_done.store(done, std::memory_order_relaxed);
     }
-    FileLength = m_start + done;
-
-    if (m_start > 0) {
-        char terminator[2] = {};
-        const int length = LearnTerminator(m_text, done, terminator);
-        m_droppedLines = CountTerminatorsBefore(fd, m_start, terminator, length);
-        if (m_droppedLines < 0)
+    if (done == 0) {
+        m_store.CancelAppend();
+        return true;
+    }
+    if (!m_store.CommitAppend(static_cast<std::int32_t>(done))) {
+        Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
+        return false;
+    }
+    FileLength = start + done;
+    if (start > 0) {
+        const textstore::Terminator terminator = textstore::LearnTerminator(
+            m_store.Text, static_cast<std::size_t>(m_store.TextLength));
+        const std::int64_t lines = CountTerminatorsBefore(fd, start, terminator);
+        if (lines < 0)
             return false;
+        m_store.DroppedLines = lines;
     }
     return true;
 }
@@ -152,16 +134,6 @@ bool CFirstRead::TakeInto(CTextStore& store)
 {
     if (!Error.isEmpty())
         return false;
-    const std::int64_t n = FileLength - m_start;
-    if (n > 0 && !store.Append(m_text, static_cast<std::int32_t>(n))) {
-        Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
-        return false;
-    }
-    store.DroppedBytes = m_start;
-    store.DroppedLines = m_droppedLines;
-    if (m_text != nullptr) {
-        ::munmap(m_text, m_mapped);
-        m_text = nullptr;
-    }
+    store.Swap(m_store);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textstore/TextStore.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,8 +12,6 @@
 #include <functional>
 #include <mutex>
 #include <thread>
-
-class CTextStore;
 
 // The first read of one log on a worker thread of its own: the file's last `cap` bytes at most
 // (from a line boundary), read in pieces that show progress and can be cancelled. The
@@ -34,8 +34,9 @@ public:
     // How much of what is to be read has arrived, 0 to 100.
     int Percent() const;
 
-    // Hands the text read to store as one append, with what lies before it; false with Error
-    // set when the read failed. Only once Finished().
+    // Hands the store the worker filled (the text read as one append, DroppedBytes and
+    // DroppedLines counting what lies before it) to store, whose content it takes in
+    // exchange; false with Error set when the read failed. Only once Finished().
     bool TakeInto(CTextStore& store);
 
     // Set once Finished(): why the read failed (empty when it did not), and the file read.
@@ -61,10 +62,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_ended;
 
-    // The text read, from m_start to FileLength, and what of the file lies before it.
-    char* m_text = nullptr;
-    std::size_t m_mapped = 0;
-    std::int64_t m_start = 0;
-    std::int64_t m_droppedLines = 0;
+    // The worker's own store: the text from DroppedBytes to FileLength.
+    CTextStore m_store;
     std::thread m_worker;
 };

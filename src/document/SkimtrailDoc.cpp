@@ -195,17 +195,35 @@ bool CSkimtrailDoc::AppendFrom(int fd, const FileIdentity& identity, std::int64_
     return n >= 1 && AppendPiece(fd, BytesRead, n);
 }
 
+std::int64_t CSkimtrailDoc::MakeRoom(std::int64_t n)
+{
+    const std::int64_t cap = CapBytes();
+    // A slice never takes more than half the cap, so that what was held before it stays
+    // in sight with it.
+    n = std::min(n, std::max<std::int64_t>(cap / 2, 1));
+    if (Store.TextLength + n > cap) {
+        // Down to three quarters of the cap at once: the oldest text moves once for every
+        // quarter of the cap appended, so the cost per appended byte stays flat.
+        const std::int64_t drop = Store.TextLength + n - cap / 4 * 3;
+        Store.DropOldest(static_cast<std::int32_t>(std::min<std::int64_t>(drop, Store.TextLength)));
+    }
+    return std::min(n, cap - Store.TextLength);
+}
+
 bool CSkimtrailDoc::AppendPiece(int fd, std::int64_t offset, std::int64_t n)
 {
-    n = std::min(n, CapBytes() - Store.TextLength);
+    n = MakeRoom(n);
     if (n < 1)
         return false;
-    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<std::size_t>(n)]);
-    if (!buffer)
+    // Read straight into the store's block: no copy of the bytes on their way in.
+    char* room = Store.ReserveAppend(static_cast<std::int32_t>(n));
+    if (room == nullptr)
         return false;
-    const std::int64_t got = ReadAt(fd, buffer.get(), n, offset);
-    if (got < 1 || !Store.Append(buffer.get(), static_cast<std::int32_t>(got)))
+    const std::int64_t got = ReadAt(fd, room, n, offset);
+    if (got < 1 || !Store.CommitAppend(static_cast<std::int32_t>(got))) {
+        Store.CancelAppend();
         return false;
+    }
     if (m_startOverPending) {
         // The rule goes above the line that holds the new file's first byte.
         const LineEntry* first = Store.LineAt(Store.TextLength - static_cast<std::int32_t>(got));

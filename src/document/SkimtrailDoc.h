@@ -114,7 +114,10 @@ private:
     // Why reading must start over at the file's beginning, or null when it reads on.
     const char* StartOverReason(
         int fd, const FileIdentity& identity, std::int64_t fileLength) const;
-    // Appends n bytes read from fd at offset, making room below the cap first.
+    // How many of n bytes can be appended now, after dropping the oldest text when the cap
+    // would be passed.
+    std::int64_t MakeRoom(std::int64_t n);
+    // Appends up to n bytes read from fd at offset, making room below the cap first.
     bool AppendPiece(int fd, std::int64_t offset, std::int64_t n);
 
     QString m_title;

@@ -454,6 +454,56 @@ TEST_F(DocumentTest, FilesOfTwoGibibytesAndMoreOpenAtTheirEnd)
     EXPECT_TRUE(StoredText(doc.Store).ends_with(tail));
 }
 
+// A log that grows past the cap keeps following: the oldest lines go, in large steps, and the
+// store always holds the file's last bytes from a line boundary, with what lies before counted.
+TEST_F(DocumentTest, GrowthPastTheCapDropsTheOldestLines)
+{
+    constexpr std::int64_t MIB = 1 << 20;
+    const struct
+    {
+        const char* Name;
+        int LinesPerPoll;
+        int Polls;
+    } cases[] = {
+        { "steady growth", 15000, 20 },
+        { "a burst several times the cap", 400000, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string content = NumberedLines(40000, "\n");
+        const auto opened = std::ssize(content);
+        CSkimtrailDoc doc;
+        doc.MaxLogMiB = 1;
+        Open(doc, content);
+        int next = 40000;
+        int drops = 0;
+        for (int poll = 0; poll < c.Polls; ++poll) {
+            std::string more;
+            for (int i = 0; i < c.LinesPerPoll; ++i, ++next)
+                more += "line " + std::to_string(next) + "\n";
+            AppendToLog(more);
+            content += more;
+            while (doc.BytesRead < std::ssize(content)) {
+                const std::int64_t dropped = doc.Store.DroppedBytes;
+                ASSERT_TRUE(doc.ReadAppended());
+                drops += doc.Store.DroppedBytes != dropped;
+                const std::int64_t start = doc.Store.DroppedBytes;
+                ASSERT_LE(doc.Store.TextLength, MIB);
+                ASSERT_EQ(start + doc.Store.TextLength, doc.BytesRead);
+                ASSERT_TRUE(start == 0 || content[static_cast<std::size_t>(start - 1)] == '\n');
+                ASSERT_TRUE(StoredText(doc.Store)
+                    == content.substr(static_cast<std::size_t>(start),
+                        static_cast<std::size_t>(doc.Store.TextLength)));
+                ASSERT_EQ(doc.Store.DroppedLines,
+                    Occurrences(content, static_cast<std::size_t>(start), "\n"));
+            }
+        }
+        EXPECT_GE(doc.Store.TextLength, MIB / 2);
+        // Each drop makes room for a quarter of the cap or more, not for one poll's bytes.
+        EXPECT_LE(drops, static_cast<int>((std::ssize(content) - opened) / (MIB / 4)) + 1);
+    }
+}
+
 TEST(DocumentCap, SettingBeyondTheStoreMeansTheStoresLimit)
 {
     const struct

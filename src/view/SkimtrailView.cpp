@@ -131,7 +131,10 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
 
     m_fadeTimer.start(TIMER_PERIOD_MS, this);
     m_pollTimer.start(TIMER_PERIOD_MS, this);
-    connect(m_pDocument, &CSkimtrailDoc::FirstReadDone, this, [this] { Repaint(); });
+    connect(m_pDocument, &CSkimtrailDoc::FirstReadDone, this, [this] {
+        Repaint();
+        UpdateAgeCaption();
+    });
     StartCaption();
 }
 
@@ -823,6 +826,7 @@ void CSkimtrailView::PaintReadProgress(QPainter& painter)
     bar.maximum = 100;
     bar.progress = percent;
     bar.textVisible = false;
+    bar.state |= QStyle::State_Horizontal;
     const int margin = fontMetrics().height();
     const int barHeight = fontMetrics().height() + margin / 2;
     bar.rect

@@ -4,12 +4,15 @@
 #include "view/SkimtrailView.h"
 
 #include <QFile>
+#include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <cstdint>
 #include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 
@@ -134,6 +137,45 @@ TEST(AgeCaption, AtOpenTheAgeCountsFromTheModificationTime)
             EXPECT_EQ(view.LastChange, modified);
             EXPECT_TRUE(view.windowTitle().contains(QStringLiteral("(48 Hour: 0 min: ")));
         }
+    }
+}
+
+// A log still being read shows its progress in place of the text; polling waits for the
+// read, and closing the view and its document while it runs ends the read.
+TEST(ReadingView, ShowsProgressUntilTheTextArrives)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("large.log"));
+    QByteArray text;
+    for (int i = 0; text.size() < (40 << 20); ++i)
+        text += "2024-05-01 a line of the log, number " + QByteArray::number(i) + '\n';
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    for (const bool closedEarly : { false, true }) {
+        SCOPED_TRACE(closedEarly ? "closed while reading" : "read to its end");
+        auto doc = std::make_unique<CSkimtrailDoc>();
+        doc->BackgroundAfterMs = 0;
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        ASSERT_TRUE(doc->IsReading());
+        auto view = std::make_unique<CSkimtrailView>(doc.get());
+        view->resize(400, 300);
+        view->OnPollTimer();
+        const QImage reading = view->grab().toImage();
+        EXPECT_EQ(doc->Store.TextLength, 0);
+        if (closedEarly) {
+            view.reset();
+            doc.reset();
+            QCoreApplication::processEvents();
+            continue;
+        }
+        QSignalSpy done(doc.get(), &CSkimtrailDoc::FirstReadDone);
+        ASSERT_TRUE(done.wait(60000));
+        EXPECT_EQ(doc->Store.TextLength, text.size());
+        EXPECT_NE(view->grab().toImage(), reading) << "the text replaces the progress";
     }
 }
 

@@ -17,19 +17,6 @@ namespace {
 // Pieces of the first read: small enough that a cancel is noticed at once and progress moves,
 // large enough that a page-cached file reads at memory speed.
 constexpr std::int64_t READ_PIECE = std::int64_t { 8 } << 20;
-constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t { 2 } << 20;
-
-// Faulting in the room of a large read 4 KiB page by page costs more than the read itself:
-// the whole huge pages inside it are asked for where the kernel offers them.
-void AskForHugePages(char* room, std::int64_t length)
-{
-    const auto begin = (reinterpret_cast<std::uintptr_t>(room) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(room) + static_cast<std::uintptr_t>(length))
-        & ~(HUGE_PAGE - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 } // namespace
 
 CFirstRead::CFirstRead(
@@ -111,7 +98,6 @@ bool CFirstRead::ReadText(int fd)
         Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
         return false;
     }
-    AskForHugePages(room, n);
     std::int64_t done = 0;
     while (done < n) {
         if (m_cancel.load(std::memory_order_relaxed))

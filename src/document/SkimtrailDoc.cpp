@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <sys/stat.h>
 
 bool g_bReading = false;

@@ -24,8 +24,14 @@ void* MappedOrNull(void* mapping)
 void* AllocateZeroed(std::size_t size)
 {
     if (IsLarge(size)) {
-        return MappedOrNull(
+        void* block = MappedOrNull(
             mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        // Faulting a large text in 4 KiB page by page costs more than reading it: huge pages
+        // where the kernel offers them. The whole mapping is asked, never a part of it, so
+        // that it stays one mapping that mremap can grow.
+        if (block != nullptr)
+            madvise(block, size, MADV_HUGEPAGE);
+        return block;
     }
     return std::calloc(size, 1);
 }

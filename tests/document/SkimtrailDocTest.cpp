@@ -590,6 +590,13 @@ TEST_F(BackgroundReadTest, WholeFileArrivesAsOneAppendAndThenPollingStarts)
     doc.ReadAppended();
     EXPECT_TRUE(StoredText(doc.Store) == whole);
     EXPECT_EQ(doc.BytesRead, std::ssize(whole));
+
+    // Growth past the block the worker made: the handed-over store grows like any other.
+    const std::string more(std::size_t { 48 } << 20, 'm');
+    AppendToLog(more);
+    while (doc.BytesRead < std::ssize(whole) + std::ssize(more))
+        ASSERT_TRUE(doc.ReadAppended());
+    EXPECT_EQ(doc.Store.TextLength, std::ssize(whole) + std::ssize(more));
 }
 
 // Cancelling, or closing the document, stops the read and frees what it read; no news of it

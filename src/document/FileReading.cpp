@@ -85,7 +85,8 @@ constexpr std::int64_t COUNT_PIECE = std::int64_t { 16 } << 20;
 // Counts the terminator in bytes [from, to) of the file; `carry` is true when the bytes
 // counted just before ended with the first byte of a two-byte terminator. -1 on an error.
 std::int64_t CountInRange(int fd, std::int64_t from, std::int64_t to,
-    const textstore::Terminator& t, char* buffer, bool& carry)
+    const textstore::Terminator& t, char* buffer, bool& carry,
+    const std::function<bool(std::int64_t)>& onPiece)
 {
     std::int64_t count = 0;
     for (std::int64_t at = from; at < to;) {
@@ -97,13 +98,18 @@ std::int64_t CountInRange(int fd, std::int64_t from, std::int64_t to,
         count += textstore::CountTerminators(buffer, static_cast<std::size_t>(got), t);
         carry = t.Length == 2 && buffer[got - 1] == t.Bytes[0];
         at += got;
+        if (onPiece && !onPiece(got)) {
+            errno = 0;
+            return -1;
+        }
     }
     return count;
 }
 
 } // namespace
 
-std::int64_t CountTerminatorsBefore(int fd, std::int64_t end, const textstore::Terminator& t)
+std::int64_t CountTerminatorsBefore(int fd, std::int64_t end, const textstore::Terminator& t,
+    const std::function<bool(std::int64_t)>& onPiece)
 {
     if (t.Length < 1 || end < 1)
         return 0;
@@ -129,7 +135,7 @@ std::int64_t CountTerminatorsBefore(int fd, std::int64_t end, const textstore::T
         const std::int64_t to = std::min<std::int64_t>(hole, end);
         if (data >= to)
             break;
-        const std::int64_t counted = CountInRange(fd, data, to, t, buffer.get(), carry);
+        const std::int64_t counted = CountInRange(fd, data, to, t, buffer.get(), carry, onPiece);
         if (counted < 0)
             return -1;
         count += counted;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // A file descriptor, closed when it goes out of scope.
 class FileDescriptor
@@ -40,8 +41,10 @@ std::int64_t ReadAt(int fd, char* buffer, std::int64_t n, std::int64_t offset);
 std::int64_t FindLineStart(int fd, std::int64_t from, std::int64_t limit);
 
 // How many times the terminator occurs in the first `end` bytes of the file, counted with the
-// machine's cores over pieces read through one buffer; -1 on an error.
-std::int64_t CountTerminatorsBefore(int fd, std::int64_t end, const textstore::Terminator& t);
+// machine's cores over pieces read through one buffer; -1 on an error. After each piece,
+// onPiece hears how many bytes it held and may stop the count (the result is then -1, errno 0).
+std::int64_t CountTerminatorsBefore(int fd, std::int64_t end, const textstore::Terminator& t,
+    const std::function<bool(std::int64_t)>& onPiece);
 
 // The system's words for an errno value.
 QString SystemReason(int error);

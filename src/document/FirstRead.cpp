@@ -87,7 +87,8 @@ bool CFirstRead::ReadText(int fd)
             return false;
     }
     const std::int64_t n = FileLength - start;
-    m_total.store(n, std::memory_order_relaxed);
+    // The skipped head is counted after the read: both make the progress.
+    m_total.store(FileLength, std::memory_order_relaxed);
     FileLength = start;
     m_store.DroppedBytes = start;
     if (n == 0)
@@ -123,9 +124,15 @@ bool CFirstRead::ReadText(int fd)
     if (start > 0) {
         const textstore::Terminator terminator = textstore::LearnTerminator(
             m_store.Text, static_cast<std::size_t>(m_store.TextLength));
-        const std::int64_t lines = CountTerminatorsBefore(fd, start, terminator);
+        std::int64_t counted = done;
+        const std::int64_t lines
+            = CountTerminatorsBefore(fd, start, terminator, [this, &counted](std::int64_t piece) {
+                  counted += piece;
+                  m_done.store(counted, std::memory_order_relaxed);
+                  return !m_cancel.load(std::memory_order_relaxed);
+              });
         if (lines < 0)
-            return false;
+            return m_cancel.load(std::memory_order_relaxed);
         m_store.DroppedLines = lines;
     }
     return true;

@@ -83,8 +83,11 @@ bool CSkimtrailDoc::Open(const QByteArray& nativePath, const QString& path)
             },
             Qt::QueuedConnection);
     });
-    if (m_firstRead->WaitFor(BackgroundAfterMs) && !FinishFirstRead())
+    if (m_firstRead->WaitFor(BackgroundAfterMs) && !FinishFirstRead()) {
+        FilePath.clear();
+        NativePath.clear();
         return false;
+    }
     // The title a freshly opened document has until its view writes the caption. The shell
     // adds the path to the recent-file list once this returns true.
     SetTitle(QFileInfo(path).fileName());

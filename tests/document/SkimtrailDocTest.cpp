@@ -603,9 +603,22 @@ TEST_F(BackgroundReadTest, WholeFileArrivesAsOneAppendAndThenPollingStarts)
 // arrives afterwards.
 TEST_F(BackgroundReadTest, CancelledReadLeavesNothingBehind)
 {
-    for (const bool destroyed : { false, true }) {
-        SCOPED_TRACE(destroyed ? "document closed" : "read cancelled");
+    const struct
+    {
+        const char* Name;
+        bool Destroyed;
+        std::uint32_t MaxLogMiB; // 1: most of the read is counting the skipped head
+    } cases[] = {
+        { "read cancelled", false, 0 },
+        { "document closed", true, 0 },
+        { "cancelled while counting what is skipped", false, 1 },
+        { "closed while counting what is skipped", true, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool destroyed = c.Destroyed;
         auto doc = std::make_unique<CSkimtrailDoc>();
+        doc->MaxLogMiB = c.MaxLogMiB;
         QSignalSpy done(doc.get(), &CSkimtrailDoc::FirstReadDone);
         OpenInBackground(*doc);
         if (destroyed) {

@@ -121,7 +121,7 @@ private:
     bool AppendPiece(int fd, std::int64_t offset, std::int64_t n);
 
     QString m_title;
-    // Unknown until the first poll that opens the file.
+    // Unknown until the first read has opened the file.
     std::optional<FileIdentity> m_fileRead;
     // The file read so far vanished from the path: whatever appears there next is another
     // file, even if it happens to get the same inode number.

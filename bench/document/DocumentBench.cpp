@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::int64_t LOG_BYTES = std::int64_t { 256 } << 20;
 
-// A log of the usual shape: time stamp, level, thread, message of varying length.
+// A log of the usual shape, lines of about 70 bytes: time stamp, level, thread, message.
 std::string MakeLogFile()
 {
     const auto path = std::filesystem::temp_directory_path()
@@ -30,15 +30,14 @@ std::string MakeLogFile()
     std::ofstream out(path, std::ios::binary);
     static const char* const levels[] = { "INFO ", "DEBUG", "WARN ", "ERROR", "TRACE" };
     static const char* const messages[] = { "request served", "cache miss for key",
-        "connection from 10.0.4.17 accepted, negotiating protocol version 3",
-        "retrying upstream call after timeout", "flushed write-ahead log segment to disk" };
+        "connection accepted", "retrying upstream call", "flushed log segment" };
     std::int64_t written = 0;
     char line[256];
     for (std::uint32_t i = 0; written < LOG_BYTES; ++i) {
         const int length = std::snprintf(line, sizeof(line),
-            "2024-05-01T%02u:%02u:%02u.%03uZ %s [worker-%u] %s id=%u took=%ums\n",
-            (i / 3600000) % 24, (i / 60000) % 60, (i / 1000) % 60, i % 1000, levels[i % 5], i % 16,
-            messages[(i * 7) % 5], i * 2654435761U, i % 997);
+            "2024-05-01T%02u:%02u:%02u.%03uZ %s [worker-%u] %s took=%ums\n", (i / 3600000) % 24,
+            (i / 60000) % 60, (i / 1000) % 60, i % 1000, levels[i % 5], i % 16,
+            messages[(i * 7) % 5], i % 997);
         out.write(line, length);
         written += length;
     }

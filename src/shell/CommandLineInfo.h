@@ -30,6 +30,8 @@ struct CCommandLineInfo
     QStringList Files;
     // The same paths as the system's own bytes, which need not be UTF-8; Files shows them.
     QList<QByteArray> NativeFiles;
+    // Start a program of its own rather than hand the files to the one that runs already.
+    bool NewWindow = false;
     QString ScreenshotPath;
     int ScreenshotDelay = 1000;
     QString ErrorText;

@@ -80,12 +80,12 @@ CMultiDocTemplate::CMultiDocTemplate(CMainFrame* mainFrame)
 {
 }
 
-CSkimtrailDoc* CMultiDocTemplate::OpenDocumentFile(const QString& path)
+CSkimtrailDoc* CMultiDocTemplate::OpenDocumentFile(const QString& path, QString* error)
 {
-    return OpenNativeFile(QFile::encodeName(path));
+    return OpenNativeFile(QFile::encodeName(path), error);
 }
 
-CSkimtrailDoc* CMultiDocTemplate::OpenNativeFile(const QByteArray& nativePath)
+CSkimtrailDoc* CMultiDocTemplate::OpenNativeFile(const QByteArray& nativePath, QString* error)
 {
     // The document keeps the full path, which its caption shows, however the file was named.
     const QByteArray fullPath = AbsoluteNativePath(nativePath);
@@ -101,7 +101,10 @@ CSkimtrailDoc* CMultiDocTemplate::OpenNativeFile(const QByteArray& nativePath)
         opened = document->OnOpenNativePath(fullPath);
     }
     if (!opened) {
-        QMessageBox::warning(m_pMainFrame, LoadString(AFX_IDS_APP_TITLE), document->OpenError);
+        if (error)
+            *error = document->OpenError;
+        else
+            QMessageBox::warning(m_pMainFrame, LoadString(AFX_IDS_APP_TITLE), document->OpenError);
         return nullptr;
     }
     CSkimtrailDoc* result = document.get();

@@ -21,10 +21,11 @@ public:
     explicit CMultiDocTemplate(CMainFrame* mainFrame);
 
     // The document of path: the one already open, activated, or a new one. Null when the
-    // file cannot be opened, after a message box that says why.
-    CSkimtrailDoc* OpenDocumentFile(const QString& path);
+    // file cannot be opened, after a message box that says why; given error, no box is shown
+    // and the reason is left there instead.
+    CSkimtrailDoc* OpenDocumentFile(const QString& path, QString* error = nullptr);
     // The same for a path given as the system's own bytes, which need not be UTF-8.
-    CSkimtrailDoc* OpenNativeFile(const QByteArray& nativePath);
+    CSkimtrailDoc* OpenNativeFile(const QByteArray& nativePath, QString* error = nullptr);
 
 private:
     CSkimtrailDoc* FindOpenDocument(const QByteArray& path) const;

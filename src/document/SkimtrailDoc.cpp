@@ -4,9 +4,13 @@
 #include "document/FirstRead.h"
 #include "find/FindDlg.h"
 #include "resources/ResourceIds.h"
+#include "source/LogSource.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <cerrno>
@@ -58,6 +62,8 @@ bool CSkimtrailDoc::OnOpenNativePath(const QByteArray& nativePath)
 bool CSkimtrailDoc::Open(const QByteArray& nativePath, const QString& path)
 {
     CancelReading();
+    m_feed.reset();
+    m_kind = SourceKind::LocalFile;
     struct stat info = {};
     OpenError = CheckReadable(nativePath, path, info);
     if (!OpenError.isEmpty())
@@ -108,12 +114,143 @@ bool CSkimtrailDoc::FinishFirstRead()
 
 int CSkimtrailDoc::ReadPercent() const
 {
+    if (m_feedFirstRead)
+        return std::max(m_feed->Percent(), 0);
     return m_firstRead ? m_firstRead->Percent() : 100;
 }
 
 void CSkimtrailDoc::CancelReading()
 {
     m_firstRead.reset();
+    if (m_feedFirstRead) {
+        m_feedTimer.stop();
+        m_feedFirstRead = false;
+        m_feed.reset();
+    }
+}
+
+bool CSkimtrailDoc::OpenFeed(
+    std::unique_ptr<CSourceFeed> feed, const QString& shownName, SourceKind kind)
+{
+    CancelReading();
+    m_feed = std::move(feed);
+    m_kind = kind;
+    FilePath = shownName;
+    NativePath.clear();
+    BytesRead = 0;
+    m_startOverPending = false;
+    m_incompleteTold = false;
+    m_feedFirstRead = true;
+    // As for a file: a quick first read opens with its text, a slow one goes on behind a
+    // progress bar. The worker may be waiting for a question to the user, which this thread
+    // asks, so the wait is short and never longer.
+    QElapsedTimer waited;
+    waited.start();
+    while (m_feed->State() == FeedState::Connecting && waited.elapsed() < BackgroundAfterMs)
+        QThread::msleep(5);
+    if (m_feed->State() != FeedState::Connecting && !FinishFeedFirstRead()) {
+        m_feed.reset();
+        FilePath.clear();
+        return false;
+    }
+    if (m_feedFirstRead) {
+        constexpr int FEED_CHECK_MS = 50;
+        m_feedTimer.start(FEED_CHECK_MS, this);
+    }
+    SetTitle(shownName);
+    return true;
+}
+
+bool CSkimtrailDoc::FinishFeedFirstRead()
+{
+    m_feedTimer.stop();
+    m_feedFirstRead = false;
+    TakeFromFeed();
+    if (m_feed->State() == FeedState::Failed) {
+        OpenError = QString::fromStdString(m_feed->Error());
+        return false;
+    }
+    return true;
+}
+
+void CSkimtrailDoc::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_feedTimer.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    if (m_feed->State() == FeedState::Connecting)
+        return;
+    Q_EMIT FirstReadDone(FinishFeedFirstRead());
+}
+
+QString CSkimtrailDoc::SourceNote() const
+{
+    if (!m_feed || m_feedFirstRead)
+        return {};
+    switch (m_feed->State()) {
+    case FeedState::Retrying:
+        return QStringLiteral("(connection lost, retrying)");
+    case FeedState::Slow:
+        return QStringLiteral("(the host answers slowly)");
+    case FeedState::Ended:
+        if (!m_feed->Error().empty())
+            return QStringLiteral("(incomplete)");
+        return m_kind == SourceKind::StandardInput ? QStringLiteral("(ended)") : QString();
+    case FeedState::Connecting:
+    case FeedState::Live:
+    case FeedState::Failed:
+        break;
+    }
+    return {};
+}
+
+bool CSkimtrailDoc::TakeFromFeed()
+{
+    std::vector<SourceAppend> appends;
+    m_feed->TakeAppends(appends);
+    bool arrived = false;
+    for (const SourceAppend& append : appends) {
+        if (append.StartOver) {
+            BytesRead = 0;
+            m_startOverPending = true;
+            Q_EMIT StartedOver(
+                QStringLiteral("%1 was rotated or rewritten; reading it from its start")
+                    .arg(FilePath));
+        }
+        std::int64_t offset = 0;
+        const auto size = static_cast<std::int64_t>(append.Bytes.size());
+        while (offset < size) {
+            const std::int64_t got = AppendBytes(append.Bytes.data() + offset, size - offset);
+            if (got < 1)
+                break;
+            offset += got;
+            arrived = true;
+        }
+    }
+    if (!m_incompleteTold && m_feed->State() == FeedState::Ended && !m_feed->Error().empty()) {
+        m_incompleteTold = true;
+        // Told from the event queue: the end may come within the open, before anyone listens.
+        const QString message = QString::fromStdString(m_feed->Error());
+        QMetaObject::invokeMethod(
+            this, [this, message] { Q_EMIT ReadIncomplete(message); }, Qt::QueuedConnection);
+    }
+    return arrived;
+}
+
+std::int64_t CSkimtrailDoc::AppendBytes(const char* bytes, std::int64_t n)
+{
+    n = MakeRoom(n);
+    if (n < 1 || !Store.Append(bytes, static_cast<std::int32_t>(n)))
+        return 0;
+    if (m_startOverPending) {
+        const LineEntry* first = Store.LineAt(Store.TextLength - static_cast<std::int32_t>(n));
+        if (first != nullptr)
+            StartOverLines.push_back(Store.DroppedLines + (first - Store.Lines));
+        m_startOverPending = false;
+    }
+    BytesRead += n;
+    return n;
 }
 
 std::int64_t CSkimtrailDoc::CapBytes() const
@@ -146,6 +283,8 @@ bool CSkimtrailDoc::ReadAppended()
     if (g_bReading || IsReading())
         return false;
     const ReadingGuard reading;
+    if (m_feed)
+        return TakeFromFeed();
 
     const FileDescriptor file = OpenForReading(NativePath);
     if (!file.IsOpen()) {

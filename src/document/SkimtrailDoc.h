@@ -1,8 +1,10 @@
 #pragma once
 
 #include "command/CommandTarget.h"
+#include "source/SourceNames.h"
 #include "textstore/TextStore.h"
 
+#include <QBasicTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,6 +17,7 @@
 #include <vector>
 
 class CFirstRead;
+class CSourceFeed;
 struct stat;
 
 // True while a ReadAppended runs in any document, so that a read never starts inside another.
@@ -38,12 +41,21 @@ public:
     bool OnOpenDocument(const QString& path);
     // The same for a path given as the system's own bytes, which need not be UTF-8.
     bool OnOpenNativePath(const QByteArray& nativePath);
+    // Opens a log whose bytes a worker brings (another host, standard input, a .gz), under
+    // the name shown. The same as a file's open otherwise: false with OpenError, or the
+    // first read goes on in the background. Owns the feed.
+    bool OpenFeed(std::unique_ptr<CSourceFeed> feed, const QString& shownName, SourceKind kind);
     // Appends what the file gained since the last read, at most a bounded slice of it;
     // true when bytes arrived.
     bool ReadAppended();
 
     // A first read runs in the background; polling waits for it.
-    bool IsReading() const { return m_firstRead != nullptr; }
+    bool IsReading() const { return m_firstRead != nullptr || m_feedFirstRead; }
+    // Where the bytes come from: a local file, or a feed of the kind.
+    SourceKind Kind() const { return m_kind; }
+    // What the caption says of where the bytes come from: "(ended)", "(connection lost,
+    // retrying)", a slow host; empty for a local file and while all is well.
+    QString SourceNote() const;
     // How much of the first read has arrived, 0 to 100.
     int ReadPercent() const;
     // Stops a background read and frees what it read; the document stays empty.
@@ -91,6 +103,11 @@ Q_SIGNALS:
     void StartedOver(const QString& message);
     // A background first read ended: the text is in Store, or OpenError says why not.
     void FirstReadDone(bool succeeded);
+    // Only part of the log could be read (a damaged archive); message says why, naming it.
+    void ReadIncomplete(const QString& message);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     // Which file BytesRead counts the bytes of: another one at FilePath means the log was
@@ -119,6 +136,12 @@ private:
     std::int64_t MakeRoom(std::int64_t n);
     // Appends up to n bytes read from fd at offset, making room below the cap first.
     bool AppendPiece(int fd, std::int64_t offset, std::int64_t n);
+    // Appends what the feed handed over; true when bytes arrived.
+    bool TakeFromFeed();
+    // Appends n bytes, making room below the cap first; how many were appended.
+    std::int64_t AppendBytes(const char* bytes, std::int64_t n);
+    // The feed's first read is over: its text is taken, and FirstReadDone told.
+    bool FinishFeedFirstRead();
 
     QString m_title;
     // Unknown until the first read has opened the file.
@@ -129,4 +152,11 @@ private:
     std::unique_ptr<CFirstRead> m_firstRead;
     // Reading started over and the new file's first line is not in the store yet.
     bool m_startOverPending = false;
+
+    SourceKind m_kind = SourceKind::LocalFile;
+    std::unique_ptr<CSourceFeed> m_feed;
+    // The feed's first read is on its way; the timer looks for its end.
+    bool m_feedFirstRead = false;
+    QBasicTimer m_feedTimer;
+    bool m_incompleteTold = false;
 };

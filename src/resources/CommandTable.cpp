@@ -16,6 +16,8 @@ std::vector<CommandDef> BuildTable()
     // comes to the same keystroke; its menu item never showed it.
     std::vector<CommandDef> table = {
         { ID_FILE_OPEN, "&Open...", "Open an existing document\nOpen", Qt::CTRL | Qt::Key_O, true },
+        { ID_FILE_OPEN_REMOTE, "Open &Remote...",
+            "Open a log on another host over SSH\nOpen Remote", NO_KEY, false },
         { ID_FILE_CLOSE, "&Close", "Close the active document\nClose", NO_KEY, false },
         { ID_FILE_CLOSE_ALL, "Close A&ll", "Close every open log\nClose All", NO_KEY, false },
         { ID_FILE_PRINT_SETUP, "P&rint Setup...",

@@ -8,6 +8,7 @@ const std::vector<MenuPopupDef> g_mainFrameMenu = {
     { "&File",
         {
             { ID_FILE_OPEN },
+            { ID_FILE_OPEN_REMOTE },
             { ID_SEPARATOR },
             { ID_FILE_PRINT_SETUP },
             { ID_SEPARATOR },
@@ -34,6 +35,7 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
     { "&File",
         {
             { ID_FILE_OPEN },
+            { ID_FILE_OPEN_REMOTE },
             { ID_FILE_CLOSE },
             { ID_FILE_CLOSE_ALL },
             { ID_SEPARATOR },

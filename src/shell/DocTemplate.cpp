@@ -6,6 +6,11 @@
 #include "settings/SettingsKey.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
+#include "source/FollowFeed.h"
+#include "source/GuiPrompter.h"
+#include "source/GzipFeed.h"
+#include "source/SftpSource.h"
+#include "source/StreamFeed.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,8 +82,11 @@ QByteArray CanonicalOrAbsolute(const QByteArray& nativePath)
 
 CMultiDocTemplate::CMultiDocTemplate(CMainFrame* mainFrame)
     : m_pMainFrame(mainFrame)
+    , m_pPrompter(std::make_shared<CGuiPrompter>(mainFrame))
 {
 }
+
+CMultiDocTemplate::~CMultiDocTemplate() = default;
 
 CSkimtrailDoc* CMultiDocTemplate::OpenDocumentFile(const QString& path, QString* error)
 {
@@ -87,6 +95,9 @@ CSkimtrailDoc* CMultiDocTemplate::OpenDocumentFile(const QString& path, QString*
 
 CSkimtrailDoc* CMultiDocTemplate::OpenNativeFile(const QByteArray& nativePath, QString* error)
 {
+    if (const SourceKind kind = SourceKindOf(QFile::decodeName(nativePath));
+        kind != SourceKind::LocalFile)
+        return OpenFeed(nativePath, kind, error);
     // The document keeps the full path, which its caption shows, however the file was named.
     const QByteArray fullPath = AbsoluteNativePath(nativePath);
     if (CSkimtrailDoc* open = FindOpenDocument(fullPath))
@@ -101,12 +112,79 @@ CSkimtrailDoc* CMultiDocTemplate::OpenNativeFile(const QByteArray& nativePath, Q
         opened = document->OnOpenNativePath(fullPath);
     }
     if (!opened) {
-        if (error)
-            *error = document->OpenError;
-        else
-            QMessageBox::warning(m_pMainFrame, LoadString(AFX_IDS_APP_TITLE), document->OpenError);
+        Refuse(*document, error);
         return nullptr;
     }
+    return Show(std::move(document));
+}
+
+CSkimtrailDoc* CMultiDocTemplate::OpenFeed(
+    const QByteArray& nativePath, SourceKind kind, QString* error)
+{
+    const QString name = QFile::decodeName(nativePath);
+    QString shown;
+    std::optional<SshTarget> target;
+    switch (kind) {
+    case SourceKind::Remote:
+        target = SshTarget::Parse(name);
+        shown = target->Display();
+        break;
+    case SourceKind::StandardInput:
+        shown = StandardInputName();
+        break;
+    case SourceKind::Gzip:
+    case SourceKind::LocalFile:
+        shown = QFile::decodeName(AbsoluteNativePath(nativePath));
+        break;
+    }
+    if (CSkimtrailDoc* open = FindOpenFeed(shown))
+        return open;
+
+    std::unique_ptr<CSourceFeed> feed;
+    if (target) {
+        // One connection per host, shared by its logs; ~/.ssh as OpenSSH finds it.
+        const SshOptions options { {}, m_pPrompter, 10 };
+        feed = std::make_unique<CFollowFeed>(
+            std::make_unique<CSftpSource>(*target, CSshHost::Shared(*target, options)));
+    } else if (kind == SourceKind::StandardInput) {
+        feed = std::make_unique<CStreamFeed>(STDIN_FILENO);
+    } else {
+        feed = std::make_unique<CGzipFeed>(AbsoluteNativePath(nativePath), shown.toStdString());
+    }
+    auto document = std::make_unique<CSkimtrailDoc>();
+    document->MaxLogMiB = CSettingsKey::ReadDwordAt(
+        HKEY_CURRENT_USER, SETTINGS_BASE_PATH, "MaxLogMiB", DEFAULT_MAX_LOG_MIB);
+    if (!document->OpenFeed(std::move(feed), shown, kind)) {
+        Refuse(*document, error);
+        return nullptr;
+    }
+    return Show(std::move(document));
+}
+
+void CMultiDocTemplate::Refuse(const CSkimtrailDoc& document, QString* error) const
+{
+    if (error)
+        *error = document.OpenError;
+    else
+        QMessageBox::warning(m_pMainFrame, LoadString(AFX_IDS_APP_TITLE), document.OpenError);
+}
+
+CSkimtrailDoc* CMultiDocTemplate::FindOpenFeed(const QString& shownName) const
+{
+    const QList<QMdiSubWindow*> windows = m_pMainFrame->MDIClient()->subWindowList();
+    for (QMdiSubWindow* window : windows) {
+        auto* child = qobject_cast<CChildFrame*>(window);
+        if (!child || child->GetActiveDocument()->Kind() == SourceKind::LocalFile
+            || child->GetActiveDocument()->FilePath != shownName)
+            continue;
+        m_pMainFrame->MDIClient()->setActiveSubWindow(child);
+        return child->GetActiveDocument();
+    }
+    return nullptr;
+}
+
+CSkimtrailDoc* CMultiDocTemplate::Show(std::unique_ptr<CSkimtrailDoc> document)
+{
     CSkimtrailDoc* result = document.get();
     auto* child = new CChildFrame(std::move(document));
     ConnectDocument(result, child);
@@ -128,6 +206,10 @@ void CMultiDocTemplate::ConnectDocument(CSkimtrailDoc* document, CChildFrame* ch
             child->close();
             QMessageBox::warning(frame, LoadString(AFX_IDS_APP_TITLE), reason);
         });
+    // The text that could be read stays; the box says why the rest could not.
+    QObject::connect(document, &CSkimtrailDoc::ReadIncomplete, child, [frame](const QString& why) {
+        QMessageBox::warning(frame, LoadString(AFX_IDS_APP_TITLE), why);
+    });
 }
 
 CSkimtrailDoc* CMultiDocTemplate::FindOpenDocument(const QByteArray& path) const
@@ -136,7 +218,8 @@ CSkimtrailDoc* CMultiDocTemplate::FindOpenDocument(const QByteArray& path) const
     const QList<QMdiSubWindow*> windows = m_pMainFrame->MDIClient()->subWindowList();
     for (QMdiSubWindow* window : windows) {
         auto* child = qobject_cast<CChildFrame*>(window);
-        if (!child || CanonicalOrAbsolute(child->GetActiveDocument()->NativePath) != wanted)
+        if (!child || child->GetActiveDocument()->Kind() != SourceKind::LocalFile
+            || CanonicalOrAbsolute(child->GetActiveDocument()->NativePath) != wanted)
             continue;
         m_pMainFrame->MDIClient()->setActiveSubWindow(child);
         return child->GetActiveDocument();

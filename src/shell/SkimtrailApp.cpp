@@ -10,6 +10,7 @@
 #include "shell/InstanceChannel.h"
 #include "shell/LastSession.h"
 #include "shell/MainFrame.h"
+#include "source/OpenRemoteDlg.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -121,6 +122,9 @@ void CSkimtrailApp::SaveSession() const
         const auto* child = qobject_cast<CChildFrame*>(window);
         if (!child)
             continue;
+        // Standard input cannot be read again at the next start.
+        if (child->GetActiveDocument()->Kind() == SourceKind::StandardInput)
+            continue;
         if (child == active)
             session.Active = static_cast<int>(session.Files.size());
         session.Files.append(child->GetActiveDocument()->FilePath);
@@ -132,6 +136,7 @@ void CSkimtrailApp::RegisterCommands()
 {
     AddCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     AddCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    AddCommand(ID_FILE_OPEN_REMOTE, [this] { OnFileOpenRemote(); });
     AddCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     AddCommand(ID_APP_EXIT, [this] { m_pMainWnd->close(); });
     for (int index = 0; index < CRecentFileList::MAX_FILES; ++index) {
@@ -154,6 +159,13 @@ void CSkimtrailApp::OnFileOpen()
     const QStringList paths = QFileDialog::getOpenFileNames(
         m_pMainWnd.get(), QStringLiteral("Open"), QString(), QStringLiteral("All Files (*)"));
     OpenDocumentFiles(paths);
+}
+
+void CSkimtrailApp::OnFileOpenRemote()
+{
+    dlgOpenRemote dialog(m_pMainWnd.get());
+    if (dialog.exec() == QDialog::Accepted)
+        OpenDocumentFile(dialog.Target().Display());
 }
 
 void CSkimtrailApp::OnFilePrintSetup()

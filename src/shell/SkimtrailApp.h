@@ -53,6 +53,8 @@ private:
     void RegisterCommands();
     void OnAppAbout();
     void OnFileOpen();
+    // File > Open Remote...: a log on another host, named in a dialog.
+    void OnFileOpenRemote();
     void OnFilePrintSetup();
     void OnOpenRecentFile(int index);
     void OnOtherStart(const QStringList& files);

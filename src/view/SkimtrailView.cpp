@@ -412,8 +412,10 @@ void CSkimtrailView::UpdateAgeCaption()
 QString CSkimtrailView::CaptionPathOfDocument() const
 {
     const CSkimtrailDoc& document = *m_pDocument;
-    return CaptionPath(document.FilePath, document.Store.DroppedBytes > 0 ? document.CapBytes() : 0,
-        document.IsFileGone());
+    const QString path = CaptionPath(document.FilePath,
+        document.Store.DroppedBytes > 0 ? document.CapBytes() : 0, document.IsFileGone());
+    const QString note = document.SourceNote();
+    return note.isEmpty() ? path : path + QLatin1Char(' ') + note;
 }
 
 void CSkimtrailView::SetCaption(const QString& caption)

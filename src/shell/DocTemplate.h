@@ -1,9 +1,9 @@
 #pragma once
 
+#include "source/SourceNames.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include "source/SourceNames.h"
 
 #include <cstdint>
 #include <memory>

@@ -154,6 +154,9 @@ CSkimtrailDoc* CMultiDocTemplate::OpenFeed(
     auto document = std::make_unique<CSkimtrailDoc>();
     document->MaxLogMiB = CSettingsKey::ReadDwordAt(
         HKEY_CURRENT_USER, SETTINGS_BASE_PATH, "MaxLogMiB", DEFAULT_MAX_LOG_MIB);
+    // An archive is as old as its file, not as its reading.
+    if (kind == SourceKind::Gzip && QFileInfo::exists(shown))
+        document->ModifiedAtOpen = QFileInfo(shown).lastModified().toSecsSinceEpoch();
     if (!document->OpenFeed(std::move(feed), shown, kind)) {
         Refuse(*document, error);
         return nullptr;

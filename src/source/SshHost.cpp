@@ -91,7 +91,8 @@ CSshHost::CSshHost(const SshTarget& target, SshOptions options)
 {
     if (m_options.SshDir.empty())
         m_options.SshDir = UserSshDir();
-    m_name = (target.User.empty() ? std::string() : target.User + '@') + target.Host;
+    m_name = (target.User.empty() ? std::string() : target.User + '@') + target.Host
+        + (target.Port != 0 ? ':' + std::to_string(target.Port) : std::string());
     m_target.Path.clear();
 }
 

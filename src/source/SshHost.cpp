@@ -2,12 +2,14 @@
 
 #include <QUrl>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <libssh/callbacks.h>
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
 #include <map>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -29,6 +31,8 @@ std::string UserSshDir()
 }
 
 constexpr int PASSWORD_TRIES = 3;
+// How often a connect that waits for its host looks whether it must end.
+constexpr int CONNECT_CHECK_MS = 10;
 
 } // namespace
 
@@ -186,11 +190,30 @@ bool CSshHost::Connect(std::string& error)
     }
     ssh_options_set(m_session, SSH_OPTIONS_TIMEOUT, &timeout);
 
-    if (ssh_connect(m_session) != SSH_OK) {
+    // Connected without blocking, so that a log closed meanwhile need not wait for a host
+    // that never answers.
+    ssh_set_blocking(m_session, 0);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
+    int rc = SSH_AGAIN;
+    while ((rc = ssh_connect(m_session)) == SSH_AGAIN) {
+        {
+            std::lock_guard lock(m_socketLock);
+            m_socket = ssh_get_fd(m_session);
+        }
+        if (m_abandon || std::chrono::steady_clock::now() > giveUp) {
+            error = "cannot connect to " + m_name
+                + (m_abandon ? ": the log was closed" : ": the host does not answer");
+            Drop();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(CONNECT_CHECK_MS));
+    }
+    if (rc != SSH_OK) {
         error = "cannot connect to " + m_name + ": " + ssh_get_error(m_session);
         Drop();
         return false;
     }
+    ssh_set_blocking(m_session, 1);
     {
         std::lock_guard lock(m_socketLock);
         m_socket = ssh_get_fd(m_session);

@@ -9,9 +9,9 @@
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
 #include <map>
-#include <thread>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 

@@ -241,6 +241,28 @@ TEST_F(SftpSourceTest, AKeyWithAPassphraseAsksForIt)
     EXPECT_TRUE(Holds(m_prompter->Prompts[0], "passphrase: ")) << m_prompter->Prompts[0];
 }
 
+TEST_F(SftpSourceTest, AHostEntryOfTheSshConfigGivesHostNamePortUserAndKey)
+{
+    ASSERT_TRUE(Trust());
+    Write("app.log", "through an alias\n");
+    // Only a key that the config names can log in.
+    m_server.RevokeKeys();
+    std::string why;
+    const std::string key = m_server.ClientDir() + "/web_key";
+    ASSERT_TRUE(m_server.AddKey(key, "", why)) << why;
+    std::ofstream(m_server.ClientDir() + "/config")
+        << "Host web\n  HostName 127.0.0.1\n  Port " << m_server.Port() << "\n  User "
+        << CSshServer::UserName() << "\n  IdentityFile " << key << "\n";
+    const auto target = SshTarget::Parse(QString::fromStdString("web:" + RemotePath("app.log")));
+    ASSERT_TRUE(target.has_value());
+    CFollowFeed feed(
+        std::make_unique<CSftpSource>(*target, CSshHost::Shared(*target, Options())), 20);
+    FeedText text;
+    ASSERT_TRUE(TakeUntil(feed, text, [&] { return text.Text == "through an alias\n"; }))
+        << feed.Error();
+    EXPECT_TRUE(m_prompter->Prompts.empty());
+}
+
 struct BadPathCase
 {
     const char* name;

@@ -179,6 +179,9 @@ void CSkimtrailDoc::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
         return;
     }
+    // What arrived is taken at once, so that a long first read never piles up in the feed;
+    // the log shows it when the first read is over.
+    TakeFromFeed();
     if (m_feed->State() == FeedState::Connecting)
         return;
     Q_EMIT FirstReadDone(FinishFeedFirstRead());
@@ -218,6 +221,7 @@ bool CSkimtrailDoc::TakeFromFeed()
                 QStringLiteral("%1 was rotated or rewritten; reading it from its start")
                     .arg(FilePath));
         }
+        BytesRead = append.Offset;
         std::int64_t offset = 0;
         const auto size = static_cast<std::int64_t>(append.Bytes.size());
         while (offset < size) {

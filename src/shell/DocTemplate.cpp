@@ -140,20 +140,22 @@ CSkimtrailDoc* CMultiDocTemplate::OpenFeed(
     if (CSkimtrailDoc* open = FindOpenFeed(shown))
         return open;
 
+    auto document = std::make_unique<CSkimtrailDoc>();
+    document->MaxLogMiB = CSettingsKey::ReadDwordAt(
+        HKEY_CURRENT_USER, SETTINGS_BASE_PATH, "MaxLogMiB", DEFAULT_MAX_LOG_MIB);
     std::unique_ptr<CSourceFeed> feed;
     if (target) {
-        // One connection per host, shared by its logs; ~/.ssh as OpenSSH finds it.
+        // One connection per host, shared by its logs; ~/.ssh as OpenSSH finds it. Of a large
+        // file only the end that the log holds is fetched.
         const SshOptions options { {}, m_pPrompter, 10 };
         feed = std::make_unique<CFollowFeed>(
-            std::make_unique<CSftpSource>(*target, CSshHost::Shared(*target, options)));
+            std::make_unique<CSftpSource>(*target, CSshHost::Shared(*target, options)), 100,
+            document->CapBytes());
     } else if (kind == SourceKind::StandardInput) {
         feed = std::make_unique<CStreamFeed>(STDIN_FILENO);
     } else {
         feed = std::make_unique<CGzipFeed>(AbsoluteNativePath(nativePath), shown.toStdString());
     }
-    auto document = std::make_unique<CSkimtrailDoc>();
-    document->MaxLogMiB = CSettingsKey::ReadDwordAt(
-        HKEY_CURRENT_USER, SETTINGS_BASE_PATH, "MaxLogMiB", DEFAULT_MAX_LOG_MIB);
     // An archive is as old as its file, not as its reading.
     if (kind == SourceKind::Gzip && QFileInfo::exists(shown))
         document->ModifiedAtOpen = QFileInfo(shown).lastModified().toSecsSinceEpoch();

@@ -11,9 +11,10 @@ constexpr int LAST_RETRY_MS = 30000;
 
 } // namespace
 
-CFollowFeed::CFollowFeed(std::unique_ptr<CLogSource> source, int pollMs)
+CFollowFeed::CFollowFeed(std::unique_ptr<CLogSource> source, int pollMs, std::int64_t keepBytes)
     : m_source(std::move(source))
     , m_pollMs(pollMs)
+    , m_keepBytes(keepBytes)
 {
     m_worker = std::thread([this] { Run(); });
 }
@@ -33,6 +34,12 @@ bool CFollowFeed::Sleep(int ms)
 {
     std::unique_lock lock(m_stopMutex);
     return !m_stopSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop; });
+}
+
+bool CFollowFeed::Stopping()
+{
+    std::lock_guard lock(m_stopMutex);
+    return m_stop;
 }
 
 void CFollowFeed::Run()
@@ -105,19 +112,21 @@ bool CFollowFeed::Poll()
 
     const bool first = !m_opened;
     m_opened = true;
-    if (first)
+    if (first) {
         SetState(FeedState::Connecting);
+        // Of a file larger than what is kept, only its end is read.
+        if (stat.Length > m_keepBytes)
+            m_read = stat.Length - m_keepBytes;
+    }
+    const std::int64_t firstByte = m_read;
 
     // Read from a little before the end of what was read, to see that those bytes are still
     // the same: when not, the file was rewritten and reading starts over.
     bool checkTail = !m_tail.empty() && (stat.Length > m_read || m_checkTail);
     m_checkTail = false;
     while (m_read < stat.Length || checkTail) {
-        {
-            std::lock_guard lock(m_stopMutex);
-            if (m_stop)
-                return true;
-        }
+        if (!WaitForRoom([this] { return Stopping(); }))
+            return true;
         const std::int64_t back = checkTail ? static_cast<std::int64_t>(m_tail.size()) : 0;
         const std::int64_t n = std::min(stat.Length - m_read, SLICE_BYTES) + back;
         std::string bytes(static_cast<std::size_t>(n), '\0');
@@ -140,6 +149,7 @@ bool CFollowFeed::Poll()
         }
         if (bytes.empty())
             break;
+        const std::int64_t offset = m_read;
         m_read += static_cast<std::int64_t>(bytes.size());
         if (bytes.size() >= TAIL_BYTES)
             m_tail = bytes.substr(bytes.size() - TAIL_BYTES);
@@ -148,9 +158,9 @@ bool CFollowFeed::Poll()
                          .substr(m_tail.size() + bytes.size() > TAIL_BYTES
                                  ? m_tail.size() + bytes.size() - TAIL_BYTES
                                  : 0);
-        Put(std::move(bytes));
-        if (first && stat.Length > 0)
-            SetPercent(static_cast<int>(m_read * 100 / stat.Length));
+        Put(std::move(bytes), false, offset);
+        if (first && stat.Length > firstByte)
+            SetPercent(static_cast<int>((m_read - firstByte) * 100 / (stat.Length - firstByte)));
     }
     if (first)
         SetPercent(100);

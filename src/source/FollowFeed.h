@@ -3,6 +3,7 @@
 #include "source/LogSource.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -12,7 +13,9 @@
 class CFollowFeed : public CSourceFeed
 {
 public:
-    explicit CFollowFeed(std::unique_ptr<CLogSource> source, int pollMs = 100);
+    // keepBytes: the most of a file that is read when it is first opened (its end).
+    explicit CFollowFeed(
+        std::unique_ptr<CLogSource> source, int pollMs = 100, std::int64_t keepBytes = INT64_MAX);
     ~CFollowFeed() override;
     CFollowFeed(const CFollowFeed&) = delete;
     CFollowFeed& operator=(const CFollowFeed&) = delete;
@@ -28,10 +31,12 @@ private:
     bool Poll();
     // Sleeps up to ms, or less when asked to stop; false when asked to stop.
     bool Sleep(int ms);
+    bool Stopping();
     void StartOver();
 
     std::unique_ptr<CLogSource> m_source;
     const int m_pollMs;
+    const std::int64_t m_keepBytes;
     std::mutex m_stopMutex;
     std::condition_variable m_stopSignal;
     bool m_stop = false;

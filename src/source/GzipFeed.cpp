@@ -106,6 +106,8 @@ void CGzipFeed::Run()
         if (piece.size() >= PIECE_BYTES) {
             Put(std::move(piece));
             piece.clear();
+            if (!WaitForRoom([this] { return m_stop.load(); }))
+                break;
         }
         if (info.st_size > 0)
             SetPercent(static_cast<int>(std::min<std::int64_t>(consumed * 100 / info.st_size, 99)));

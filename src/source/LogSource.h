@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -62,6 +63,8 @@ struct SourceAppend
     // Reading started over at the beginning of another file (rotated or rewritten); Bytes
     // are that file's first bytes.
     bool StartOver = false;
+    // Where Bytes begin in the file read now.
+    std::int64_t Offset = 0;
     std::string Bytes;
 };
 
@@ -84,14 +87,22 @@ public:
     // Whether the document keeps polling it: false once it ended for good.
     bool Grows() const;
 
+    // The most a worker hands over before the document took it: a fast writer waits.
+    static constexpr std::int64_t MAX_PENDING_BYTES = std::int64_t { 64 } << 20;
+
 protected:
-    void Put(std::string bytes, bool startOver = false);
+    // Hands bytes over; offset: where they begin in the file, when not right after the last.
+    void Put(std::string bytes, bool startOver = false, std::int64_t offset = -1);
+    // Waits while more than MAX_PENDING_BYTES wait for the document; false when stopping()
+    // said to end meanwhile.
+    bool WaitForRoom(const std::function<bool()>& stopping) const;
     void SetState(FeedState state, const std::string& error = {});
     void SetPercent(int percent) { m_percent.store(percent); }
 
 private:
     mutable std::mutex m_mutex;
     std::vector<SourceAppend> m_pending;
+    std::int64_t m_pendingBytes = 0;
     FeedState m_state = FeedState::Connecting;
     std::string m_error;
     std::int64_t m_delivered = 0;

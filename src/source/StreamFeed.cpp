@@ -62,5 +62,12 @@ void CStreamFeed::Run()
             return;
         }
         Put(buffer.substr(0, static_cast<std::size_t>(got)));
+        // A writer faster than the window takes its text waits, as a pipe's writer does.
+        const bool room = WaitForRoom([this] {
+            pollfd wake = { m_wake[0], POLLIN, 0 };
+            return poll(&wake, 1, 0) > 0;
+        });
+        if (!room)
+            return;
     }
 }

@@ -99,6 +99,22 @@ TEST(FeedDocumentTest, AFeedThatStartsOverIsReadFromItsStartBelowTheOldText)
     EXPECT_TRUE(startedOver.at(0).at(0).toString().contains(QStringLiteral("web1:app.log")));
 }
 
+TEST(FeedDocumentTest, BytesReadIsWhereTheFileWasReadTo)
+{
+    // Only the end of a large file was fetched: reading goes on from the file's offset.
+    auto feed = std::make_unique<CScriptedFeed>();
+    CScriptedFeed* script = feed.get();
+    script->Put("the end\n", false, 1000);
+    script->SetState(FeedState::Live);
+    CSkimtrailDoc doc;
+    ASSERT_TRUE(doc.OpenFeed(std::move(feed), QStringLiteral("web1:big.log"), SourceKind::Remote));
+    EXPECT_EQ(TextOf(doc), "the end\n");
+    EXPECT_EQ(doc.BytesRead, 1008);
+    script->Put("next\n");
+    EXPECT_TRUE(doc.ReadAppended());
+    EXPECT_EQ(doc.BytesRead, 1013);
+}
+
 TEST(FeedDocumentTest, TheCaptionNoteSaysWhereTheFeedStands)
 {
     struct Case

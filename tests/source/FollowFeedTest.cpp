@@ -146,4 +146,26 @@ TEST(FollowFeedOpenTest, ALargeFirstReadArrivesInPiecesWithProgress)
     EXPECT_EQ(text.StartOvers, 0);
 }
 
+TEST(FollowFeedOpenTest, OfAFileLargerThanWhatIsKeptOnlyItsEndIsRead)
+{
+    auto file = std::make_shared<FakeFile>();
+    for (int i = 0; i < 100; ++i)
+        file->Bytes += "line " + std::to_string(i) + "\n";
+    const std::int64_t keep = 40;
+    CFollowFeed feed(std::make_unique<CFakeSource>(file), 5, keep);
+    std::vector<SourceAppend> appends;
+    FeedText text;
+    ASSERT_TRUE(TakeUntil(feed, text, [&] { return feed.State() == FeedState::Live; }));
+    text.Take(feed);
+    EXPECT_EQ(text.Text, file->Bytes.substr(file->Bytes.size() - keep));
+    EXPECT_EQ(feed.Delivered(), static_cast<std::int64_t>(file->Bytes.size()))
+        << "reading goes on at the file's end, not at what was kept";
+    {
+        std::lock_guard lock(file->Lock);
+        file->Bytes += "more\n";
+    }
+    ASSERT_TRUE(TakeUntil(feed, text, [&] { return text.Text.ends_with("line 99\nmore\n"); }));
+    EXPECT_EQ(text.StartOvers, 0);
+}
+
 } // namespace

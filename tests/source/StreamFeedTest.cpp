@@ -83,4 +83,28 @@ TEST_F(StreamFeedTest, EndOfInputKeepsTheTextAndEnds)
     EXPECT_EQ(feed.Delivered(), 7);
 }
 
+TEST_F(StreamFeedTest, AWriterFasterThanTheWindowWaitsAndLosesNothing)
+{
+    const std::int64_t total = CSourceFeed::MAX_PENDING_BYTES + (16 << 20);
+    std::thread writer([&] {
+        const std::string block(1 << 20, 'w');
+        for (std::int64_t written = 0; written < total;
+             written += static_cast<std::int64_t>(block.size()))
+            Write(block);
+        CloseWriter();
+    });
+    CStreamFeed feed(Reader());
+    // Nobody takes: what the feed holds stops near the bound, the writer waits.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LE(feed.Delivered(), CSourceFeed::MAX_PENDING_BYTES + (1 << 20));
+    std::int64_t taken = 0;
+    FeedText text;
+    ASSERT_TRUE(TakeUntil(feed, text, [&] {
+        taken += static_cast<std::int64_t>(text.Text.size());
+        text.Text.clear();
+        return feed.State() == FeedState::Ended && taken == total;
+    })) << taken;
+    writer.join();
+}
+
 } // namespace

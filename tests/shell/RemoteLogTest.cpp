@@ -1,12 +1,16 @@
 #include "ShellFixture.h"
 #include "SshServer.h"
 #include "document/SkimtrailDoc.h"
+#include "resources/ResourceIds.h"
 #include "shell/ChildFrame.h"
 #include "shell/LastSession.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSpinBox>
 
 #include <fstream>
 
@@ -94,6 +98,35 @@ TEST_F(RemoteLogTest, ARemoteLogFollowsAndIsKeptInRecentFilesAndTheSession)
     Frame().close();
     Settle();
     EXPECT_EQ(CLastSession::Read().Files, QStringList { name });
+}
+
+TEST_F(RemoteLogTest, OpenRemoteAsksForHostUserPortAndPathAndOpensThatLog)
+{
+    Append("app.log", "from the dialog\n");
+    Start({});
+    bool okWasGreyed = false;
+    const ModalWatcher watcher([&](QDialog& dialog) {
+        auto field = [&](const char* name) {
+            return dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
+        };
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("IDOK"));
+        auto* port = dialog.findChild<QSpinBox*>(QStringLiteral("IDC_REMOTE_PORT"));
+        ASSERT_TRUE(ok && port && field("IDC_REMOTE_HOST") && field("IDC_REMOTE_USER")
+            && field("IDC_REMOTE_PATH"));
+        okWasGreyed = !ok->isEnabled();
+        field("IDC_REMOTE_HOST")->setText(QStringLiteral("127.0.0.1"));
+        field("IDC_REMOTE_USER")->setText(QString::fromStdString(CSshServer::UserName()));
+        port->setValue(server.Port());
+        field("IDC_REMOTE_PATH")->setText(QString::fromStdString(server.Root() + "/app.log"));
+        ASSERT_TRUE(ok->isEnabled());
+        ok->click();
+    });
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_OPEN_REMOTE));
+    EXPECT_TRUE(okWasGreyed) << "OK waits for a host and a path";
+    CSkimtrailDoc* doc = Only();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(Until([&] { return TextOf(*doc) == "from the dialog\n"; }));
+    EXPECT_EQ(doc->FilePath, RemoteName("app.log"));
 }
 
 TEST_F(RemoteLogTest, AHostThatDoesNotAnswerLeavesTheWindowWorking)

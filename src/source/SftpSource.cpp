@@ -4,11 +4,12 @@
 #include <fcntl.h>
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
+#include <thread>
 
 namespace {
 
-// How long a log waits for its host's connection before looking whether it must end.
-constexpr auto LOCK_WAIT = std::chrono::milliseconds(100);
+// How often a log that waits for its host's connection looks whether it must end.
+constexpr auto LOCK_WAIT = std::chrono::milliseconds(5);
 
 const char* SftpReason(int code)
 {
@@ -43,10 +44,11 @@ void CSftpSource::Abort()
         m_host->Abort();
 }
 
-bool CSftpSource::Enter(std::unique_lock<std::timed_mutex>& lock, std::string& error, bool& lost)
+bool CSftpSource::Enter(std::unique_lock<std::mutex>& lock, std::string& error, bool& lost)
 {
     lock = std::unique_lock(m_host->Lock, std::defer_lock);
-    while (!lock.try_lock_for(LOCK_WAIT)) {
+    while (!lock.try_lock()) {
+        std::this_thread::sleep_for(LOCK_WAIT);
         if (m_abort) {
             error = "closed";
             lost = false;
@@ -83,7 +85,7 @@ void CSftpSource::Fail(const char* what, std::string& error, bool& lost)
 
 bool CSftpSource::Stat(SourceStat& stat, std::string& error, bool& lost)
 {
-    std::unique_lock<std::timed_mutex> lock;
+    std::unique_lock<std::mutex> lock;
     if (!Enter(lock, error, lost))
         return false;
     sftp_attributes attributes = sftp_stat(m_host->Sftp(), m_target.Path.c_str());
@@ -106,7 +108,7 @@ bool CSftpSource::Stat(SourceStat& stat, std::string& error, bool& lost)
 std::int64_t CSftpSource::ReadAt(
     std::int64_t offset, char* buffer, std::int64_t n, std::string& error, bool& lost)
 {
-    std::unique_lock<std::timed_mutex> lock;
+    std::unique_lock<std::mutex> lock;
     if (!Enter(lock, error, lost))
         return -1;
     sftp_file file = sftp_open(m_host->Sftp(), m_target.Path.c_str(), O_RDONLY, 0);
@@ -137,7 +139,7 @@ std::int64_t CSftpSource::ReadAt(
 
 bool CSftpSource::Reconnect(std::string& error)
 {
-    std::unique_lock<std::timed_mutex> lock;
+    std::unique_lock<std::mutex> lock;
     bool lost = false;
     if (!Enter(lock, error, lost))
         return false;

@@ -20,7 +20,7 @@ public:
 
 private:
     // Takes the host's lock and makes sure it is connected; false with error and lost set.
-    bool Enter(std::unique_lock<std::timed_mutex>& lock, std::string& error, bool& lost);
+    bool Enter(std::unique_lock<std::mutex>& lock, std::string& error, bool& lost);
     void Fail(const char* what, std::string& error, bool& lost);
 
     SshTarget m_target;

@@ -71,7 +71,7 @@ public:
     // The host of target, shared with the other logs open on it.
     static std::shared_ptr<CSshHost> Shared(const SshTarget& target, const SshOptions& options);
 
-    std::timed_mutex Lock;
+    std::mutex Lock;
     // Connects, checks the host key and logs in unless connected. False with error set.
     bool Connect(std::string& error);
     // Forgets a connection that broke, so that the next Connect makes a new one.

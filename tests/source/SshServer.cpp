@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 
 #include <arpa/inet.h>
@@ -52,16 +51,31 @@ bool Accepts(int port)
     return ok;
 }
 
+std::string ReadAll(const std::string& path);
+
+// Runs a command to its end; false with why set (what it said) when it fails.
 bool Run(const std::vector<std::string>& command, std::string& why)
 {
-    QStringList arguments;
-    for (std::size_t i = 1; i < command.size(); ++i)
-        arguments << QString::fromStdString(command[i]);
-    QProcess process;
-    process.start(QString::fromStdString(command[0]), arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        why = command[0] + " failed: " + process.readAllStandardError().toStdString()
-            + process.errorString().toStdString();
+    char errors[] = "/tmp/skimtrail-ssh-XXXXXX";
+    const int errorFd = mkstemp(errors);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(errorFd, 2);
+        std::vector<char*> argv;
+        for (const std::string& argument : command)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = -1;
+    if (pid > 0)
+        waitpid(pid, &status, 0);
+    close(errorFd);
+    const std::string said = ReadAll(errors);
+    unlink(errors);
+    if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        why = command[0] + " failed: " + said;
         return false;
     }
     return true;

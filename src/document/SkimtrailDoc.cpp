@@ -187,6 +187,11 @@ void CSkimtrailDoc::timerEvent(QTimerEvent* event)
     Q_EMIT FirstReadDone(FinishFeedFirstRead());
 }
 
+bool CSkimtrailDoc::IsFileGone() const
+{
+    return m_feed ? m_feed->Gone() : m_fileGone;
+}
+
 QString CSkimtrailDoc::SourceNote() const
 {
     if (!m_feed || m_feedFirstRead)

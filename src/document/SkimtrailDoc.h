@@ -63,7 +63,7 @@ public:
     // How much of one log is held at most, in bytes.
     std::int64_t CapBytes() const;
     // The path names no file at the moment (deleted, or moved away and not yet replaced).
-    bool IsFileGone() const { return m_fileGone; }
+    bool IsFileGone() const;
 
     // The title that the child window and its tab show (the view keeps it current).
     const QString& GetTitle() const { return m_title; }

@@ -96,10 +96,14 @@ bool CFollowFeed::Poll()
         // come back, as a local log does.
         if (!m_opened)
             SetState(FeedState::Failed, error);
+        else
+            SetGone(true);
         return true;
     }
 
-    bool startOver = false;
+    // Whatever appears where a vanished file was is another file.
+    bool startOver = Gone();
+    SetGone(false);
     if (m_opened) {
         if (m_identity && stat.Identity && *m_identity != *stat.Identity)
             startOver = true;

@@ -86,6 +86,8 @@ public:
     std::int64_t Delivered() const;
     // Whether the document keeps polling it: false once it ended for good.
     bool Grows() const;
+    // The file read so far is no longer there (deleted, or moved away and not yet replaced).
+    bool Gone() const { return m_gone.load(); }
 
     // The most a worker hands over before the document took it: a fast writer waits.
     static constexpr std::int64_t MAX_PENDING_BYTES = std::int64_t { 64 } << 20;
@@ -98,6 +100,7 @@ protected:
     bool WaitForRoom(const std::function<bool()>& stopping) const;
     void SetState(FeedState state, const std::string& error = {});
     void SetPercent(int percent) { m_percent.store(percent); }
+    void SetGone(bool gone) { m_gone.store(gone); }
 
 private:
     mutable std::mutex m_mutex;
@@ -107,4 +110,5 @@ private:
     std::string m_error;
     std::int64_t m_delivered = 0;
     std::atomic<int> m_percent { -1 };
+    std::atomic<bool> m_gone { false };
 };

@@ -109,6 +109,11 @@ TEST_P(FollowFeedTest, ReadsOnlyWhatIsNewAndStartsOverForAnotherFile)
         std::lock_guard lock(file->Lock);
         c.change(*file);
     }
+    if (file->Missing) {
+        ASSERT_TRUE(TakeUntil(feed, text, [&] { return feed.Gone(); }));
+        std::lock_guard lock(file->Lock);
+        file->Missing = false;
+    }
     if (file->Down) {
         ASSERT_TRUE(TakeUntil(feed, text, [&] { return feed.State() == FeedState::Retrying; }));
         EXPECT_EQ(feed.Error(), "connection lost, retrying");
@@ -119,6 +124,7 @@ TEST_P(FollowFeedTest, ReadsOnlyWhatIsNewAndStartsOverForAnotherFile)
     ASSERT_TRUE(TakeUntil(feed, text, [&] { return text.Text == c.text; })) << text.Text;
     EXPECT_EQ(text.StartOvers, c.startOver ? 1 : 0);
     EXPECT_EQ(feed.State(), FeedState::Live);
+    EXPECT_FALSE(feed.Gone());
     EXPECT_EQ(feed.Delivered(), static_cast<std::int64_t>(std::string(c.text).size()));
 }
 

@@ -88,6 +88,12 @@ const ChangeCase CHANGE_CASES[] = {
             f.Bytes = "old line\nfresh\n";
         },
         "old line\nfresh\n", true },
+    { "deleted, then written anew longer",
+        [](FakeFile& f) {
+            f.Missing = true;
+            f.Bytes = "old line\nand more\n";
+        },
+        "old line\nand more\n", true },
     { "connection lost, then appended, then back", [](FakeFile& f) { f.Down = true; },
         "old line\nwhile away\n", false },
 };

@@ -734,12 +734,12 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
         EXPECT_TRUE(shown);
         return items;
     };
-    // The log window's Edit popup, each item as the view's route says; what nobody handles
-    // (Copy and Select All so far) is greyed.
+    // The log window's Edit popup, each item as the view's route says: Copy only while
+    // something is selected.
     const auto expectItems = [](const std::vector<Item>& items, bool tags, bool selection) {
         const std::vector<Item> expected = {
-            { QStringLiteral("&Copy\tCtrl+C"), false },
-            { QStringLiteral("Select &All\tCtrl+A"), false },
+            { QStringLiteral("&Copy\tCtrl+C"), selection },
+            { QStringLiteral("Select &All\tCtrl+A"), true },
             { QString(), false },
             { QStringLiteral("&Find"), true },
             { QStringLiteral("Find &Next\tF3"), true },

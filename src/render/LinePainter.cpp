@@ -1,5 +1,6 @@
 #include "render/LinePainter.h"
 
+#include "render/HighlightRules.h"
 #include "render/Utf8Cells.h"
 #include "textstore/TextStore.h"
 
@@ -59,11 +60,18 @@ CLinePainter::CLinePainter(const CLogRenderer& renderer, QPainter& painter, cons
         renderer.m_rawFont.glyphIndexesForChars(ascii, 128, m_asciiGlyphs, &count);
 }
 
-void CLinePainter::DrawLineText(std::int32_t line, std::int64_t x, int y, std::int64_t origin)
+void CLinePainter::DrawLineText(
+    std::int32_t line, std::int64_t x, int y, std::int64_t origin, const LineHighlight* highlight)
 {
+    m_highlight = highlight;
+    m_nextSpan = 0;
+    m_lastColumn = 0;
     const std::int32_t length = VisibleLength(m_store, line);
-    if (length <= 0)
+    if (length <= 0) {
+        if (highlight != nullptr && highlight->LineRule >= 0)
+            DrawRun(x, x, y, SAttributes { false, 0, highlight->LineRule }, true);
         return;
+    }
     const auto* text
         = reinterpret_cast<const unsigned char*>(m_store.Text + m_store.Lines[line].Offset);
     const std::int64_t lineX = x;
@@ -133,10 +141,23 @@ void CLinePainter::DrawPlainText(
     FlushCells(x, cellX, y, ToQRgb(color), ToQRgb(back));
 }
 
-CLinePainter::SAttributes CLinePainter::AttributesAt(std::int32_t line, std::int32_t column) const
+CLinePainter::SAttributes CLinePainter::AttributesAt(std::int32_t line, std::int32_t column)
 {
     SAttributes attributes;
     m_store.GetCharAttributes(line, column, &attributes.Selected, &attributes.Countdown);
+    if (m_highlight == nullptr)
+        return attributes;
+    // Columns come in ascending order but for one look back at the start of a line.
+    const auto& spans = m_highlight->Spans;
+    if (column < m_lastColumn)
+        m_nextSpan = 0;
+    m_lastColumn = column;
+    while (m_nextSpan < spans.size() && spans[m_nextSpan].End <= column)
+        ++m_nextSpan;
+    if (m_nextSpan < spans.size() && spans[m_nextSpan].Start <= column)
+        attributes.Rule = spans[m_nextSpan].Rule;
+    else
+        attributes.Rule = m_highlight->LineRule;
     return attributes;
 }
 
@@ -153,12 +174,30 @@ void CLinePainter::DrawRun(
         // A countdown outside the gradient (set by hand on a slot) is clamped into it.
         const std::int32_t index = std::clamp(attributes.Countdown, 0, 99);
         const COLORREF gradient = r.FadeGradient[index];
-        color = ToQRgb(gradient == COLOR_USE_TEXT ? r.TextColor : gradient);
-        back = ToQRgb(r.TextBackColor);
+        const HighlightRule* rule = RuleOf(attributes.Rule);
+        // Fading text keeps its gradient over a rule's background.
+        if (rule != nullptr && index == 0)
+            color = ToQRgb(rule->TextColor);
+        else
+            color = ToQRgb(gradient == COLOR_USE_TEXT ? r.TextColor : gradient);
+        back = ToQRgb(rule != nullptr ? rule->BackColor : r.TextBackColor);
     }
     FlushCells(start, end, y, color, back);
-    if (attributes.Selected && last)
+    if (!last)
+        return;
+    if (attributes.Selected)
         FillSpan(end, m_right, y, back);
+    else if (const HighlightRule* lineRule = RuleOf(m_highlight ? m_highlight->LineRule : -1))
+        FillSpan(end, m_right, y, ToQRgb(lineRule->BackColor));
+}
+
+const HighlightRule* CLinePainter::RuleOf(std::int32_t rule) const
+{
+    if (rule < 0 || !m_renderer.Highlights)
+        return nullptr;
+    const auto& rules = m_renderer.Highlights->Rules();
+    return static_cast<std::size_t>(rule) < rules.size() ? &rules[static_cast<std::size_t>(rule)]
+                                                         : nullptr;
 }
 
 void CLinePainter::AddCell(char32_t glyph, std::int64_t x, std::int64_t width)

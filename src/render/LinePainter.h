@@ -11,6 +11,8 @@
 #include <vector>
 
 class CTextStore;
+struct HighlightRule;
+struct LineHighlight;
 class QPainter;
 
 // The cell metrics of a renderer's last paint: its character width, tab stops and gutter.
@@ -28,8 +30,9 @@ public:
         const CTextStore& store, CCellCheckpoints& checkpoints);
 
     // Draws the line from column 0 at (x, y), as runs of equal attributes. Tab stops count
-    // from origin.
-    void DrawLineText(std::int32_t line, std::int64_t x, int y, std::int64_t origin);
+    // from origin. A highlight colours the text that is neither selected nor fading.
+    void DrawLineText(std::int32_t line, std::int64_t x, int y, std::int64_t origin,
+        const LineHighlight* highlight = nullptr);
     // Draws plain ASCII (a line number) with the cells filled in back.
     void DrawPlainText(const char* text, int length, int x, int y, COLORREF color, COLORREF back);
 
@@ -38,6 +41,7 @@ private:
     {
         bool Selected = false;
         std::int32_t Countdown = 0;
+        std::int32_t Rule = -1;
         bool operator==(const SAttributes&) const = default;
     };
     // Text the display font lacks a glyph for (a character, or one with combining marks that
@@ -49,7 +53,8 @@ private:
         std::int64_t Width;
     };
 
-    SAttributes AttributesAt(std::int32_t line, std::int32_t column) const;
+    SAttributes AttributesAt(std::int32_t line, std::int32_t column);
+    const HighlightRule* RuleOf(std::int32_t rule) const;
     void DrawRun(std::int64_t start, std::int64_t end, int y, SAttributes attributes, bool last);
     void AddCell(char32_t glyph, std::int64_t x, std::int64_t width);
     // A character with the combining marks that follow it, drawn in the character's cells.
@@ -74,4 +79,9 @@ private:
     std::vector<quint32> m_glyphs;
     std::vector<QPointF> m_positions;
     std::vector<SFallback> m_fallbacks;
+    // The rules' colouring of the line being drawn (null: none) and the first of its spans
+    // that may hold the next column asked.
+    const LineHighlight* m_highlight = nullptr;
+    std::size_t m_nextSpan = 0;
+    std::int32_t m_lastColumn = 0;
 };

@@ -1,5 +1,6 @@
 #include "render/LogRenderer.h"
 
+#include "render/HighlightRules.h"
 #include "render/LinePainter.h"
 #include "render/MemoryDC.h"
 #include "textstore/TextStore.h"
@@ -66,12 +67,17 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
     painter.fillRect(QRect(0, 0, gutterFill, rect.height()), lineBack);
 
     CLinePainter lines(*this, painter, rect, store, m_cellCheckpoints);
+    const CHighlightRules* rules
+        = Highlights && !Highlights->Inactive() ? Highlights.get() : nullptr;
+    if (rules != nullptr && !m_highlightCache)
+        m_highlightCache = std::make_shared<CHighlightCache>();
     const std::int64_t origin = FirstColumnX - static_cast<std::int64_t>(CharWidth) * FirstColumn;
     for (std::int64_t line = FirstLine; line < last; ++line, y += LineHeight) {
         if (line < 0)
             continue;
         const auto index = static_cast<std::int32_t>(line);
-        lines.DrawLineText(index, GutterWidth + origin, y, origin);
+        lines.DrawLineText(index, GutterWidth + origin, y, origin,
+            rules != nullptr ? &m_highlightCache->For(*rules, store, index) : nullptr);
         painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
         DrawLineNumber(lines, store, index, y);
         if ((store.Lines[index].Marks & MARK_TAG) != 0) {

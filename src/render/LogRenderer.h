@@ -12,6 +12,8 @@
 #include <memory>
 #include <span>
 
+class CHighlightCache;
+class CHighlightRules;
 class CLinePainter;
 class CTextStore;
 class QPainter;
@@ -105,6 +107,8 @@ public:
     // less one (DroppedLines + index), oldest first: a rule is drawn above each such line.
     // Points into the owner's list, which must stay put until the paint is done.
     std::span<const std::int64_t> StartOverLines;
+    // The highlight rules the text is coloured by; none: as without rules. Shared by every view.
+    std::shared_ptr<const CHighlightRules> Highlights;
 
 private:
     friend class CLinePainter;
@@ -122,4 +126,6 @@ private:
     int m_gutterDigits = 0;
     // Known cell positions in long lines, kept from one paint to the next.
     CCellCheckpoints m_cellCheckpoints;
+    // The rules' colouring of the lines painted lately; made on the first paint with rules.
+    std::shared_ptr<CHighlightCache> m_highlightCache;
 };

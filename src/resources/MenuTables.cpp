@@ -58,6 +58,8 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
             { ID_SEPARATOR },
             { ID_CLEAR_TAGS },
             { ID_CLEAR_SELECTION },
+            { ID_SEPARATOR },
+            { ID_HIGHLIGHTING },
         } },
     { "&View",
         {

@@ -9,6 +9,8 @@
 #include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
 #include "settings/ColorNotice.h"
+#include "settings/HighlightDlg.h"
+#include "settings/HighlightStore.h"
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
 #include "settings/StoredColors.h"
@@ -131,6 +133,12 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     // The colours are the user's: a Save from any window recolours this one too.
     connect(
         &CColorNotice::Instance(), &CColorNotice::ColorsSaved, this, &CSkimtrailView::LoadColors);
+    // So are the highlight rules: every log paints with the ones saved last.
+    Renderer.Highlights = CHighlightNotice::Instance().Current();
+    connect(&CHighlightNotice::Instance(), &CHighlightNotice::RulesSaved, this, [this] {
+        Renderer.Highlights = CHighlightNotice::Instance().Current();
+        Repaint();
+    });
     RegisterCommands();
 
     const int extent = ScrollBarExtent();
@@ -700,6 +708,11 @@ void CSkimtrailView::RegisterCommands()
             state.Enabled = extent > 0;
         });
     AddCommand(ID_SETTINGS, [this] { OnSettings(); });
+    AddCommand(ID_HIGHLIGHTING, [] {
+        // Without a parent, as the rules concern every log; a Save reaches every view.
+        dlgHighlighting dialog;
+        dialog.exec();
+    });
     AddCommand(
         ID_EDIT_COPY, [this] { OnCopy(); },
         [this](CommandState& state) {

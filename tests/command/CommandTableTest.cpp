@@ -91,6 +91,8 @@ TEST(CommandTable, MenuTextsKeysAndPromptsOfCommands)
         { ID_FOLLOW_END, "&Follow End\tCtrl+End", Qt::CTRL | Qt::Key_End,
             "Keep the end of the log in view as it grows" },
         { ID_FILE_CLOSE_ALL, "Close A&ll", std::nullopt, "Close every open log" },
+        { ID_HIGHLIGHTING, "&Highlighting...", std::nullopt,
+            "Colour the lines or the text that match patterns, in every log" },
         { ID_FILE_MRU_FILE1, "Recent File", std::nullopt, "Open this document" },
         { ID_FILE_MRU_LAST, "", std::nullopt, "Open this document" },
     };
@@ -124,7 +126,8 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
                 0, ID_APP_EXIT } },
         { IDR_LOGTYPE, "&Edit",
             { ID_EDIT_COPY, ID_EDIT_SELECT_ALL, 0, ID_FIND, ID_FIND_NEXT, ID_FIND_PREVIOUS, 0,
-                ID_NEXT_TAG, ID_PREV_TAG, ID_GOTO_LINE, 0, ID_CLEAR_TAGS, ID_CLEAR_SELECTION } },
+                ID_NEXT_TAG, ID_PREV_TAG, ID_GOTO_LINE, 0, ID_CLEAR_TAGS, ID_CLEAR_SELECTION, 0,
+                ID_HIGHLIGHTING } },
         { IDR_LOGTYPE, "&View", { ID_VIEW_STATUS_BAR, 0, ID_FOLLOW_END } },
     };
     for (const auto& expected : cases) {

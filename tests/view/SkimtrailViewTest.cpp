@@ -751,6 +751,8 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QString(), false },
             { QStringLiteral("Clear &Tags"), tags },
             { QStringLiteral("Clear &Selection"), selection },
+            { QString(), false },
+            { QStringLiteral("&Highlighting..."), true },
         };
         ASSERT_EQ(items.size(), expected.size());
         for (std::size_t index = 0; index < items.size(); ++index) {

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <string_view>
@@ -58,7 +59,6 @@ dlgHighlighting::dlgHighlighting(QWidget* parent)
     BuildControls();
     FillList();
     m_lbRules->setCurrentRow(m_rules.empty() ? -1 : 0);
-    ShowRule(m_lbRules->currentRow());
     UpdatePreview();
 }
 
@@ -164,16 +164,19 @@ void dlgHighlighting::BuildControls()
 
 void dlgHighlighting::FillList()
 {
-    m_bShowing = true;
     const int current = m_lbRules->currentRow();
-    m_lbRules->clear();
-    for (const HighlightRule& rule : m_rules) {
-        auto* item = new QListWidgetItem(ListText(rule), m_lbRules);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(rule.Enabled ? Qt::Checked : Qt::Unchecked);
+    {
+        // Items being made report changes that are none of the user's.
+        const QSignalBlocker blocker(m_lbRules);
+        m_lbRules->clear();
+        for (const HighlightRule& rule : m_rules) {
+            auto* item = new QListWidgetItem(ListText(rule), m_lbRules);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(rule.Enabled ? Qt::Checked : Qt::Unchecked);
+        }
+        m_lbRules->setCurrentRow(std::min(current, static_cast<int>(m_rules.size()) - 1));
     }
-    m_bShowing = false;
-    m_lbRules->setCurrentRow(std::min(current, static_cast<int>(m_rules.size()) - 1));
+    ShowRule(m_lbRules->currentRow());
 }
 
 void dlgHighlighting::ShowRule(int row)
@@ -207,9 +210,10 @@ void dlgHighlighting::TakeEdits()
         rule.TextColor = m_cbTextColor.GetCurrentColor();
     if (m_cbBackColor.currentIndex() >= 0)
         rule.BackColor = m_cbBackColor.GetCurrentColor();
-    m_bShowing = true;
-    m_lbRules->item(row)->setText(ListText(rule));
-    m_bShowing = false;
+    {
+        const QSignalBlocker blocker(m_lbRules);
+        m_lbRules->item(row)->setText(ListText(rule));
+    }
     m_stPatternError->setText(PatternError(rule));
     UpdatePreview();
 }
@@ -251,7 +255,6 @@ void dlgHighlighting::OnRemove()
         return;
     m_rules.erase(m_rules.begin() + row);
     FillList();
-    ShowRule(m_lbRules->currentRow());
     UpdatePreview();
 }
 

@@ -90,6 +90,30 @@ void CLinePainter::DrawLineText(
         return;
     }
 
+    DrawCells(line, cursor, x, y);
+}
+
+void CLinePainter::DrawRowText(std::int32_t line, std::int32_t start, std::int32_t end,
+    std::int64_t x, int y, const LineHighlight* highlight)
+{
+    m_highlight = highlight;
+    m_nextSpan = 0;
+    m_lastColumn = 0;
+    const auto* text
+        = reinterpret_cast<const unsigned char*>(m_store.Text + m_store.Lines[line].Offset);
+    m_metrics.TextX = 0;
+    CCellCursor cursor(m_metrics, text, end, SCellPos { start, 0 });
+    if (cursor.AtEnd()) {
+        // An empty line: only a whole-line rule shows.
+        if (highlight != nullptr && highlight->LineRule >= 0)
+            DrawRun(x, x, y, SAttributes { false, 0, highlight->LineRule }, true);
+        return;
+    }
+    DrawCells(line, cursor, x, y);
+}
+
+void CLinePainter::DrawCells(std::int32_t line, CCellCursor& cursor, std::int64_t x, int y)
+{
     // A multi-byte character takes the attributes of its first byte: a run boundary inside
     // it (a selection or an append that splits the sequence) moves to the cell's start.
     SAttributes run = AttributesAt(line, cursor.Pos().Byte);

@@ -33,6 +33,11 @@ public:
     // from origin. A highlight colours the text that is neither selected nor fading.
     void DrawLineText(std::int32_t line, std::int64_t x, int y, std::int64_t origin,
         const LineHighlight* highlight = nullptr);
+    // Draws the bytes [start, end) of the line as one wrapped row from (x, y), tab stops
+    // counted from x; the row's colours run on to the right edge where the selection or a
+    // whole-line rule goes on past it.
+    void DrawRowText(std::int32_t line, std::int32_t start, std::int32_t end, std::int64_t x, int y,
+        const LineHighlight* highlight = nullptr);
     // Draws plain ASCII (a line number) with the cells filled in back.
     void DrawPlainText(const char* text, int length, int x, int y, COLORREF color, COLORREF back);
 
@@ -54,6 +59,8 @@ private:
     };
 
     SAttributes AttributesAt(std::int32_t line, std::int32_t column);
+    // Draws the cells from the cursor on, the first at x, as runs of equal attributes.
+    void DrawCells(std::int32_t line, CCellCursor& cursor, std::int64_t x, int y);
     const HighlightRule* RuleOf(std::int32_t rule) const;
     void DrawRun(std::int64_t start, std::int64_t end, int y, SAttributes attributes, bool last);
     void AddCell(char32_t glyph, std::int64_t x, std::int64_t width);

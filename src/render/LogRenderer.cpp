@@ -3,6 +3,7 @@
 #include "render/HighlightRules.h"
 #include "render/LinePainter.h"
 #include "render/MemoryDC.h"
+#include "render/WrapLayout.h"
 #include "textstore/TextStore.h"
 
 #include <QFontMetrics>
@@ -71,6 +72,10 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
         = Highlights && !Highlights->Inactive() ? Highlights.get() : nullptr;
     if (rules != nullptr && !m_highlightCache)
         m_highlightCache = std::make_shared<CHighlightCache>();
+    if (WordWrap) {
+        PaintWrapped(painter, rect, store, lines, rules);
+        return;
+    }
     const std::int64_t origin = FirstColumnX - static_cast<std::int64_t>(CharWidth) * FirstColumn;
     for (std::int64_t line = FirstLine; line < last; ++line, y += LineHeight) {
         if (line < 0)
@@ -87,6 +92,69 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
     }
     painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
     DrawStartOverRules(painter, rect, store, last);
+}
+
+std::int64_t CLogRenderer::WrapWidth(int rectWidth) const
+{
+    return std::max<std::int64_t>(CharWidth, static_cast<std::int64_t>(rectWidth) - GutterWidth);
+}
+
+void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
+    CLinePainter& lines, const CHighlightRules* rules)
+{
+    const int gutterFill = GutterWidth - 2;
+    const QColor lineBack = ToQColor(LineBackColor);
+    const SCellMetrics metrics = CellMetricsOf(*this);
+    const std::int64_t width = WrapWidth(rect.width());
+    int y = FirstLineY;
+    std::int32_t line = std::clamp(FirstLine, 0, store.LineCount - 1);
+    std::int32_t row = Wrap.RowOfByte(store, line, metrics, width, FirstRowByte);
+    for (; line < store.LineCount && y < rect.height(); ++line, row = 0) {
+        const std::vector<std::int32_t>& starts = Wrap.RowStarts(store, line, metrics, width);
+        const auto rows = static_cast<std::int32_t>(starts.size());
+        const std::int32_t length = std::max(0, VisibleLength(store, line));
+        const LineHighlight* highlight
+            = rules != nullptr ? &m_highlightCache->For(*rules, store, line) : nullptr;
+        if (row == 0) {
+            for (const std::int64_t start : StartOverLines) {
+                if (start - store.DroppedLines == line)
+                    painter.fillRect(
+                        QRect(GutterWidth, y - 1, rect.right() + 1 - GutterWidth, 2), lineBack);
+            }
+        }
+        for (; row < rows && y < rect.height(); ++row, y += LineHeight) {
+            const std::int32_t end
+                = row + 1 < rows ? starts[static_cast<std::size_t>(row) + 1] : length;
+            lines.DrawRowText(
+                line, starts[static_cast<std::size_t>(row)], end, GutterWidth, y, highlight);
+            painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
+            if (row != 0) {
+                DrawContinuationMark(painter, y);
+                continue;
+            }
+            DrawLineNumber(lines, store, line, y);
+            if ((store.Lines[line].Marks & MARK_TAG) != 0) {
+                painter.fillRect(
+                    QRect(1, y + 1, 2 * CharWidth - 2, LineHeight - 2), ToQColor(TagColor));
+            }
+        }
+    }
+    painter.fillRect(QRect(0, y, gutterFill, std::max(0, rect.height() - y)), lineBack);
+}
+
+void CLogRenderer::DrawContinuationMark(QPainter& painter, int y) const
+{
+    // A small hooked arrow at the right of the gutter: this row goes on with the line above.
+    const QColor mark = ToQColor(LineColor);
+    const int right = GutterWidth - 2 - CharWidth / 2;
+    const int left = right - CharWidth - 2;
+    const int top = y + LineHeight / 4;
+    const int middle = y + LineHeight * 5 / 8;
+    painter.fillRect(QRect(left, top, 1, middle - top), mark);
+    painter.fillRect(QRect(left, middle, right - left, 1), mark);
+    for (int step = 1; step <= 3; ++step) {
+        painter.fillRect(QRect(right - step, middle - step, 1, 2 * step + 1), mark);
+    }
 }
 
 void CLogRenderer::DrawStartOverRules(

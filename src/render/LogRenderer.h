@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/CellLayout.h"
+#include "render/WrapLayout.h"
 
 #include <QColor>
 #include <QFont>
@@ -109,6 +110,16 @@ public:
     std::span<const std::int64_t> StartOverLines;
     // The highlight rules the text is coloured by; none: as without rules. Shared by every view.
     std::shared_ptr<const CHighlightRules> Highlights;
+    // Long lines wrap at the text area's width into rows. FirstLine is then the line of the
+    // top row and FirstRowByte the first byte of that row (a byte inside it is taken to mean
+    // its row); FirstLineY still moves the rows up, the column fields are not used.
+    bool WordWrap = false;
+    std::int32_t FirstRowByte = 0;
+    // The rows of the lines wrapped lately; the view scrolls through the same ones it paints.
+    CWrapLayout Wrap;
+
+    // The width lines wrap at in a paint rectangle of the given width.
+    std::int64_t WrapWidth(int rectWidth) const;
 
 private:
     friend class CLinePainter;
@@ -117,6 +128,9 @@ private:
     void MeasureFont(const CTextStore& store);
     void DrawLineNumber(
         CLinePainter& lines, const CTextStore& store, std::int32_t line, int y) const;
+    void PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
+        CLinePainter& lines, const CHighlightRules* rules);
+    void DrawContinuationMark(QPainter& painter, int y) const;
     void DrawStartOverRules(
         QPainter& painter, const QRect& rect, const CTextStore& store, std::int64_t last) const;
 

@@ -65,6 +65,7 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
         {
             { ID_VIEW_STATUS_BAR },
             { ID_SEPARATOR },
+            { ID_VIEW_WORD_WRAP },
             { ID_FOLLOW_END },
         } },
     { "&Window",

@@ -19,6 +19,7 @@
 #include "view/MouseSelection.h"
 #include "view/ScrollRange.h"
 #include "view/SelectionCopy.h"
+#include "view/WrappedRows.h"
 
 #include <QCursor>
 #include <QGridLayout>
@@ -45,6 +46,8 @@ namespace {
 
 constexpr int TIMER_PERIOD_MS = 100;
 constexpr int PAGE_LINES = 5;
+// The value that remembers whether new windows wrap long lines.
+constexpr const char* WORD_WRAP_VALUE = "WordWrap";
 // Said in the caption once the file outgrew what a log can hold, so that the user knows the
 // end of the file is not shown.
 const QString SIZE_LIMIT_NOTE = QStringLiteral(" (stopped reading at 2 GiB)");
@@ -130,6 +133,9 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     // A click gives the log the keys.
     setFocusPolicy(Qt::StrongFocus);
     ReadColors();
+    m_wordWrap
+        = CSettingsKey::ReadDwordAt(HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, 0) != 0;
+    Renderer.WordWrap = m_wordWrap;
     // The colours are the user's: a Save from any window recolours this one too.
     connect(
         &CColorNotice::Instance(), &CColorNotice::ColorsSaved, this, &CSkimtrailView::LoadColors);
@@ -169,6 +175,8 @@ bool CSkimtrailView::UpdateScrollBars()
 {
     if (Renderer.LineHeight == 0)
         return false;
+    if (m_wordWrap)
+        return UpdateWrappedBars();
     const CTextStore& store = m_pDocument->Store;
     const std::int64_t lineCount = store.LineCount;
     const std::int64_t longestLine = store.LongestLine;
@@ -216,6 +224,84 @@ bool CSkimtrailView::UpdateScrollBars()
     return true;
 }
 
+bool CSkimtrailView::UpdateWrappedBars()
+{
+    const CTextStore& store = m_pDocument->Store;
+    const int extent = ScrollBarExtent();
+    const bool atBottom = IsFollowing();
+    const std::int64_t dropped = store.DroppedLines - m_droppedLinesSeen;
+    m_droppedLinesSeen = store.DroppedLines;
+    if (!atBottom && dropped > 0) {
+        const std::int64_t line = m_wrapTop.Line - dropped;
+        m_wrapTop
+            = line >= 0 ? WrapRow { static_cast<std::int32_t>(line), m_wrapTop.Byte } : WrapRow {};
+    }
+
+    // Lines wrap, so nothing is ever wider than the text area.
+    HorzScrollBar->hide();
+    m_horzPixels = 0;
+    const std::int64_t visible = std::max<std::int64_t>(1, height() / Renderer.LineHeight);
+    const bool needed = store.LineCount > visible || !WrappedRows().FitsIn(visible);
+    if (!needed) {
+        VertScrollBar->hide();
+        m_wrapTop = {};
+        m_wrapBottom = {};
+        m_vertPixels = 0;
+        m_vertMaxPixels = 0;
+        NotifyFollowState();
+        return true;
+    }
+    VertScrollBar->setGeometry(width() - extent - 1, 0, extent + 1, std::max(0, height() - 1));
+    VertScrollBar->show();
+    // Only the rows near the top and the end are laid out: the bar counts lines, and is at
+    // its maximum only while the view shows the end.
+    const CWrappedRows rows = WrappedRows();
+    m_wrapBottom = rows.Bottom(visible);
+    m_vertMaxPixels = std::int64_t { m_wrapBottom.Line } * Renderer.LineHeight + 1;
+    m_vertRange = ScaleScrollRange(m_vertMaxPixels);
+    VertScale = m_vertRange.Scale;
+    // A resize keeps the top line, on the row that now holds the top row's first byte.
+    SetWrapTop(atBottom ? m_wrapBottom : rows.Snap(m_wrapTop));
+    return true;
+}
+
+CWrappedRows CSkimtrailView::WrappedRows()
+{
+    const int extent = ScrollBarExtent();
+    const int right = VertScrollBar->isHidden() ? width() : width() - extent - 1;
+    return CWrappedRows(Renderer, m_pDocument->Store, Renderer.WrapWidth(right));
+}
+
+void CSkimtrailView::SetWrapTop(WrapRow top)
+{
+    m_wrapTop = std::min(top, m_wrapBottom);
+    m_vertPixels = m_wrapTop >= m_wrapBottom
+        ? m_vertMaxPixels
+        : std::int64_t { m_wrapTop.Line } * Renderer.LineHeight;
+    SyncBars();
+    NotifyFollowState();
+}
+
+void CSkimtrailView::SetWordWrap(bool wrap)
+{
+    if (wrap == m_wordWrap)
+        return;
+    const auto top = static_cast<std::int32_t>(FirstLineShown());
+    const bool following = IsFollowing();
+    m_wordWrap = wrap;
+    Renderer.WordWrap = wrap;
+    if (wrap) {
+        m_wrapTop = { top, 0 };
+        m_wrapBottom = following ? m_wrapTop : WrapRow { top + 1, 0 };
+    } else {
+        m_vertPixels = std::int64_t { top } * Renderer.LineHeight;
+        m_vertMaxPixels = following ? m_vertPixels : m_vertPixels + 1;
+        m_horzPixels = 0;
+    }
+    UpdateScrollBars();
+    Repaint();
+}
+
 void CSkimtrailView::SyncBars()
 {
     m_syncingBars = true;
@@ -241,6 +327,13 @@ void CSkimtrailView::EnsureLineVisible(std::int32_t line)
 {
     if (VertScrollBar->isHidden() || Renderer.LineHeight == 0)
         return;
+    if (m_wordWrap) {
+        const CWrappedRows rows = WrappedRows();
+        const std::int32_t last = rows.LineBelow(m_wrapTop, VisibleRows() - 1);
+        if (line < m_wrapTop.Line || (last >= 0 && line > last))
+            SetWrapTop(rows.Snap({ line, 0 }));
+        return;
+    }
     const std::int64_t first = m_vertPixels / Renderer.LineHeight;
     const std::int64_t rows = height() / Renderer.LineHeight;
     if (line < first || line > first + rows)
@@ -277,6 +370,14 @@ void CSkimtrailView::SetVertPixels(std::int64_t pixels)
 {
     if (VertScrollBar->isHidden())
         return;
+    if (m_wordWrap) {
+        const std::int64_t line = std::max<std::int64_t>(0, pixels) / Renderer.LineHeight;
+        SetWrapTop(pixels >= m_vertMaxPixels
+                ? m_wrapBottom
+                : WrapRow {
+                    static_cast<std::int32_t>(std::min<std::int64_t>(line, INT32_MAX)), 0 });
+        return;
+    }
     m_vertPixels = std::clamp<std::int64_t>(pixels, 0, m_vertMaxPixels);
     SyncBars();
     NotifyFollowState();
@@ -295,7 +396,13 @@ void CSkimtrailView::ScrollByLines(std::int64_t delta)
     // No move can be longer than the log, so a wild delta cannot overflow.
     const std::int64_t lines = std::int64_t { m_pDocument->Store.LineCount } + 1;
     delta = std::clamp(delta, -lines, lines);
-    SetVertPixels(m_vertPixels + delta * Renderer.LineHeight);
+    if (m_wordWrap) {
+        // Rows, not lines: a long line is read a row at a time.
+        if (!VertScrollBar->isHidden())
+            SetWrapTop(WrappedRows().Move(m_wrapTop, delta));
+    } else {
+        SetVertPixels(m_vertPixels + delta * Renderer.LineHeight);
+    }
     Repaint();
 }
 
@@ -309,6 +416,8 @@ void CSkimtrailView::ScrollByColumns(std::int64_t delta)
 
 bool CSkimtrailView::IsFollowing() const
 {
+    if (m_wordWrap)
+        return m_wrapTop >= m_wrapBottom;
     return m_vertPixels >= m_vertMaxPixels;
 }
 
@@ -322,6 +431,8 @@ std::int64_t CSkimtrailView::FirstLineShown() const
 {
     if (VertScrollBar->isHidden() || Renderer.LineHeight == 0)
         return 0;
+    if (m_wordWrap)
+        return m_wrapTop.Line;
     return m_vertPixels / Renderer.LineHeight;
 }
 
@@ -492,6 +603,15 @@ void CSkimtrailView::PaintLog(QPainter& painter)
 
 void CSkimtrailView::ComputeScrollFields()
 {
+    Renderer.WordWrap = m_wordWrap;
+    if (m_wordWrap) {
+        Renderer.FirstLine = m_wrapTop.Line;
+        Renderer.FirstRowByte = m_wrapTop.Byte;
+        Renderer.FirstLineY = 0;
+        Renderer.FirstColumn = 0;
+        Renderer.FirstColumnX = 0;
+        return;
+    }
     if (!VertScrollBar->isHidden()) {
         const std::int64_t first = m_vertPixels / Renderer.LineHeight;
         Renderer.FirstLine = static_cast<std::int32_t>(first);
@@ -530,6 +650,17 @@ void CSkimtrailView::timerEvent(QTimerEvent* event)
 
 void CSkimtrailView::OnVertScrollAction(int action)
 {
+    // With wrap the steps are rows; the thumb and the ends go through the bar's lines.
+    const std::int64_t rowStep = action == QAbstractSlider::SliderSingleStepAdd ? 1
+        : action == QAbstractSlider::SliderSingleStepSub                        ? -1
+        : action == QAbstractSlider::SliderPageStepAdd                          ? PAGE_LINES
+        : action == QAbstractSlider::SliderPageStepSub                          ? -PAGE_LINES
+                                                                                : 0;
+    if (m_wordWrap && rowStep != 0) {
+        SetWrapTop(WrappedRows().Move(m_wrapTop, rowStep));
+        Repaint();
+        return;
+    }
     // Qt applies its own step after this signal unless the position is set here, so it is.
     if (const auto pixels = RequestedPixels(
             VertScrollBar, action, m_vertPixels, m_vertMaxPixels, Renderer.LineHeight, m_vertRange))
@@ -554,6 +685,10 @@ void CSkimtrailView::OnVertBarValueChanged(int value)
     // Someone else moved the bar: the view goes where the bar now points.
     if (m_syncingBars || VertScrollBar->isHidden())
         return;
+    if (m_wordWrap) {
+        SetVertPixels(PixelsOfBarPosition(value, m_vertMaxPixels, m_vertRange));
+        return;
+    }
     m_vertPixels = PixelsOfBarPosition(value, m_vertMaxPixels, m_vertRange);
     NotifyFollowState();
 }
@@ -583,8 +718,13 @@ void CSkimtrailView::ScrollByWheel(const QWheelEvent& event)
     const bool horizontal = sideways != 0 && !HorzScrollBar->isHidden();
     if (!vertical && !horizontal)
         return;
-    if (vertical)
+    if (vertical && m_wordWrap) {
+        // A notch moves as many rows as its pixels hold, at least one.
+        const std::int64_t rows = -down / Renderer.LineHeight;
+        SetWrapTop(WrappedRows().Move(m_wrapTop, rows != 0 ? rows : (down > 0 ? -1 : 1)));
+    } else if (vertical) {
         SetVertPixels(m_vertPixels - down);
+    }
     if (horizontal)
         SetHorzPixels(m_horzPixels - sideways);
     Repaint();
@@ -651,8 +791,9 @@ void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && Renderer.LineHeight != 0) {
         m_pMouseSelection->DoubleClick();
         const int y = event->position().toPoint().y();
-        const std::int32_t line
-            = Renderer.FirstLine + (y - Renderer.FirstLineY) / Renderer.LineHeight;
+        const std::int32_t line = m_wordWrap
+            ? WrappedRows().LineBelow(m_wrapTop, y / Renderer.LineHeight)
+            : Renderer.FirstLine + (y - Renderer.FirstLineY) / Renderer.LineHeight;
         if (line >= 0 && line < store.LineCount)
             store.ToggleMarks(line, MARK_TAG);
         Repaint();
@@ -708,6 +849,15 @@ void CSkimtrailView::RegisterCommands()
             state.Enabled = extent > 0;
         });
     AddCommand(ID_SETTINGS, [this] { OnSettings(); });
+    AddCommand(
+        ID_VIEW_WORD_WRAP,
+        [this] {
+            SetWordWrap(!m_wordWrap);
+            // The last choice is the one new windows start with.
+            CSettingsKey::WriteDwordAt(
+                HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, m_wordWrap ? 1 : 0);
+        },
+        [this](CommandState& state) { state.Checked = m_wordWrap; });
     AddCommand(ID_HIGHLIGHTING, [] {
         // Without a parent, as the rules concern every log; a Save reaches every view.
         dlgHighlighting dialog;

@@ -3,6 +3,7 @@
 #include "command/CommandTarget.h"
 #include "render/LogRenderer.h"
 #include "view/ScrollRange.h"
+#include "view/WrappedRows.h"
 
 #include <QBasicTimer>
 #include <QString>
@@ -68,6 +69,10 @@ public:
     // does; without one, opens the Find dialog.
     void FindAgain(bool forward);
 
+    // Whether long lines wrap at the window's edge; a change keeps the top line in place.
+    bool IsWordWrap() const { return m_wordWrap; }
+    void SetWordWrap(bool wrap);
+
     // Reads the eight colours from the settings, each keeping its current value when missing.
     void LoadColors();
     // Searches the store, tells the user when nothing was found, and brings a hit into sight.
@@ -131,6 +136,11 @@ private:
     void SetHorzPixels(std::int64_t pixels);
     void SyncBars();
     void NotifyFollowState();
+    // With word wrap: the bars' layout, the rows at the text area's width, and a move of the
+    // top row (clamped to the bottom one of the last layout).
+    bool UpdateWrappedBars();
+    CWrappedRows WrappedRows();
+    void SetWrapTop(WrapRow top);
     // Whole rows of text that fit above the horizontal bar.
     std::int64_t VisibleRows() const;
     std::int64_t FirstLineShown() const;
@@ -163,6 +173,11 @@ private:
     std::int64_t m_horzMaxPixels = 0;
     ScaledScrollRange m_vertRange { 0, 1.0 };
     ScaledScrollRange m_horzRange { 0, 1.0 };
+    // With word wrap, the top row and the top row at the end of the log of the last layout;
+    // the pixel fields then mirror them for the bar, in lines.
+    bool m_wordWrap = false;
+    WrapRow m_wrapTop;
+    WrapRow m_wrapBottom;
     // The store's DroppedLines at the last layout: a held view moves down by what was dropped.
     std::int64_t m_droppedLinesSeen = 0;
     // Set while the view moves its bars itself, so that only others' moves are taken up.

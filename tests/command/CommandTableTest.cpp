@@ -128,7 +128,7 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
             { ID_EDIT_COPY, ID_EDIT_SELECT_ALL, 0, ID_FIND, ID_FIND_NEXT, ID_FIND_PREVIOUS, 0,
                 ID_NEXT_TAG, ID_PREV_TAG, ID_GOTO_LINE, 0, ID_CLEAR_TAGS, ID_CLEAR_SELECTION, 0,
                 ID_HIGHLIGHTING } },
-        { IDR_LOGTYPE, "&View", { ID_VIEW_STATUS_BAR, 0, ID_FOLLOW_END } },
+        { IDR_LOGTYPE, "&View", { ID_VIEW_STATUS_BAR, 0, ID_VIEW_WORD_WRAP, ID_FOLLOW_END } },
     };
     for (const auto& expected : cases) {
         SCOPED_TRACE(std::string(expected.popup) + " of " + std::to_string(expected.menuId));

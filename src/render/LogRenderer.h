@@ -116,7 +116,7 @@ public:
     bool WordWrap = false;
     std::int32_t FirstRowByte = 0;
     // The rows of the lines wrapped lately; the view scrolls through the same ones it paints.
-    CWrapLayout Wrap;
+    mutable CWrapLayout Wrap;
 
     // The width lines wrap at in a paint rectangle of the given width.
     std::int64_t WrapWidth(int rectWidth) const;

@@ -12,7 +12,8 @@ constexpr std::int64_t MAX_ROW_WALK = 100000;
 
 } // namespace
 
-CWrappedRows::CWrappedRows(CLogRenderer& renderer, const CTextStore& store, std::int64_t width)
+CWrappedRows::CWrappedRows(
+    const CLogRenderer& renderer, const CTextStore& store, std::int64_t width)
     : m_renderer(renderer)
     , m_store(store)
     , m_width(width)

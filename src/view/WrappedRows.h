@@ -20,7 +20,7 @@ struct WrapRow
 class CWrappedRows
 {
 public:
-    CWrappedRows(CLogRenderer& renderer, const CTextStore& store, std::int64_t width);
+    CWrappedRows(const CLogRenderer& renderer, const CTextStore& store, std::int64_t width);
 
     // The start of the row that holds row.Byte (the line clamped to the store's lines).
     WrapRow Snap(WrapRow row) const;
@@ -39,7 +39,7 @@ private:
     std::int32_t RowIndex(WrapRow row) const;
     WrapRow RowAt(std::int32_t line, std::int32_t index) const;
 
-    CLogRenderer& m_renderer;
+    const CLogRenderer& m_renderer;
     const CTextStore& m_store;
     std::int64_t m_width;
 };

@@ -266,4 +266,39 @@ TEST_F(WordWrapTest, ADoubleClickOnARowOfALineTagsThatLine)
     EXPECT_EQ(store.CountMarked(MARK_TAG), 2);
 }
 
+TEST_F(WordWrapTest, TheMouseSelectsTheCharactersOfTheRowUnderIt)
+{
+    CSkimtrailView& view = Open(LongLines(3) + "tail\tend\n");
+    view.SetWordWrap(true);
+    view.repaint();
+    const CTextStore& store = view.GetDocument()->Store;
+    const std::vector<std::int32_t> rows = Rows(view, 0);
+    ASSERT_GE(rows.size(), 2u);
+    const int lh = view.Renderer.LineHeight;
+    const int cw = view.Renderer.CharWidth;
+    const auto at = [&](int row, int cell) {
+        return QPoint(view.Renderer.GutterWidth + cell * cw + cw / 2, row * lh + lh / 2);
+    };
+    const auto selection = [&store] {
+        std::int32_t start = 0;
+        std::int32_t extent = 0;
+        store.GetSelection(&start, &extent);
+        return std::make_pair(start, extent);
+    };
+    // Three characters of the second row of line 0.
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at(1, 1));
+    QTest::mouseMove(&view, at(1, 3));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at(1, 3));
+    EXPECT_EQ(selection(), std::make_pair(rows[1] + 1, 2));
+    // From the first row of line 1 on to "end" past the tab, on the last line's only row.
+    const auto firstOfLine1 = static_cast<int>(rows.size());
+    const int lastRow = 3 * firstOfLine1;
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at(firstOfLine1, 0));
+    QTest::mouseMove(&view, at(lastRow, 8));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at(lastRow, 8));
+    // The tab after "tail" runs on to the stop at eight cells, where "end" begins.
+    EXPECT_EQ(selection(),
+        std::make_pair(store.Lines[1].Offset, store.Lines[3].Offset + 5 - store.Lines[1].Offset));
+}
+
 } // namespace

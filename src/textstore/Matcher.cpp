@@ -1,7 +1,5 @@
 #include "textstore/Matcher.h"
 
-#include "textstore/HitCandidates.h"
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -403,6 +401,7 @@ MatchStatus AllHits(const CMatcher& matcher, std::string_view subject, std::vect
 
 CFindRulesMatcher::CFindRulesMatcher(std::string text)
     : m_text(std::move(text))
+    , m_candidates(m_text)
 {
 }
 
@@ -440,8 +439,7 @@ MatchStatus CFindRulesMatcher::Next(std::string_view subject, std::size_t from, 
         hit = MatchHit { static_cast<std::size_t>(static_cast<const char*>(zero) - begin), 0 };
         return MatchStatus::Hit;
     }
-    const CHitCandidates candidates(m_text);
-    for (const char* p = begin + from; (p = candidates.Next(p, end)) != nullptr; ++p) {
+    for (const char* p = begin + from; (p = m_candidates.Next(p, end)) != nullptr; ++p) {
         if (IsHit(p, static_cast<std::size_t>(end - p))) {
             hit = MatchHit { static_cast<std::size_t>(p - begin), m_text.size() };
             return MatchStatus::Hit;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textstore/HitCandidates.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -63,6 +65,7 @@ private:
     bool IsHit(const char* at, std::size_t room) const;
 
     std::string m_text;
+    CHitCandidates m_candidates;
 };
 
 // What kind of pattern a search holds.

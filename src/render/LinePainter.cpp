@@ -65,6 +65,7 @@ void CLinePainter::DrawLineText(
 {
     m_highlight = highlight;
     m_nextSpan = 0;
+    m_seekSpan = true;
     m_lastColumn = 0;
     const std::int32_t length = VisibleLength(m_store, line);
     if (length <= 0) {
@@ -98,6 +99,7 @@ void CLinePainter::DrawRowText(std::int32_t line, std::int32_t start, std::int32
 {
     m_highlight = highlight;
     m_nextSpan = 0;
+    m_seekSpan = true;
     m_lastColumn = 0;
     const auto* text
         = reinterpret_cast<const unsigned char*>(m_store.Text + m_store.Lines[line].Offset);
@@ -173,8 +175,14 @@ CLinePainter::SAttributes CLinePainter::AttributesAt(std::int32_t line, std::int
         return attributes;
     // Columns come in ascending order but for one look back at the start of a line.
     const auto& spans = m_highlight->Spans;
-    if (column < m_lastColumn)
-        m_nextSpan = 0;
+    // A row far into a long line starts at its own spans, not at the line's first.
+    if (m_seekSpan || column < m_lastColumn) {
+        m_nextSpan = static_cast<std::size_t>(
+            std::partition_point(spans.begin(), spans.end(),
+                [column](const LineHighlight::SSpan& span) { return span.End <= column; })
+            - spans.begin());
+        m_seekSpan = false;
+    }
     m_lastColumn = column;
     while (m_nextSpan < spans.size() && spans[m_nextSpan].End <= column)
         ++m_nextSpan;

@@ -90,5 +90,7 @@ private:
     // that may hold the next column asked.
     const LineHighlight* m_highlight = nullptr;
     std::size_t m_nextSpan = 0;
+    // Set for a new line or row: the first column asked finds its span by a search.
+    bool m_seekSpan = true;
     std::int32_t m_lastColumn = 0;
 };

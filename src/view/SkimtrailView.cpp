@@ -345,6 +345,17 @@ void CSkimtrailView::EnsureLineVisible(std::int32_t line)
 void CSkimtrailView::EnsureColumnVisible(std::int32_t line, std::int32_t column)
 {
     const CTextStore& store = m_pDocument->Store;
+    if (m_wordWrap) {
+        // The row that holds the column, which in a long line may lie below the line's first.
+        if (VertScrollBar->isHidden() || line < 0 || line >= store.LineCount)
+            return;
+        const CWrappedRows rows = WrappedRows();
+        const WrapRow target = rows.Snap({ line, column });
+        const WrapRow last = rows.Move(m_wrapTop, VisibleRows() - 1);
+        if (target < m_wrapTop || last < target)
+            SetWrapTop(target);
+        return;
+    }
     if (HorzScrollBar->isHidden() || Renderer.CharWidth == 0 || line < 0 || line >= store.LineCount)
         return;
     const auto* text

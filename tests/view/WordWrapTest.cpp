@@ -301,4 +301,26 @@ TEST_F(WordWrapTest, TheMouseSelectsTheCharactersOfTheRowUnderIt)
         std::make_pair(store.Lines[1].Offset, store.Lines[3].Offset + 5 - store.Lines[1].Offset));
 }
 
+TEST_F(WordWrapTest, AFindBringsTheRowOfTheHitIntoView)
+{
+    QByteArray longLine;
+    while (longLine.size() < 20000)
+        longLine += "word ";
+    longLine += "NEEDLE tail";
+    CSkimtrailView& view = Open(LongLines(5) + longLine + "\n" + LongLines(40));
+    view.SetWordWrap(true);
+    view.repaint();
+    view.EnsureLineVisible(0);
+    view.repaint();
+    view.OnFindRequest("NEEDLE", FIND_NEXT | FIND_FORWARD);
+    view.repaint();
+    const std::vector<std::int32_t> rows = Rows(view, 5);
+    const auto hitRow = std::upper_bound(rows.begin(), rows.end(), 20000) - rows.begin() - 1;
+    ASSERT_EQ(Top(view).first, 5);
+    const auto topRow = std::find(rows.begin(), rows.end(), Top(view).second) - rows.begin();
+    const std::int64_t visible = view.height() / view.Renderer.LineHeight;
+    EXPECT_LE(topRow, hitRow);
+    EXPECT_LT(hitRow, topRow + visible);
+}
+
 } // namespace

@@ -117,7 +117,9 @@ void dlgHighlighting::BuildControls()
 
     auto* rule = new QGroupBox(tr("Rule"), this);
     auto* form = new QGridLayout(rule);
-    form->addWidget(new QLabel(tr("&Pattern:"), rule), 0, 0);
+    auto* patternLabel = new QLabel(tr("&Pattern:"), rule);
+    patternLabel->setBuddy(m_edPattern);
+    form->addWidget(patternLabel, 0, 0);
     form->addWidget(m_edPattern, 0, 1, 1, 3);
     form->addWidget(m_stPatternError, 1, 1, 1, 3);
     form->addWidget(m_chkRegex, 2, 1);

@@ -1,7 +1,6 @@
 #include "textstore/TextStore.h"
 
 #include "textstore/BlockGrowth.h"
-#include "textstore/HitCandidates.h"
 #include "textstore/TerminatorScan.h"
 #include "textstore/ZeroedBlock.h"
 
@@ -24,23 +23,6 @@ constexpr std::int32_t PARALLEL_INDEX = 8 << 20;
 constexpr std::size_t INDEX_PART = std::size_t { 1 } << 20;
 // Clearing a range this large gives its whole pages back to the kernel instead of writing them.
 constexpr std::int64_t DISCARD_AT_LEAST = 256 << 10;
-
-// The last occurrence of byte in [begin, end), or null.
-const char* FindByteBackward(const char* begin, const char* end, char byte)
-{
-    return static_cast<const char*>(memrchr(begin, byte, static_cast<std::size_t>(end - begin)));
-}
-
-unsigned char FoldCase(unsigned char byte)
-{
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
-
-// The first byte of a search text; an empty one has the zero byte that ends it.
-char FirstByte(const std::string& text)
-{
-    return text.empty() ? '\0' : text.front();
-}
 
 bool NoAttributes(bool* selected, std::int32_t* countdown)
 {
@@ -604,101 +586,98 @@ bool CTextStore::TickFade()
     return true;
 }
 
-bool CTextStore::IsHit(std::int32_t pos, const std::string& text) const
+CTextStore::Found CTextStore::FindForward(std::int32_t from, const CMatcher& matcher) const
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(Text + pos);
-    if (text.empty()) {
-        return bytes[0] == 0;
-    }
-    if (bytes[0] != static_cast<unsigned char>(text[0])) {
-        return false;
-    }
-    // Stopping at the text's first zero byte keeps the comparison inside the block.
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        if (bytes[k] == 0 || FoldCase(bytes[k]) != FoldCase(static_cast<unsigned char>(text[k]))) {
-            return false;
+    const std::string_view text(Text, static_cast<std::size_t>(TextLength));
+    MatchHit hit {};
+    for (auto at = static_cast<std::size_t>(from);; at = hit.Start + 1) {
+        const MatchStatus status = matcher.Next(text, at, hit);
+        if (status != MatchStatus::Hit) {
+            return { status, -1, 0 };
+        }
+        // Only an empty hit starts at the end, and the forward search stops before it.
+        if (hit.Start >= text.size()) {
+            return { MatchStatus::NoHit, -1, 0 };
+        }
+        const auto pos = static_cast<std::int32_t>(hit.Start);
+        if (LineAt(pos) != nullptr) {
+            return { MatchStatus::Hit, pos, static_cast<std::int32_t>(hit.Length) };
         }
     }
-    return true;
 }
 
-std::int32_t CTextStore::FindForward(std::int32_t from, const std::string& text) const
-{
-    const char* end = Text + TextLength;
-    const CHitCandidates candidates(text);
-    for (const char* p = Text + from; (p = candidates.Next(p, end)) != nullptr; ++p) {
-        const auto pos = static_cast<std::int32_t>(p - Text);
-        if (IsHit(pos, text) && LineAt(pos) != nullptr) {
-            return pos;
-        }
-    }
-    return -1;
-}
-
-std::int32_t CTextStore::FindBackward(std::int32_t from, const std::string& text) const
+CTextStore::Found CTextStore::FindBackward(std::int32_t from, const CMatcher& matcher) const
 {
     // from may be TextLength itself: the zero byte after the text is examined too.
-    const char* end = Text + from + 1;
-    const char first = FirstByte(text);
-    while (const char* p = FindByteBackward(Text, end, first)) {
-        const auto pos = static_cast<std::int32_t>(p - Text);
-        if (IsHit(pos, text) && LineAt(pos) != nullptr) {
-            return pos;
+    const std::string_view text(Text, static_cast<std::size_t>(TextLength));
+    MatchHit hit {};
+    for (auto last = static_cast<std::size_t>(from);; last = hit.Start - 1) {
+        const MatchStatus status = matcher.Previous(text, last, hit);
+        if (status != MatchStatus::Hit) {
+            return { status, -1, 0 };
         }
-        end = p;
+        const auto pos = static_cast<std::int32_t>(hit.Start);
+        if (LineAt(pos) != nullptr) {
+            return { MatchStatus::Hit, pos, static_cast<std::int32_t>(hit.Length) };
+        }
+        if (hit.Start == 0) {
+            return { MatchStatus::NoHit, -1, 0 };
+        }
     }
-    return -1;
 }
 
-void CTextStore::TagAll(const std::string& text)
+MatchStatus CTextStore::TagAll(const CMatcher& matcher)
 {
-    const char* end = Text + TextLength;
-    const CHitCandidates candidates(text);
+    const std::string_view text(Text, static_cast<std::size_t>(TextLength));
     std::int32_t line = 0;
-    const char* p = Text;
-    while ((p = candidates.Next(p, end)) != nullptr) {
-        const auto pos = static_cast<std::int32_t>(p - Text);
-        if (!IsHit(pos, text)) {
-            ++p;
-            continue;
+    MatchHit hit {};
+    std::size_t at = 0;
+    for (;;) {
+        const MatchStatus status = matcher.Next(text, at, hit);
+        if (status != MatchStatus::Hit || hit.Start >= text.size()) {
+            return status == MatchStatus::Stopped ? status : MatchStatus::NoHit;
         }
+        const auto pos = static_cast<std::int32_t>(hit.Start);
         line = LineIndexFrom(line, pos);
         LineEntry& holder = Lines[line];
         if (static_cast<std::int64_t>(pos)
             > static_cast<std::int64_t>(holder.Offset) + holder.Length) {
-            ++p; // inside a multi-byte terminator: no line holds it
+            at = hit.Start + 1; // inside a multi-byte terminator: no line holds it
             continue;
         }
         holder.Marks |= MARK_TAG;
         // Further hits on a tagged line change nothing: go on at the next line.
         if (++line == LineCount) {
-            return;
+            return MatchStatus::Hit;
         }
-        p = Text + Lines[line].Offset;
+        at = static_cast<std::size_t>(Lines[line].Offset);
     }
 }
 
-std::int32_t CTextStore::FinishHit(std::int32_t pos, const std::string& text, std::int32_t* column)
+std::int32_t CTextStore::FinishHit(const Found& hit, std::int32_t* column)
 {
-    SelStart = pos;
-    SelExtent = static_cast<std::int32_t>(text.size()) - 1;
-    const LineEntry* line = LineAt(pos);
+    SelStart = hit.Pos;
+    SelExtent = hit.Length - 1;
+    const LineEntry* line = LineAt(hit.Pos);
     if (column != nullptr) {
-        *column = pos - line->Offset;
+        *column = hit.Pos - line->Offset;
     }
     return static_cast<std::int32_t>(line->Number);
 }
 
 std::int32_t CTextStore::Search(const std::string& text, std::uint32_t flags, std::int32_t* column)
 {
+    return Search(CFindRulesMatcher(text), flags, column);
+}
+
+std::int32_t CTextStore::Search(const CMatcher& matcher, std::uint32_t flags, std::int32_t* column)
+{
     if ((flags & FIND_TAG_ALL) != 0) {
         ClearMarks(MARK_TAG);
-        if (Text != nullptr) {
-            TagAll(text);
-        }
+        const MatchStatus status = Text != nullptr ? TagAll(matcher) : MatchStatus::NoHit;
         SelStart = 0;
         SelExtent = 0;
-        return FIND_TAGGED;
+        return status == MatchStatus::Stopped ? FIND_STOPPED : FIND_TAGGED;
     }
     if ((flags & FIND_NEXT) == 0 || Text == nullptr) {
         return FIND_NOT_FOUND;
@@ -708,9 +687,12 @@ std::int32_t CTextStore::Search(const std::string& text, std::uint32_t flags, st
         if (start > TextLength || start < 0) {
             start = 0;
         }
-        const std::int32_t hit = FindForward(static_cast<std::int32_t>(start), text);
-        if (hit >= 0) {
-            return FinishHit(hit, text, column);
+        const Found hit = FindForward(static_cast<std::int32_t>(start), matcher);
+        if (hit.Status == MatchStatus::Hit) {
+            return FinishHit(hit, column);
+        }
+        if (hit.Status == MatchStatus::Stopped) {
+            return FIND_STOPPED;
         }
     }
     if ((flags & FIND_BACKWARD) == 0) {
@@ -720,6 +702,9 @@ std::int32_t CTextStore::Search(const std::string& text, std::uint32_t flags, st
     if (start < 0 || start > TextLength) {
         start = TextLength;
     }
-    const std::int32_t hit = FindBackward(static_cast<std::int32_t>(start), text);
-    return hit >= 0 ? FinishHit(hit, text, column) : FIND_NOT_FOUND;
+    const Found hit = FindBackward(static_cast<std::int32_t>(start), matcher);
+    if (hit.Status == MatchStatus::Stopped) {
+        return FIND_STOPPED;
+    }
+    return hit.Status == MatchStatus::Hit ? FinishHit(hit, column) : FIND_NOT_FOUND;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textstore/LineBreaks.h"
+#include "textstore/Matcher.h"
 
 #include <cstdint>
 #include <limits>
@@ -19,6 +20,8 @@ inline constexpr std::uint32_t FIND_BACKWARD = 8;
 // Search results that are not line numbers.
 inline constexpr std::int32_t FIND_TAGGED = -1;
 inline constexpr std::int32_t FIND_NOT_FOUND = -2;
+// The regex engine gave up (its match limit): nothing was selected; tags may be partial.
+inline constexpr std::int32_t FIND_STOPPED = -3;
 
 // One line of the index: its text is Text + Offset, Length bytes, terminator excluded.
 struct LineEntry
@@ -93,6 +96,9 @@ public:
 
     // A line number, FIND_TAGGED or FIND_NOT_FOUND; column (may be null) gets the hit's column.
     std::int32_t Search(const std::string& text, std::uint32_t flags, std::int32_t* column);
+    // The same walk with any matcher; a hit selects its own length. FIND_STOPPED when the
+    // engine gives up.
+    std::int32_t Search(const CMatcher& matcher, std::uint32_t flags, std::int32_t* column);
 
     std::int32_t TextLength = 0;
     std::int32_t TextCapacity = 0;
@@ -132,11 +138,16 @@ private:
     void EndReservation();
     void DropFromMarksAndSlots(std::int32_t cut);
 
-    bool IsHit(std::int32_t pos, const std::string& text) const;
-    std::int32_t FindForward(std::int32_t from, const std::string& text) const;
-    std::int32_t FindBackward(std::int32_t from, const std::string& text) const;
+    struct Found
+    {
+        MatchStatus Status;
+        std::int32_t Pos;
+        std::int32_t Length;
+    };
+    Found FindForward(std::int32_t from, const CMatcher& matcher) const;
+    Found FindBackward(std::int32_t from, const CMatcher& matcher) const;
     // The last line from first on that starts at or before pos (first itself must).
     std::int32_t LineIndexFrom(std::int32_t first, std::int32_t pos) const;
-    void TagAll(const std::string& text);
-    std::int32_t FinishHit(std::int32_t pos, const std::string& text, std::int32_t* column);
+    MatchStatus TagAll(const CMatcher& matcher);
+    std::int32_t FinishHit(const Found& hit, std::int32_t* column);
 };

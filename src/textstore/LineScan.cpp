@@ -1,0 +1,271 @@
+#include "textstore/LineScan.h"
+
+#include "textstore/TextStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr auto PROGRESS_PERIOD = std::chrono::milliseconds(50);
+
+bool IsCancelled(const std::atomic<bool>* cancel)
+{
+    return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
+
+// One piece's outcome, written by the worker that took it.
+struct PieceResult
+{
+    bool Taken = false;
+    LineScanStatus Status = LineScanStatus::Done;
+    std::vector<std::int32_t> Lines;
+    std::int32_t ScannedTo = 0;
+    std::int32_t StoppedLine = -1;
+    std::string Error;
+};
+
+// Scans lines [first, end) of one piece.
+class CPieceScanner
+{
+public:
+    CPieceScanner(const CTextStore& store, const CMatcher& matcher, const std::atomic<bool>* cancel)
+        : m_store(store)
+        , m_matcher(matcher)
+        , m_cancel(cancel)
+    {
+    }
+
+    void Scan(std::int32_t first, std::int32_t end, PieceResult& out) const
+    {
+        out.ScannedTo = first;
+        if (m_matcher.SeesOnlyItsHit()) {
+            ScanAsOne(first, end, out);
+        } else {
+            ScanEachLine(first, end, out);
+        }
+    }
+
+private:
+    std::string_view LineText(std::int32_t line) const
+    {
+        const LineEntry& entry = m_store.Lines[line];
+        return { m_store.Text + entry.Offset, static_cast<std::size_t>(entry.Length) };
+    }
+
+    // Decides one line alone; false when the engine gave up.
+    bool ScanLine(std::int32_t line, PieceResult& out) const
+    {
+        MatchHit hit {};
+        const MatchStatus status = m_matcher.Next(LineText(line), 0, hit);
+        if (status == MatchStatus::Stopped) {
+            out.Status = LineScanStatus::Stopped;
+            out.StoppedLine = line;
+            out.Error = StoppedMessage();
+            return false;
+        }
+        if (status == MatchStatus::Hit) {
+            out.Lines.push_back(line);
+        }
+        return true;
+    }
+
+    void ScanEachLine(std::int32_t first, std::int32_t end, PieceResult& out) const
+    {
+        for (std::int32_t line = first; line < end; ++line) {
+            if (IsCancelled(m_cancel)) {
+                out.Status = LineScanStatus::Cancelled;
+                return;
+            }
+            if (!ScanLine(line, out)) {
+                return;
+            }
+            out.ScannedTo = line + 1;
+        }
+    }
+
+    // The whole piece as one subject: each hit names its line, and the search goes on at the
+    // next line. A hit that runs past its line's end is checked on the line alone.
+    void ScanAsOne(std::int32_t first, std::int32_t end, PieceResult& out) const
+    {
+        const LineEntry* lines = m_store.Lines;
+        const std::int32_t base = lines[first].Offset;
+        const LineEntry& lastLine = lines[end - 1];
+        const std::string_view subject(m_store.Text + base,
+            static_cast<std::size_t>(lastLine.Offset) + static_cast<std::size_t>(lastLine.Length)
+                - static_cast<std::size_t>(base));
+        std::int32_t line = first;
+        while (line < end) {
+            if (IsCancelled(m_cancel)) {
+                out.Status = LineScanStatus::Cancelled;
+                return;
+            }
+            MatchHit hit {};
+            const auto from = static_cast<std::size_t>(lines[line].Offset - base);
+            const MatchStatus status = m_matcher.Next(subject, from, hit);
+            if (status == MatchStatus::NoHit) {
+                break;
+            }
+            if (status == MatchStatus::Stopped) {
+                // The limit counts over a whole call: give each line its own allowance.
+                out.ScannedTo = line;
+                ScanEachLine(line, end, out);
+                return;
+            }
+            const auto at = static_cast<std::int64_t>(base) + static_cast<std::int64_t>(hit.Start);
+            const LineEntry* after = std::upper_bound(lines + line + 1, lines + end, at,
+                [](std::int64_t pos, const LineEntry& entry) { return pos < entry.Offset; });
+            const auto holder = static_cast<std::int32_t>(after - lines) - 1;
+            const std::int64_t lineEnd
+                = static_cast<std::int64_t>(lines[holder].Offset) + lines[holder].Length;
+            if (at + static_cast<std::int64_t>(hit.Length) <= lineEnd) {
+                out.Lines.push_back(holder);
+            } else if (at <= lineEnd && !ScanLine(holder, out)) {
+                out.ScannedTo = holder;
+                return;
+            }
+            line = holder + 1;
+            out.ScannedTo = line;
+        }
+        out.ScannedTo = end;
+    }
+
+    const CTextStore& m_store;
+    const CMatcher& m_matcher;
+    const std::atomic<bool>* m_cancel;
+};
+
+// Cuts [first, end) into pieces of about pieceBytes of text each; returns the piece bounds.
+std::vector<std::int32_t> CutPieces(
+    const CTextStore& store, std::int32_t first, std::int32_t end, std::size_t pieceBytes)
+{
+    std::vector<std::int32_t> bounds { first };
+    const auto step = static_cast<std::int64_t>(std::max<std::size_t>(pieceBytes, 1));
+    while (bounds.back() < end) {
+        const std::int32_t from = bounds.back();
+        const std::int64_t limit = store.Lines[from].Offset + step;
+        const LineEntry* after = std::upper_bound(store.Lines + from + 1, store.Lines + end, limit,
+            [](std::int64_t pos, const LineEntry& entry) { return pos < entry.Offset; });
+        bounds.push_back(static_cast<std::int32_t>(after - store.Lines));
+    }
+    return bounds;
+}
+
+} // namespace
+
+LineScanResult ScanLines(const CTextStore& store, const CMatcher& matcher, std::int32_t first,
+    std::int32_t end, const LineScanControl& control)
+{
+    first = std::clamp(first, 0, store.LineCount);
+    end = std::clamp(end, first, store.LineCount);
+    LineScanResult result;
+    result.ScannedTo = first;
+    if (first == end) {
+        return result;
+    }
+    const std::vector<std::int32_t> bounds = CutPieces(store, first, end, control.PieceBytes);
+    const std::size_t pieceCount = bounds.size() - 1;
+    std::vector<PieceResult> pieces(pieceCount);
+    const std::int64_t totalBytes = static_cast<std::int64_t>(store.Lines[end - 1].Offset)
+        + store.Lines[end - 1].Length - store.Lines[first].Offset + 1;
+
+    std::atomic<std::size_t> nextPiece { 0 };
+    std::atomic<std::int64_t> bytesDone { 0 };
+    std::atomic<bool> stop { false };
+    std::mutex mutex;
+    std::condition_variable changed;
+    unsigned running = 0;
+    const CPieceScanner scanner(store, matcher, control.Cancel);
+
+    auto work = [&] {
+        for (std::size_t piece; !stop.load(std::memory_order_relaxed)
+             && (piece = nextPiece.fetch_add(1)) < pieceCount;) {
+            PieceResult& out = pieces[piece];
+            out.Taken = true;
+            scanner.Scan(bounds[piece], bounds[piece + 1], out);
+            if (out.Status != LineScanStatus::Done) {
+                stop = true;
+            }
+            const LineEntry& from = store.Lines[bounds[piece]];
+            const LineEntry& to = store.Lines[bounds[piece + 1] - 1];
+            bytesDone += static_cast<std::int64_t>(to.Offset) + to.Length - from.Offset + 1;
+            changed.notify_one();
+        }
+        const std::lock_guard lock(mutex);
+        --running;
+        changed.notify_one();
+    };
+
+    unsigned threads = control.Threads != 0 ? control.Threads : std::thread::hardware_concurrency();
+    threads = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, pieceCount));
+    std::vector<std::thread> workers;
+    running = threads;
+    int reported = -1;
+    if (threads == 1) {
+        // A small range, as after a poll: no thread to start.
+        work();
+    } else {
+        workers.reserve(threads);
+        for (unsigned i = 0; i < threads; ++i) {
+            workers.emplace_back(work);
+        }
+        std::unique_lock lock(mutex);
+        for (;;) {
+            const bool finished = running == 0;
+            const int percent = static_cast<int>(bytesDone.load() * 100 / totalBytes);
+            if (control.Progress && percent != reported && !finished) {
+                reported = percent;
+                lock.unlock();
+                control.Progress(percent);
+                lock.lock();
+                continue;
+            }
+            if (finished) {
+                break;
+            }
+            changed.wait_for(lock, PROGRESS_PERIOD);
+        }
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+
+    // Keep the pieces in order up to the first that did not finish; a stop anywhere is told.
+    for (std::size_t piece = 0; piece < pieceCount; ++piece) {
+        const PieceResult& out = pieces[piece];
+        if (!out.Taken) {
+            result.Status = LineScanStatus::Cancelled;
+            break;
+        }
+        result.Lines.insert(result.Lines.end(), out.Lines.begin(), out.Lines.end());
+        result.ScannedTo = out.ScannedTo;
+        if (out.Status != LineScanStatus::Done) {
+            result.Status = out.Status;
+            break;
+        }
+    }
+    const auto stopped = std::find_if(pieces.begin(), pieces.end(),
+        [](const PieceResult& out) { return out.Status == LineScanStatus::Stopped; });
+    if (stopped != pieces.end()) {
+        result.Status = LineScanStatus::Stopped;
+        result.StoppedLine = stopped->StoppedLine;
+        result.Error = stopped->Error;
+    }
+    if (control.Progress && result.Status == LineScanStatus::Done && reported != 100) {
+        control.Progress(100);
+    }
+    return result;
+}
+
+LineScanResult ScanAppended(const CTextStore& store, const CMatcher& matcher,
+    std::int32_t linesBefore, std::vector<std::int32_t>& matching, const LineScanControl& control)
+{
+    const std::int32_t first = std::max(0, linesBefore - 1);
+    matching.erase(std::lower_bound(matching.begin(), matching.end(), first), matching.end());
+    LineScanResult result = ScanLines(store, matcher, first, store.LineCount, control);
+    matching.insert(matching.end(), result.Lines.begin(), result.Lines.end());
+    return result;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "textstore/Matcher.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CTextStore;
+
+// Which lines of a store hold a hit of a matcher, found on worker threads in pieces.
+//
+// How a GUI caller uses it: run ScanLines on a std::thread of its own (never the GUI thread),
+// with a Cancel flag it owns and a Progress callback that posts the percentage to the GUI
+// thread (for Qt, QMetaObject::invokeMethod with Qt::QueuedConnection). When the scan returns,
+// post the result back the same way. To stop it, because the pattern changed or the window
+// closes, set Cancel and join the thread: each worker looks at the flag between pieces and
+// between lines, so this takes about one piece's time (well under a millisecond for a literal
+// or an ordinary regex; the engine's match limit bounds the rest).
+//
+// The store is read where it lies and is not locked: nothing may change it while a scan runs.
+// A poll that wants to append therefore sets Cancel, joins, appends, and starts the scan again
+// from the result's ScannedTo (every line before it is already decided), then goes on with
+// ScanAppended for what the poll brought. Dropping the oldest text renumbers the lines: subtract
+// the lines dropped from the indexes kept and drop those below 0.
+
+enum class LineScanStatus
+{
+    Done, // every line of the range was scanned
+    Cancelled, // Cancel was seen; the lines before ScannedTo are decided
+    Stopped, // the engine gave up on line StoppedLine; Error says why
+};
+
+struct LineScanControl
+{
+    const std::atomic<bool>* Cancel = nullptr; // may be null; read, never written
+    // Whole percent of the range's bytes scanned, called on the thread that runs ScanLines,
+    // only when the figure changes. May be empty.
+    std::function<void(int percent)> Progress;
+    unsigned Threads = 0; // workers; 0: one per core
+    std::size_t PieceBytes = 1 << 20; // text per piece handed to a worker
+};
+
+struct LineScanResult
+{
+    LineScanStatus Status = LineScanStatus::Done;
+    std::vector<std::int32_t> Lines; // indexes of the lines with a hit, ascending, < ScannedTo
+    std::int32_t ScannedTo = 0; // every line from the first of the range up to here is decided
+    std::int32_t StoppedLine = -1; // with Stopped: the line the engine gave up on
+    std::string Error; // with Stopped: the engine's message
+};
+
+// The lines in [first, end) (clamped to the store's lines) that hold a hit lying wholly inside
+// the line's text, terminator excluded. Blocks until done, cancelled or stopped.
+LineScanResult ScanLines(const CTextStore& store, const CMatcher& matcher, std::int32_t first,
+    std::int32_t end, const LineScanControl& control = {});
+
+// After a poll appended to a store that had linesBefore lines when matching was last brought up
+// to date: rescans the line that was last (it may have grown) and the new ones, and updates
+// matching (ascending indexes) to match. The cost follows the appended bytes, not the store.
+LineScanResult ScanAppended(const CTextStore& store, const CMatcher& matcher,
+    std::int32_t linesBefore, std::vector<std::int32_t>& matching,
+    const LineScanControl& control = {});

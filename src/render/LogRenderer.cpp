@@ -75,6 +75,22 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
         }
     }
     painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
+    DrawStartOverRules(painter, rect, store, last);
+}
+
+void CLogRenderer::DrawStartOverRules(
+    QPainter& painter, const QRect& rect, const CTextStore& store, std::int64_t last) const
+{
+    // Two pixels on the border between the old file's last row and the new file's first,
+    // over both, so that the rule stays clear of the glyphs of either.
+    const QColor rule = ToQColor(LineBackColor);
+    for (const std::int64_t start : StartOverLines) {
+        const std::int64_t line = start - store.DroppedLines;
+        if (line < FirstLine || line >= last)
+            continue;
+        const auto y = static_cast<int>(FirstLineY + (line - FirstLine) * LineHeight);
+        painter.fillRect(QRect(GutterWidth, y - 1, rect.right() + 1 - GutterWidth, 2), rule);
+    }
 }
 
 void CLogRenderer::MeasureFont(const CTextStore& store)
@@ -96,8 +112,25 @@ void CLogRenderer::MeasureFont(const CTextStore& store)
         for (std::int32_t i = 0; i < 60; ++i)
             TabStops[i] = i * CharWidth * TabSize;
     }
-    if (GutterWidth == 0 && store.LineCount > 0)
-        GutterWidth = metrics.horizontalAdvance(QStringLiteral("000000")) + 2 * CharWidth + 6;
+    MeasureGutter(store);
+}
+
+void CLogRenderer::MeasureGutter(const CTextStore& store)
+{
+    if (!Font || store.LineCount <= 0)
+        return;
+    int digits = 0;
+    for (std::int64_t largest = store.DroppedLines + store.LineCount; largest > 0; largest /= 10)
+        ++digits;
+    digits = std::max(digits, 6);
+    // A width set by the owner stays until the numbers need other digits.
+    if (GutterWidth != 0 && m_gutterDigits == 0)
+        m_gutterDigits = digits;
+    if (GutterWidth != 0 && digits == m_gutterDigits)
+        return;
+    const QFontMetrics metrics(*Font);
+    GutterWidth = metrics.horizontalAdvance(QString(digits, QLatin1Char('0'))) + 2 * CharWidth + 6;
+    m_gutterDigits = digits;
 }
 
 void CLogRenderer::DrawLineNumber(
@@ -106,7 +139,8 @@ void CLogRenderer::DrawLineNumber(
     std::int32_t countdown = 0;
     store.GetCharAttributes(line, store.Lines[line].Length - 1, nullptr, &countdown);
     const COLORREF color = countdown != 0 ? NewTextColor : LineColor;
-    char number[16];
-    const int length = std::snprintf(number, sizeof number, "%06i", line + 1);
+    char number[24];
+    const int length = std::snprintf(
+        number, sizeof number, "%06lld", static_cast<long long>(store.DroppedLines + line + 1));
     lines.DrawPlainText(number, length, 2 * CharWidth, y, color, LineBackColor);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 class CLinePainter;
 class CTextStore;
@@ -73,6 +74,9 @@ public:
     void Paint(QPainter& target, const QRect& rect, const CTextStore& store);
     // Lets go of the font; the next paint makes it again. Safe when none was made.
     void ReleaseFont();
+    // Fits GutterWidth to the file's own number of the store's last line (at least six
+    // digits) once the font is made. An owner that lays out by GutterWidth calls it first.
+    void MeasureGutter(const CTextStore& store);
 
     std::int32_t LineHeight = 0;
     std::int32_t GutterWidth = 0;
@@ -93,6 +97,10 @@ public:
     COLORREF FadeGradient[100] = { COLOR_USE_TEXT };
     std::int32_t TabStops[60] = {};
     std::unique_ptr<QFont> Font;
+    // Where a new file's text begins after the log started over, in the file's own numbering
+    // less one (DroppedLines + index), oldest first: a rule is drawn above each such line.
+    // Points into the owner's list, which must stay put until the paint is done.
+    std::span<const std::int64_t> StartOverLines;
 
 private:
     friend class CLinePainter;
@@ -101,7 +109,11 @@ private:
     void MeasureFont(const CTextStore& store);
     void DrawLineNumber(
         CLinePainter& lines, const CTextStore& store, std::int32_t line, int y) const;
+    void DrawStartOverRules(
+        QPainter& painter, const QRect& rect, const CTextStore& store, std::int64_t last) const;
 
     // The display font's glyph table, made with Font: text is placed cell by cell from it.
     QRawFont m_rawFont;
+    // The digits GutterWidth was measured for; 0 until it is.
+    int m_gutterDigits = 0;
 };

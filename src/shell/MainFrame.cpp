@@ -98,6 +98,13 @@ void CMainFrame::CreateStatusBar()
     m_pMessagePane->setObjectName(QStringLiteral("ID_SEPARATOR"));
     m_wndStatusBar->addWidget(m_pMessagePane, 1);
 
+    m_pFollowPane = new QLabel(m_wndStatusBar);
+    m_pFollowPane->setObjectName(QStringLiteral("ID_INDICATOR_FOLLOW"));
+    m_pFollowPane->setAlignment(Qt::AlignCenter);
+    m_pFollowPane->setMinimumWidth(
+        m_pFollowPane->fontMetrics().horizontalAdvance(QStringLiteral("Held at line 0000000")));
+    m_wndStatusBar->addPermanentWidget(m_pFollowPane);
+
     const std::array<std::pair<int, const char*>, 3> indicators = { {
         { ID_INDICATOR_CAPS, "ID_INDICATOR_CAPS" },
         { ID_INDICATOR_NUM, "ID_INDICATOR_NUM" },
@@ -466,6 +473,24 @@ void CMainFrame::OnChildActivated()
 {
     ShowMenu(MDIGetActive() ? IDR_LOGTYPE : IDR_MAINFRAME);
     OnUpdateFrameTitle();
+    FollowActiveView();
+}
+
+void CMainFrame::FollowActiveView()
+{
+    CSkimtrailView* view = GetActiveView();
+    if (view == m_pFollowedView)
+        return;
+    disconnect(m_followStateConnection);
+    disconnect(m_statusMessageConnection);
+    m_pFollowedView = view;
+    m_pFollowPane->setText(view ? view->FollowStateText() : QString());
+    if (!view)
+        return;
+    m_followStateConnection
+        = connect(view, &CSkimtrailView::FollowStateChanged, m_pFollowPane, &QLabel::setText);
+    m_statusMessageConnection
+        = connect(view, &CSkimtrailView::StatusMessage, this, &CMainFrame::SetMessageText);
 }
 
 void CMainFrame::OnUpdateFrameTitle()

@@ -93,6 +93,8 @@ private:
     void FillWindowList(QMenu* popup);
     void ClearDynamicItems(QMenu* popup);
     void UpdateIndicators();
+    // Shows the active log's follow state and its messages, and only the active log's.
+    void FollowActiveView();
 
     CCmdTarget* m_pApplication;
     const CRecentFileList* m_pRecentFiles;
@@ -100,6 +102,11 @@ private:
     QLabel* m_pMessagePane = nullptr;
     // Caps, Num and Scroll Lock, left to right.
     std::array<QLabel*, 3> m_pIndicators {};
+    // "Following" or "Held at line N" for the active log; blank without one.
+    QLabel* m_pFollowPane = nullptr;
+    QPointer<CSkimtrailView> m_pFollowedView;
+    QMetaObject::Connection m_followStateConnection;
+    QMetaObject::Connection m_statusMessageConnection;
     CFrameMenu* m_pMainMenu = nullptr;
     CFrameMenu* m_pLogMenu = nullptr;
     int m_nCurrentMenu = 0;

@@ -93,7 +93,7 @@ QScrollBar* MakeScrollBar(Qt::Orientation orientation, const QString& name, QWid
     bar->setObjectName(name);
     // The keys go to the log, never to a bar.
     bar->setFocusPolicy(Qt::NoFocus);
-    // A new bar counts as being at the bottom, so that a log that does not fit opens at its end.
+    // Empty until the first layout gives it the view's range.
     bar->setRange(0, 0);
     bar->hide();
     return bar;
@@ -263,12 +263,17 @@ void CSkimtrailView::SetHorzPixels(std::int64_t pixels)
 
 void CSkimtrailView::ScrollByLines(std::int64_t delta)
 {
+    // No move can be longer than the log, so a wild delta cannot overflow.
+    const std::int64_t lines = std::int64_t { m_pDocument->Store.LineCount } + 1;
+    delta = std::clamp(delta, -lines, lines);
     SetVertPixels(m_vertPixels + delta * Renderer.LineHeight);
     Repaint();
 }
 
 void CSkimtrailView::ScrollByColumns(std::int64_t delta)
 {
+    const std::int64_t columns = std::int64_t { m_pDocument->Store.LongestLine } + 2;
+    delta = std::clamp(delta, -columns, columns);
     SetHorzPixels(m_horzPixels + delta * Renderer.CharWidth);
     Repaint();
 }
@@ -441,10 +446,13 @@ void CSkimtrailView::PaintLog(QPainter& painter)
     if (vertShown && horzShown)
         painter.fillRect(
             QRect(right + 1, bottom + 1, extent, extent), palette().color(QPalette::Button));
+    // The gutter widens as the numbers grow, before the columns that fit beside it are counted.
+    Renderer.MeasureGutter(m_pDocument->Store);
     // The area was taken before the bars are laid out: a bar that appears now covers it.
     UpdateScrollBars();
     m_pDocument->FindTarget = this;
     ComputeScrollFields();
+    Renderer.StartOverLines = m_pDocument->StartOverLines;
     Renderer.Paint(painter, QRect(0, 0, right, bottom), m_pDocument->Store);
 }
 
@@ -684,9 +692,7 @@ void CSkimtrailView::FindAgain(bool forward)
         m_pDocument->OnFind();
         return;
     }
-    // The text is copied: the box that a miss shows lets other requests in meanwhile.
-    const std::string text = m_lastFindText;
-    OnFindRequest(text, FIND_NEXT | (forward ? FIND_FORWARD : FIND_BACKWARD));
+    OnFindRequest(m_lastFindText, FIND_NEXT | (forward ? FIND_FORWARD : FIND_BACKWARD));
 }
 
 void CSkimtrailView::GoToTag(bool forward)

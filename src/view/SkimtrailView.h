@@ -143,7 +143,8 @@ private:
     std::optional<std::tuple<std::time_t, long, bool>> m_captionAge;
 
     // Where the view is scrolled, in pixels from the top of the first line held and from
-    // column 0, and the largest such positions of the last layout.
+    // column 0, and the largest such positions of the last layout. A new view is at its end
+    // (both 0), so that a log that does not fit opens there.
     std::int64_t m_vertPixels = 0;
     std::int64_t m_vertMaxPixels = 0;
     std::int64_t m_horzPixels = 0;

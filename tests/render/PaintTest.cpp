@@ -225,7 +225,7 @@ TEST_P(PaintLineNumber, UsesNewTextColourWhileTheLastCharacterFades)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaintLineNumber, ::testing::ValuesIn(kNumberColourCases), CaseName());
 
-TEST_F(Paint, SevenDigitNumbersRunPastTheGutterOnTheirOwnBackground)
+TEST_F(Paint, SevenDigitNumbersWidenTheGutterToHoldThem)
 {
     std::string lines;
     for (int i = 0; i < 1000000; ++i)
@@ -236,8 +236,9 @@ TEST_F(Paint, SevenDigitNumbersRunPastTheGutterOnTheirOwnBackground)
     const int y = RowY(999999);
     const int cw = renderer.CharWidth;
     EXPECT_TRUE(Contains(image, QRect(8 * cw, y, cw, renderer.LineHeight), renderer.LineColor));
-    EXPECT_EQ(At(image, renderer.GutterWidth - 1, y), renderer.LineBackColor);
-    EXPECT_EQ(At(image, 9 * cw, y), renderer.TextBackColor);
+    EXPECT_EQ(renderer.GutterWidth, 9 * cw + 6);
+    EXPECT_EQ(At(image, renderer.GutterWidth - 3, y), renderer.LineBackColor);
+    EXPECT_EQ(At(image, renderer.GutterWidth - 1, y), renderer.TextBackColor);
 }
 
 struct TabCase

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -32,13 +33,23 @@ protected:
         ASSERT_GT(m_view->VertScale, 100.0);
     }
 
+    // Lines of their own file's number, seven digits each.
     void AppendLines(int count)
     {
         std::string text;
-        text.reserve(static_cast<std::size_t>(count) * 2);
-        for (int i = 0; i < count; ++i)
-            text += "x\n";
+        text.reserve(static_cast<std::size_t>(count) * 8);
+        char line[16];
+        for (int i = 0; i < count; ++i) {
+            std::snprintf(line, sizeof line, "%07d\n", m_nextLine++);
+            text += line;
+        }
         ASSERT_TRUE(m_doc.Store.Append(text.data(), static_cast<std::int32_t>(text.size())));
+    }
+
+    std::string TopLineText()
+    {
+        const LineEntry& line = m_doc.Store.Lines[Renderer().FirstLine];
+        return std::string(m_doc.Store.Text + line.Offset, static_cast<std::size_t>(line.Length));
     }
 
     void Resize(int height)
@@ -69,6 +80,7 @@ protected:
     CSkimtrailDoc m_doc;
     QWidget m_host;
     CSkimtrailView* m_view = nullptr;
+    int m_nextLine = 1;
 };
 
 TEST_F(BigLogView, AtTheBarsMaximumTheLastLineShowsWholeAtAnyHeight)
@@ -133,6 +145,7 @@ TEST_F(BigLogView, AHeldViewKeepsItsTextWhileLinesArriveAndOldOnesAreDropped)
         Vert()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     const std::int32_t first = Renderer().FirstLine;
     const std::int32_t firstY = Renderer().FirstLineY;
+    const std::string text = TopLineText();
     ASSERT_EQ(first + 40 + m_view->height() / Renderer().LineHeight, m_doc.Store.LineCount);
     const QString held = m_view->FollowStateText();
     EXPECT_EQ(held, QStringLiteral("Held at line %1").arg(first + 1));
@@ -141,22 +154,27 @@ TEST_F(BigLogView, AHeldViewKeepsItsTextWhileLinesArriveAndOldOnesAreDropped)
     m_view->repaint();
     EXPECT_EQ(Renderer().FirstLine, first);
     EXPECT_EQ(Renderer().FirstLineY, firstY);
+    EXPECT_EQ(TopLineText(), text);
     EXPECT_LT(Vert()->value(), Vert()->maximum());
     EXPECT_FALSE(m_view->IsFollowing());
 
-    // The store let its 5,000 oldest lines go: the same text is 5,000 lines nearer its top,
+    // The store let its oldest lines go: the same text is that many lines nearer its top,
     // and still has the file's own line number.
-    m_doc.Store.DroppedLines += 5'000;
+    ASSERT_GT(m_doc.Store.DropOldest(5'000 * 8), 0);
+    const std::int64_t dropped = m_doc.Store.DroppedLines;
+    ASSERT_GE(dropped, 5'000);
     m_view->repaint();
-    EXPECT_EQ(Renderer().FirstLine, first - 5'000);
+    EXPECT_EQ(Renderer().FirstLine, first - dropped);
     EXPECT_EQ(Renderer().FirstLineY, firstY);
+    EXPECT_EQ(TopLineText(), text);
     EXPECT_EQ(m_view->FollowStateText(), held);
 
-    // Everything shown was dropped: the view holds at what is left's top.
-    m_doc.Store.DroppedLines += kLines;
+    // Everything shown was dropped: the view holds at the top of what is left.
+    ASSERT_GT(m_doc.Store.DropOldest((first - static_cast<std::int32_t>(dropped) + 100) * 8), 0);
     m_view->repaint();
     EXPECT_EQ(Renderer().FirstLine, 0);
     EXPECT_EQ(Renderer().FirstLineY, 0);
+    EXPECT_FALSE(m_view->IsFollowing());
 }
 
 TEST_F(BigLogView, AViewAtTheBottomStaysThereAsTheLogGrowsAndDrops)
@@ -168,7 +186,7 @@ TEST_F(BigLogView, AViewAtTheBottomStaysThereAsTheLogGrowsAndDrops)
     EXPECT_EQ(m_view->FollowStateText(), QStringLiteral("Following"));
 
     AppendLines(20'000);
-    m_doc.Store.DroppedLines += 1'000;
+    ASSERT_GT(m_doc.Store.DropOldest(1'000 * 8), 0);
     m_view->repaint();
     EXPECT_EQ(Vert()->value(), Vert()->maximum());
     EXPECT_EQ(

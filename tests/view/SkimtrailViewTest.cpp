@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -28,6 +29,7 @@
 #include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -330,6 +332,36 @@ TEST_F(ViewTest, AViewBroughtToTheBottomByAKeyFollowsTheEndAgain)
         EXPECT_EQ(Vert()->value(), Vert()->maximum());
         EXPECT_EQ(
             Renderer().FirstLine + m_view->height() / Renderer().LineHeight, m_doc.Store.LineCount);
+    }
+}
+
+TEST_F(ViewTest, ScrollingByAnyNumberOfLinesOrColumnsStopsAtTheEnds)
+{
+    Open(Lines(0, 200, 300));
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+    const std::int32_t lastTop
+        = m_doc.Store.LineCount - (m_view->height() + 1 - Extent()) / Renderer().LineHeight;
+    const std::int32_t lastColumn = Horz()->maximum() / Renderer().CharWidth;
+    const struct
+    {
+        const char* Name;
+        std::int64_t Lines;
+        std::int64_t Columns;
+        std::int32_t FirstLine;
+        std::int32_t FirstColumn;
+    } cases[] = {
+        { "far down and right", kMost, kMost, lastTop, lastColumn },
+        { "one past the end", 1, 1, lastTop, lastColumn },
+        { "far up and left", kLeast, kLeast, 0, 0 },
+        { "one before the start", -1, -1, 0, 0 },
+    };
+    // One after another, each from where the one before left the view.
+    for (const auto& c : cases) {
+        m_view->ScrollByLines(c.Lines);
+        m_view->ScrollByColumns(c.Columns);
+        EXPECT_EQ(Renderer().FirstLine, c.FirstLine) << c.Name;
+        EXPECT_EQ(Renderer().FirstColumn, c.FirstColumn) << c.Name;
     }
 }
 
@@ -732,6 +764,162 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
         });
     EXPECT_TRUE(findOpened);
     EXPECT_EQ(findTarget, m_view);
+}
+
+TEST_F(ViewTest, TagKeysGoToTheNextAndPreviousTaggedLineWrappingAround)
+{
+    Open(Lines(0, 200));
+    CommandState state;
+    ASSERT_TRUE(m_view->OnUpdateCommand(ID_NEXT_TAG, state));
+    EXPECT_FALSE(state.Enabled);
+    for (const std::int32_t line : { 5, 60, 120, 180 })
+        m_doc.Store.SetMarks(line, MARK_TAG);
+    ASSERT_TRUE(m_view->OnUpdateCommand(ID_PREV_TAG, state));
+    EXPECT_TRUE(state.Enabled);
+
+    QTest::keyClick(m_view, Qt::Key_Home, Qt::ControlModifier);
+    const int rows = m_view->height() / Renderer().LineHeight;
+    const struct
+    {
+        int Command;
+        std::int32_t Line;
+    } steps[] = {
+        { ID_NEXT_TAG, 5 },
+        { ID_NEXT_TAG, 60 },
+        { ID_NEXT_TAG, 120 },
+        { ID_NEXT_TAG, 180 },
+        { ID_NEXT_TAG, 5 },
+        { ID_PREV_TAG, 180 },
+        { ID_PREV_TAG, 120 },
+        { ID_PREV_TAG, 60 },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "to line " << step.Line);
+        ASSERT_TRUE(m_view->OnCommand(step.Command));
+        EXPECT_LE(Renderer().FirstLine, step.Line);
+        EXPECT_LT(step.Line, Renderer().FirstLine + rows);
+    }
+}
+
+TEST_F(ViewTest, FindAgainSearchesTheLastTextTheFindDialogSentBothWays)
+{
+    Open(Lines(0, 200));
+    const auto selectedLine = [this] { return m_doc.Store.LineAt(m_doc.Store.SelStart)->Number; };
+    ASSERT_FALSE(SendFind("line 0001", FIND_NEXT | FIND_FORWARD));
+    ASSERT_EQ(selectedLine(), 100u);
+
+    const struct
+    {
+        int Command;
+        std::uint32_t Line;
+    } steps[] = { { ID_FIND_NEXT, 101 }, { ID_FIND_NEXT, 102 }, { ID_FIND_PREVIOUS, 101 } };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Line);
+        ASSERT_TRUE(m_view->OnCommand(step.Command));
+        EXPECT_EQ(selectedLine(), step.Line);
+        EXPECT_LE(Renderer().FirstLine, static_cast<std::int32_t>(step.Line));
+        EXPECT_GT(Renderer().FirstLine + m_view->height() / Renderer().LineHeight,
+            static_cast<std::int32_t>(step.Line));
+    }
+
+    // Past the last hit: the Find dialog's box, and the selection stays.
+    ASSERT_FALSE(SendFind("line 000199", FIND_NEXT | FIND_FORWARD));
+    std::optional<QString> said;
+    Answer<QMessageBox>([this] { m_view->OnCommand(ID_FIND_NEXT); },
+        [&](QMessageBox* box) {
+            said = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+    EXPECT_EQ(said, QStringLiteral("Text not found"));
+    EXPECT_EQ(selectedLine(), 199u);
+}
+
+TEST_F(ViewTest, FindAgainWithoutALastTextOpensTheFindDialogOnThisView)
+{
+    Open(Lines(0, 20));
+    QPointer<QWidget> target;
+    const bool opened = Answer<dlgFind>([this] { m_view->OnCommand(ID_FIND_PREVIOUS); },
+        [&](dlgFind* dialog) {
+            target = dialog->m_hTargetWnd;
+            dialog->reject();
+        });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(target, m_view);
+}
+
+TEST_F(ViewTest, GoToLineTakesTheFilesOwnNumbersAndSaysWhereItWentInstead)
+{
+    Open(Lines(0, 200));
+    m_doc.Store.DroppedLines = 1'000;
+    m_view->repaint();
+    QStringList said;
+    QObject::connect(
+        m_view, &CSkimtrailView::StatusMessage, [&](const QString& text) { said << text; });
+    const std::int32_t lastTop = m_doc.Store.LineCount - m_view->height() / Renderer().LineHeight;
+    const struct
+    {
+        const char* Name;
+        std::int64_t Number;
+        std::int32_t FirstLine;
+        QString Said;
+    } cases[] = {
+        { "a held line", 1'051, 50, {} },
+        { "the first held line", 1'001, 0, {} },
+        { "past the end", 99'999, lastTop,
+            QStringLiteral("Line 99999 is past the end; showing the last line, 1201") },
+        { "a dropped line", 5, 0,
+            QStringLiteral("Line 5 is no longer held; showing the first line held, 1001") },
+    };
+    for (const auto& c : cases) {
+        said.clear();
+        m_view->ScrollByLines(-3);
+        m_view->GoToLine(c.Number);
+        EXPECT_EQ(Renderer().FirstLine, c.FirstLine) << c.Name;
+        EXPECT_EQ(said, c.Said.isEmpty() ? QStringList() : QStringList { c.Said }) << c.Name;
+    }
+
+    // Asked for by the command, which offers the numbers held.
+    QString label;
+    Answer<QInputDialog>([this] { m_view->OnCommand(ID_GOTO_LINE); },
+        [&](QInputDialog* dialog) {
+            label = dialog->labelText();
+            dialog->setTextValue(QStringLiteral("1100"));
+            dialog->accept();
+        });
+    EXPECT_EQ(label, QStringLiteral("Line number (1001 - 1201):"));
+    EXPECT_EQ(Renderer().FirstLine, 99);
+}
+
+TEST_F(ViewTest, FollowEndIsCheckedWhileFollowingAndGoesBackToIt)
+{
+    Open(Lines(0, 200));
+    CommandState state;
+    ASSERT_TRUE(m_view->OnUpdateCommand(ID_FOLLOW_END, state));
+    EXPECT_TRUE(state.Checked);
+    m_view->ScrollByLines(-5);
+    EXPECT_EQ(
+        m_view->FollowStateText(), QStringLiteral("Held at line %1").arg(Renderer().FirstLine + 1));
+    ASSERT_TRUE(m_view->OnUpdateCommand(ID_FOLLOW_END, state));
+    EXPECT_FALSE(state.Checked);
+
+    ASSERT_TRUE(m_view->OnCommand(ID_FOLLOW_END));
+    EXPECT_TRUE(m_view->IsFollowing());
+    EXPECT_EQ(Vert()->value(), Vert()->maximum());
+    ASSERT_TRUE(m_view->OnUpdateCommand(ID_FOLLOW_END, state));
+    EXPECT_TRUE(state.Checked);
+}
+
+TEST_F(ViewTest, TheStartOverRuleShowsInTheView)
+{
+    Open(Lines(0, 10));
+    m_doc.Store.DroppedLines = 50;
+    m_doc.StartOverLines = { 54 };
+    const QImage picture = m_view->grab().toImage();
+    const int y = 4 * Renderer().LineHeight;
+    for (const int x : { Renderer().GutterWidth, m_view->width() / 2, m_view->width() - 1 })
+        EXPECT_EQ(picture.pixel(x, y), ToQRgb(Renderer().LineBackColor)) << x;
+    EXPECT_NE(picture.pixel(m_view->width() / 2, 3 * Renderer().LineHeight),
+        ToQRgb(Renderer().LineBackColor));
 }
 
 } // namespace

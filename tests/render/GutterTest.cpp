@@ -1,0 +1,160 @@
+#include "PaintTestSupport.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Gutter : public ::testing::Test, public PaintFixture
+{
+protected:
+    static constexpr int kWidth = 400;
+    static constexpr int kHeight = 200;
+
+    // The leftmost and rightmost x of the line number's colour in a row's gutter.
+    std::pair<int, int> NumberSpan(const QImage& image, int line) const
+    {
+        int left = -1;
+        int right = -1;
+        for (int y = RowY(line); y < RowY(line) + renderer.LineHeight; ++y) {
+            for (int x = 0; x < renderer.GutterWidth; ++x) {
+                if (At(image, x, y) != renderer.LineColor)
+                    continue;
+                left = left < 0 ? x : std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        return { left, right };
+    }
+};
+
+TEST_F(Gutter, IsAsWideAsTheFilesOwnLargestNumberNeedsButAtLeastSixDigits)
+{
+    const struct
+    {
+        const char* Name;
+        std::int64_t Dropped;
+        const char* Text;
+        int Digits;
+    } cases[] = {
+        { "a short log", 0, "a\nb\nc", 6 },
+        { "up to 999,999", 999'997, "a\nb", 6 },
+        { "at 1,000,000", 999'998, "a\nb", 7 },
+        { "up to 9,999,999", 9'999'997, "a\nb", 7 },
+        { "at 10,000,000", 9'999'999, "a", 8 },
+        { "at 10,000,000,000", 9'999'999'999, "a", 11 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CTextStore fresh;
+        fresh.DroppedLines = c.Dropped;
+        fresh.Append(c.Text, static_cast<std::int32_t>(std::string(c.Text).size()));
+        CLogRenderer measured;
+        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        QPainter painter(&image);
+        measured.Paint(painter, image.rect(), fresh);
+        EXPECT_EQ(measured.GutterWidth, (c.Digits + 2) * measured.CharWidth + 6);
+    }
+}
+
+TEST_F(Gutter, NumbersTheLinesAsTheFileDoesAndKeepsThemClearOfTheText)
+{
+    // The same last line, once with every line held and once with all before it dropped.
+    std::string million;
+    for (int line = 0; line < 999'999; ++line)
+        million += "x\n";
+    million += "x";
+    store.Append(million.data(), static_cast<std::int32_t>(million.size()));
+    store.SetFadeCountdown(0, 0);
+    renderer.FirstLine = 999'999;
+    const QImage held = PaintFixture::Paint(kWidth, kHeight);
+    const int heldGutter = renderer.GutterWidth;
+
+    CTextStore dropped;
+    dropped.DroppedLines = 999'999;
+    dropped.Append("x", 1);
+    dropped.SetFadeCountdown(0, 0);
+    CLogRenderer other;
+    other.LineColor = renderer.LineColor;
+    other.LineBackColor = renderer.LineBackColor;
+    other.ComputeFadeGradient();
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        other.Paint(painter, image.rect(), dropped);
+    }
+    ASSERT_EQ(other.GutterWidth, heldGutter);
+    EXPECT_EQ(image.copy(0, 0, heldGutter, other.LineHeight),
+        held.copy(0, 0, heldGutter, renderer.LineHeight));
+
+    // "1000000": seven cells from 2 x CharWidth, ending left of the two-pixel strip.
+    const auto [left, right] = NumberSpan(held, 999'999);
+    EXPECT_GE(left, 2 * renderer.CharWidth);
+    EXPECT_GT(right, 8 * renderer.CharWidth);
+    EXPECT_LT(right, renderer.GutterWidth - 2);
+    EXPECT_TRUE(AllOf(
+        held, QRect(renderer.GutterWidth - 2, 0, 2, renderer.LineHeight), renderer.TextBackColor));
+}
+
+TEST_F(Gutter, WidensWhenAGrowingLogPassesTheNextPowerOfTen)
+{
+    store.DroppedLines = 999'998;
+    LoadSettled("a");
+    Measure();
+    const int sixDigits = renderer.GutterWidth;
+    EXPECT_EQ(sixDigits, 8 * renderer.CharWidth + 6);
+    LoadSettled("\nb");
+    const QImage image = PaintFixture::Paint(kWidth, kHeight);
+    EXPECT_EQ(renderer.GutterWidth, sixDigits + renderer.CharWidth);
+    // The text moved right with it, clear of the wider numbers.
+    EXPECT_TRUE(AllOf(image, QRect(renderer.GutterWidth - 2, RowY(1), 2, renderer.LineHeight),
+        renderer.TextBackColor));
+    EXPECT_FALSE(AllOf(image, CellRect(1, 0), renderer.TextBackColor));
+}
+
+TEST_F(Gutter, ARuleAcrossTheTextMarksWhereTheLogStartedOver)
+{
+    // A colour that antialiased text never makes.
+    renderer.LineBackColor = 0x0000C0E0;
+    LoadSettled("old 1\nold 2\nnew 1\nnew 2\nnew 3\nnewer 1\nnewer 2");
+    const struct
+    {
+        const char* Name;
+        std::int64_t Dropped;
+        std::int32_t FirstLine;
+        std::vector<std::int64_t> Starts;
+        std::vector<int> RuledLines;
+    } cases[] = {
+        { "two start-overs", 0, 0, { 2, 5 }, { 2, 5 } },
+        { "numbered past dropped lines", 1'000, 0, { 1'002 }, { 2 } },
+        { "one scrolled above the top", 0, 3, { 2, 5 }, { 5 } },
+        { "one in the dropped part", 1'000, 0, { 500, 1'005 }, { 5 } },
+        { "none", 0, 0, {}, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        store.DroppedLines = c.Dropped;
+        renderer.GutterWidth = 0;
+        renderer.FirstLine = c.FirstLine;
+        renderer.StartOverLines = c.Starts;
+        const QImage image = PaintFixture::Paint(kWidth, kHeight);
+        for (int line = c.FirstLine; line < store.LineCount; ++line) {
+            SCOPED_TRACE(line);
+            const bool ruled
+                = std::find(c.RuledLines.begin(), c.RuledLines.end(), line) != c.RuledLines.end();
+            // Across the whole text area, on the border above the line, and nowhere else.
+            const QRect border(
+                renderer.GutterWidth, RowY(line) - 1, kWidth - renderer.GutterWidth, 2);
+            EXPECT_EQ(AllOf(image, border, renderer.LineBackColor), ruled);
+            EXPECT_FALSE(Contains(image,
+                QRect(renderer.GutterWidth, RowY(line) + 1, kWidth, renderer.LineHeight - 2),
+                renderer.LineBackColor));
+            EXPECT_TRUE(AllOf(
+                image, QRect(renderer.GutterWidth - 2, RowY(line), 2, 1), renderer.TextBackColor));
+        }
+    }
+}
+
+} // namespace

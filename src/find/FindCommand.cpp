@@ -1,0 +1,10 @@
+#include "find/FindCommand.h"
+
+#include "find/FindDlg.h"
+
+void RunFindCommand(QWidget* target)
+{
+    dlgFind dialog;
+    dialog.m_hTargetWnd = target;
+    dialog.exec();
+}

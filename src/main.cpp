@@ -1,5 +1,6 @@
 #include "resources/Icons.h"
 #include "shell/CommandLineInfo.h"
+#include "shell/InstanceChannel.h"
 #include "shell/MainFrame.h"
 #include "shell/Screenshot.h"
 #include "shell/SkimtrailApp.h"
@@ -33,6 +34,24 @@ int AnswerOnTerminal(const CCommandLineInfo& commandLine, const QString& program
     }
 }
 
+// A plain start, with files or without, is one of this user's program; a separate window, a
+// picture, or a request of the older command line runs alone.
+bool SharesTheRunningProgram(const CCommandLineInfo& commandLine)
+{
+    return !commandLine.NewWindow && commandLine.ScreenshotPath.isEmpty()
+        && (commandLine.Kind == CCommandLineInfo::Request::None
+            || commandLine.Kind == CCommandLineInfo::Request::Open);
+}
+
+QStringList AbsolutePaths(const QStringList& files)
+{
+    // The running program has a working folder of its own.
+    QStringList paths;
+    for (const QString& file : files)
+        paths.append(QFileInfo(file).absoluteFilePath());
+    return paths;
+}
+
 QStringList ArgumentsOf(int argc, char** argv)
 {
     QStringList arguments;
@@ -59,6 +78,11 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(ApplicationIcon());
     const CCommandLineInfo commandLine = CCommandLineInfo::Parse(QCoreApplication::arguments());
 
+    const bool shared = SharesTheRunningProgram(commandLine);
+    const QString serverName = CInstanceChannel::DefaultServerName();
+    if (shared && CInstanceChannel::HandOver(serverName, AbsolutePaths(commandLine.Files)))
+        return 0;
+
     CSkimtrailApp app;
     std::unique_ptr<CScreenshot> screenshot;
     if (!commandLine.ScreenshotPath.isEmpty()) {
@@ -67,6 +91,8 @@ int main(int argc, char** argv)
     }
     if (!app.InitInstance(commandLine))
         return 1;
+    if (shared)
+        app.ListenForOtherStarts(serverName);
     // The picture may have been taken while start-up waited in a message box.
     if (screenshot && screenshot->Done())
         return screenshot->ExitCode();

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-liberation libpcre2-dev ripgrep)
+          libbenchmark-dev fonts-liberation clang-format dpkg-dev libpcre2-dev ripgrep)
 
 missing=()
 for p in "${packages[@]}"; do

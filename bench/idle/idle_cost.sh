@@ -171,7 +171,7 @@ run_case() { # name, grow (0/1), files...
         grow_logs "$@" &
         pids+=("$!")
     fi
-    XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM="$platform" "$binary" "$@" >"$work/program.log" 2>&1 &
+    XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM="$platform" "$binary" --new-window "$@" >"$work/program.log" 2>&1 &
     pid=$!
     pids+=("$pid")
     pause "$settle"

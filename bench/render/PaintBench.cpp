@@ -26,13 +26,17 @@ constexpr int LINE_COUNT = 100;
 constexpr std::size_t SHORT_LINE = 200;
 constexpr std::size_t LONG_LINE = 200 * 1024;
 
-// Log-shaped ASCII: a time stamp, a level and a message, repeated to the wanted length.
-std::string MakeLine(int number, std::size_t length)
+// Log-shaped text: a time stamp, a level and a message, repeated to the wanted length; mixed
+// text adds tabs, accented, wide and combining characters, which no plain scan steps over.
+std::string MakeLine(int number, std::size_t length, bool mixed = false)
 {
-    char piece[128];
-    const int size = std::snprintf(piece, sizeof piece,
-        "2024-05-01T10:%02d:%02d.%03dZ INFO  [worker-%d] request served id=%d took=%dms ",
-        number % 60, (number * 7) % 60, number % 1000, number % 16, number * 31, number % 97);
+    char piece[160];
+    const char* format = mixed
+        ? "2024-05-01T10:%02d:%02d.%03dZ\tINFO\t[w\xC3\xB6rker-%d] \xE8\xAF\xB7\xE6\xB1\x82 "
+          "served id=%d e\xCC\x81 took=%dms "
+        : "2024-05-01T10:%02d:%02d.%03dZ INFO  [worker-%d] request served id=%d took=%dms ";
+    const int size = std::snprintf(piece, sizeof piece, format, number % 60, (number * 7) % 60,
+        number % 1000, number % 16, number * 31, number % 97);
     std::string line;
     while (line.size() < length)
         line.append(piece, static_cast<std::size_t>(size));
@@ -41,11 +45,11 @@ std::string MakeLine(int number, std::size_t length)
 }
 
 // A store of LINE_COUNT lines of the given length whose fade is over, as a view sees it idle.
-std::unique_ptr<CTextStore> MakeStore(std::size_t lineLength)
+std::unique_ptr<CTextStore> MakeStore(std::size_t lineLength, bool mixed = false)
 {
     std::string text;
     for (int i = 0; i < LINE_COUNT; ++i)
-        text += MakeLine(i, lineLength) + "\n";
+        text += MakeLine(i, lineLength, mixed) + "\n";
     auto store = std::make_unique<CTextStore>();
     store->Append(text.data(), static_cast<std::int32_t>(text.size()));
     while (store->TickFade()) { }
@@ -61,6 +65,18 @@ const CTextStore& ShortStore()
 const CTextStore& LongStore()
 {
     static const auto store = MakeStore(LONG_LINE);
+    return *store;
+}
+
+const CTextStore& ShortMixedStore()
+{
+    static const auto store = MakeStore(SHORT_LINE, true);
+    return *store;
+}
+
+const CTextStore& LongMixedStore()
+{
+    static const auto store = MakeStore(LONG_LINE, true);
     return *store;
 }
 
@@ -88,6 +104,15 @@ void PaintLongLines(benchmark::State& state)
 void PaintLongLinesScrolled(benchmark::State& state)
 {
     PaintFrames(state, LongStore(), static_cast<std::int32_t>(LONG_LINE / 2));
+}
+
+void PaintShortMixedLines(benchmark::State& state)
+{
+    PaintFrames(state, ShortMixedStore(), 0);
+}
+void PaintLongMixedLinesScrolled(benchmark::State& state)
+{
+    PaintFrames(state, LongMixedStore(), static_cast<std::int32_t>(LONG_LINE / 2));
 }
 
 // The baseline: the same rows of the short store, each drawn with one drawText into an
@@ -122,6 +147,8 @@ BENCHMARK(DrawTextPerRow)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PaintShortLines)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PaintLongLines)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PaintLongLinesScrolled)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintShortMixedLines)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintLongMixedLinesScrolled)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace
 
@@ -133,11 +160,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     ShortStore();
     LongStore();
+    ShortMixedStore();
+    LongMixedStore();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("200 KB lines over 200-byte lines", "PaintLongLines", "PaintShortLines");
     reporter.PrintRatio(
         "200 KB lines scrolled to their middle", "PaintLongLinesScrolled", "PaintShortLines");
+    reporter.PrintRatio("mixed 200 KB lines scrolled to their middle over mixed 200-byte lines",
+        "PaintLongMixedLinesScrolled", "PaintShortMixedLines");
     reporter.PrintRatio(
         "full frame over one drawText per row", "PaintShortLines", "DrawTextPerRow");
     benchmark::Shutdown();

@@ -1,3 +1,4 @@
+#include "textstore/LineBreaks.h"
 #include "textstore/TextStore.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -130,6 +132,137 @@ void IndexingVsCopyAndCount(benchmark::State& state)
     ReportRatio(state, subject, baseline, "ratio");
 }
 
+std::size_t MemchrCount(const char* begin, const char* end)
+{
+    std::size_t lines = 0;
+    for (const char* p = begin;
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))
+         != nullptr;
+         ++p) {
+        ++lines;
+    }
+    return lines;
+}
+
+// The first read of a file: bytes land in the room the store reserved (the copy stands for the
+// read), then one commit indexes them. Against a fresh block, one copy and a memchr count; the
+// commit alone against the memchr count alone.
+void InPlaceAppendVsCopyAndCount(benchmark::State& state)
+{
+    const std::string& log = Log();
+    double subject = 0;
+    double baseline = 0;
+    double commit = 0;
+    double count = 0;
+    for (auto _ : state) {
+        baseline += TimeCopyAndCount(log);
+        Clock::time_point start = Clock::now();
+        {
+            CTextStore store;
+            char* room = store.ReserveAppend(static_cast<std::int32_t>(log.size()));
+            std::memcpy(room, log.data(), log.size());
+            const Clock::time_point committing = Clock::now();
+            store.CommitAppend(static_cast<std::int32_t>(log.size()));
+            commit += SecondsSince(committing);
+            benchmark::DoNotOptimize(store.LineCount);
+
+            const Clock::time_point counting = Clock::now();
+            benchmark::DoNotOptimize(MemchrCount(store.Text, store.Text + store.TextLength));
+            count += SecondsSince(counting);
+            start += Clock::now() - counting;
+        }
+        const double seconds = SecondsSince(start);
+        subject += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
+    ReportRatio(state, subject, baseline, "ratio");
+    state.counters["commit_over_memchr_count"] = commit / count;
+    state.counters["cores"] = std::thread::hardware_concurrency();
+}
+
+// Counting the lines of a skipped head with the machine's cores, against one memchr walk.
+void CountTerminatorsVsMemchr(benchmark::State& state)
+{
+    const std::string& log = Log();
+    const textstore::Terminator lf { { '\n', 0 }, 1 };
+    double subject = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(MemchrCount(log.data(), log.data() + log.size()));
+        baseline += SecondsSince(start);
+        start = Clock::now();
+        benchmark::DoNotOptimize(textstore::CountTerminators(log.data(), log.size(), lf));
+        const double seconds = SecondsSince(start);
+        subject += seconds;
+        state.SetIterationTime(seconds);
+    }
+    ReportRatio(state, subject, baseline, "ratio_to_memchr");
+    state.counters["cores"] = std::thread::hardware_concurrency();
+}
+
+// A log that keeps growing past a cap: 1 MiB polls, the oldest quarter of the cap dropped
+// whenever the cap is passed. Once the store is full, the last tenth of ten caps' worth of
+// appends must cost per MiB what the first did; capped_over_uncapped compares that cost with
+// the appends that filled the store.
+void CappedAppendsStayFlat(benchmark::State& state)
+{
+    const std::string& log = Log();
+    constexpr std::size_t PIECE = MIB;
+    constexpr std::int32_t CAP = 64 << 20;
+    constexpr std::size_t TIMED = 10 * static_cast<std::size_t>(CAP);
+    constexpr std::size_t TENTH = TIMED / 10;
+    TimeIndexing(log); // memory touched once, as in SmallAppendsStayFlat
+    double first = 0;
+    double last = 0;
+    double filling = 0;
+    for (auto _ : state) {
+        CTextStore store;
+        std::size_t at = 0;
+        const auto appendPiece = [&] {
+            if (at + PIECE > log.size()) {
+                at = 0;
+            }
+            store.Append(log.data() + at, static_cast<std::int32_t>(PIECE));
+            at += PIECE;
+            if (store.TextLength > CAP) {
+                store.DropOldest(store.TextLength - CAP + CAP / 4);
+            }
+        };
+        Clock::time_point start = Clock::now();
+        for (std::size_t done = 0; done < static_cast<std::size_t>(CAP); done += PIECE) {
+            appendPiece();
+        }
+        filling += SecondsSince(start);
+        start = Clock::now();
+        double firstTenth = 0;
+        double lastStart = 0;
+        for (std::size_t done = 0; done < TIMED; done += PIECE) {
+            if (done == TENTH) {
+                firstTenth = SecondsSince(start);
+            } else if (done == TIMED - TENTH) {
+                lastStart = SecondsSince(start);
+            }
+            appendPiece();
+        }
+        const double total = SecondsSince(start);
+        first += firstTenth;
+        last += total - lastStart;
+        state.SetIterationTime(total);
+        benchmark::DoNotOptimize(store.DroppedLines);
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    const double tenthMib = static_cast<double>(TENTH) / MIB;
+    const double firstPerMib = first * 1000 / iterations / tenthMib;
+    const double lastPerMib = last * 1000 / iterations / tenthMib;
+    state.counters["first_ms_per_MiB"] = firstPerMib;
+    state.counters["last_ms_per_MiB"] = lastPerMib;
+    state.counters["last_over_first"] = lastPerMib / firstPerMib;
+    state.counters["capped_over_uncapped"]
+        = (first + last) / 2 / (filling / static_cast<double>(CAP) * static_cast<double>(TENTH));
+}
+
 // The log as a poll delivers it, 100 bytes at a time: the last tenth must cost what the first did.
 void SmallAppendsStayFlat(benchmark::State& state)
 {
@@ -137,6 +270,9 @@ void SmallAppendsStayFlat(benchmark::State& state)
     constexpr std::size_t PIECE = 100;
     const std::size_t tenth = log.size() / 10 / PIECE * PIECE;
     const std::size_t lastFrom = (log.size() - tenth) / PIECE * PIECE;
+    // Memory the process has not used yet costs more to touch the first time (in a virtual
+    // machine, far more with huge pages): touch it once, so that the tenths compare the store.
+    TimeIndexing(log);
     double first = 0;
     double last = 0;
     for (auto _ : state) {
@@ -209,6 +345,12 @@ void TagAllVsIndexing(benchmark::State& state)
 }
 
 BENCHMARK(IndexingVsCopyAndCount)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(InPlaceAppendVsCopyAndCount)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(CountTerminatorsVsMemchr)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(CappedAppendsStayFlat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SmallAppendsStayFlat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(ForwardSearchVsMemmem, RareFirstByte, std::string("#zqx"))
     ->UseManualTime()

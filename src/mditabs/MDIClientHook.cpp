@@ -43,8 +43,8 @@ CMDIClientHook::CMDIClientHook() = default;
 
 CMDIClientHook::~CMDIClientHook()
 {
-    if (m_tabBar)
-        m_tabBar->m_pHook = nullptr;
+    if (CMDITabBar* bar = m_tabBar)
+        bar->m_pHook = nullptr;
 }
 
 bool CMDIClientHook::Install(QMainWindow* frame, std::uint32_t tabStyle)
@@ -75,9 +75,9 @@ bool CMDIClientHook::Uninstall()
 {
     if (!m_pMDIFrame)
         return false;
-    if (m_tabBar) {
-        m_tabBar->m_pHook = nullptr;
-        delete m_tabBar;
+    if (CMDITabBar* bar = m_tabBar) {
+        bar->m_pHook = nullptr;
+        delete bar;
     }
     Detach();
     RecalcLayout();
@@ -88,36 +88,43 @@ bool CMDIClientHook::Uninstall()
 QRect CMDIClientHook::CalcWindowRect(const QRect& rect)
 {
     QRect client = rect;
-    if (m_tabBar && !m_tabBar->isHidden()) {
-        m_tabBar->setGeometry(rect);
-        client = m_tabBar->AdjustRect(InsetByBorder(rect, m_tabBar->m_nBorder));
+    CMDITabBar* bar = m_tabBar;
+    if (bar && !bar->isHidden()) {
+        // The rows of tabs never take more than a third of the main window.
+        if (QMainWindow* frame = m_pMDIFrame)
+            bar->SetMaxBandHeight(frame->height() / 3);
+        bar->setGeometry(rect);
+        client = bar->AdjustRect(InsetByBorder(rect, bar->m_nBorder));
         if (client.width() < 0 || client.height() < 0)
             client = QRect(0, 0, 0, 0);
     }
-    if (m_pMDIClient)
-        m_pMDIClient->setGeometry(client);
+    if (QMdiArea* area = m_pMDIClient)
+        area->setGeometry(client);
     return client;
 }
 
 void CMDIClientHook::RecalcLayout()
 {
-    if (!m_pMDIFrame)
+    QMainWindow* frame = m_pMDIFrame;
+    if (!frame)
         return;
     // The control bars (the status bar) take their share first.
-    if (QLayout* layout = m_pMDIFrame->layout())
+    if (QLayout* layout = frame->layout())
         layout->activate();
-    if (m_pDocumentArea)
-        CalcWindowRect(m_pDocumentArea->rect());
+    if (QWidget* documentArea = m_pDocumentArea)
+        CalcWindowRect(documentArea->rect());
 }
 
 bool CMDIClientHook::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pDocumentArea) {
+    QWidget* documentArea = m_pDocumentArea;
+    QMdiArea* area = m_pMDIClient;
+    if (documentArea && watched == documentArea) {
         if (event->type() == QEvent::Resize)
-            CalcWindowRect(m_pDocumentArea->rect());
-    } else if (watched == m_pMDIClient) {
+            CalcWindowRect(documentArea->rect());
+    } else if (area && watched == area) {
         FilterClientEvent(event);
-    } else if (m_pMDIClient && watched == m_pMDIClient->viewport()) {
+    } else if (area && watched == area->viewport()) {
         FilterViewportEvent(event);
     } else if (event->type() == QEvent::DeferredDelete) {
         if (auto* child = qobject_cast<QMdiSubWindow*>(watched))
@@ -154,11 +161,12 @@ void CMDIClientHook::Detach()
         for (QMdiSubWindow* child : area->subWindowList())
             child->removeEventFilter(this);
     }
-    if (m_pDocumentArea) {
-        m_pDocumentArea->removeEventFilter(this);
-        if (m_pMDIFrame && area && m_pMDIFrame->centralWidget() == m_pDocumentArea)
-            MoveCentralWidget(m_pDocumentArea, area);
-        delete m_pDocumentArea;
+    if (QWidget* documentArea = m_pDocumentArea) {
+        documentArea->removeEventFilter(this);
+        QMainWindow* frame = m_pMDIFrame;
+        if (frame && area && frame->centralWidget() == documentArea)
+            MoveCentralWidget(documentArea, area);
+        delete documentArea;
     }
     m_pMDIClient = nullptr;
 }
@@ -167,12 +175,15 @@ void CMDIClientHook::MoveCentralWidget(QWidget* from, QWidget* to)
 {
     // Moving hides the QMdiArea, which forgets its active window; it gets both back.
     QMdiArea* area = m_pMDIClient;
+    QMainWindow* frame = m_pMDIFrame;
+    if (!area || !frame)
+        return;
     QMdiSubWindow* active = area->currentSubWindow();
     const bool areaHidden = area->isHidden();
-    m_pMDIFrame->takeCentralWidget();
+    frame->takeCentralWidget();
     if (from == area)
         area->setParent(to);
-    m_pMDIFrame->setCentralWidget(to);
+    frame->setCentralWidget(to);
     if (to != area)
         to->show();
     area->setVisible(!areaHidden);
@@ -190,12 +201,12 @@ void CMDIClientHook::FilterClientEvent(QEvent* event)
     // Only a direct show or hide of the QMdiArea, not one of its parent, reaches the bar; the
     // next layout takes account of it.
     case QEvent::ShowToParent:
-        if (m_tabBar)
-            m_tabBar->setVisible(true);
+        if (CMDITabBar* bar = m_tabBar)
+            bar->setVisible(true);
         break;
     case QEvent::HideToParent:
-        if (m_tabBar)
-            m_tabBar->setVisible(false);
+        if (CMDITabBar* bar = m_tabBar)
+            bar->setVisible(false);
         break;
     default:
         break;
@@ -226,32 +237,35 @@ void CMDIClientHook::FilterViewportEvent(QEvent* event)
 
 void CMDIClientHook::OnChildCreated()
 {
-    if (!m_tabBar)
+    CMDITabBar* bar = m_tabBar;
+    if (!bar)
         return;
-    m_tabBar->SetCurSel(-1);
+    bar->SetCurSel(-1);
     PostSyncPass();
 }
 
 void CMDIClientHook::OnChildDestroyed(QMdiSubWindow* child)
 {
-    if (!m_tabBar)
+    CMDITabBar* bar = m_tabBar;
+    if (!bar)
         return;
-    m_tabBar->RemoveTab(child, true);
+    bar->RemoveTab(child, true);
     PostSyncPass();
 }
 
 void CMDIClientHook::OnChildActivated(QMdiSubWindow* child)
 {
-    if (!m_tabBar)
+    CMDITabBar* bar = m_tabBar;
+    if (!bar)
         return;
-    const int index = m_tabBar->FindTab(child);
+    const int index = bar->FindTab(child);
     if (index >= 0)
-        m_tabBar->SetCurSel(index);
+        bar->SetCurSel(index);
     PostSyncPass();
 }
 
 void CMDIClientHook::PostSyncPass()
 {
-    if (m_tabBar)
-        QMetaObject::invokeMethod(m_tabBar.data(), &CMDITabBar::SyncTabs, Qt::QueuedConnection);
+    if (CMDITabBar* bar = m_tabBar)
+        QMetaObject::invokeMethod(bar, &CMDITabBar::SyncTabs, Qt::QueuedConnection);
 }

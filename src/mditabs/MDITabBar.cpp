@@ -7,6 +7,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QIcon>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -215,13 +216,20 @@ int CMDITabBar::ImageFor(const QMdiSubWindow* pChildWnd)
     if (icon.isNull())
         return -1;
     qsizetype image = m_icons.indexOf(icon.cacheKey());
-    if (image < 0) {
-        const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-        m_imageList.append(icon.pixmap(QSize(side, side), devicePixelRatio()));
-        m_icons.append(icon.cacheKey());
-        image = m_icons.size() - 1;
+    if (image >= 0)
+        return ToInt(image);
+    // Windows make their icons anew, each with its own key: an icon that looks the same as
+    // one in the list shares its image, so that the list holds one image per picture.
+    const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    const QPixmap pixmap = icon.pixmap(QSize(side, side), devicePixelRatio());
+    const QImage picture = pixmap.toImage();
+    for (qsizetype i = 0; i < m_imageList.size(); ++i) {
+        if (m_imageList[i].toImage() == picture)
+            return ToInt(i);
     }
-    return ToInt(image);
+    m_imageList.append(pixmap);
+    m_icons.append(icon.cacheKey());
+    return ToInt(m_icons.size() - 1);
 }
 
 bool CMDITabBar::RemoveVanishedTabs()

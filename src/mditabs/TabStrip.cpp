@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,8 +11,11 @@
 #include <QStyle>
 #include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -24,6 +29,55 @@ QString EscapeMnemonics(QString text)
 int ToInt(qsizetype value)
 {
     return static_cast<int>(value);
+}
+
+// The length of a title's name: everything before its last ", ", or the whole title.
+qsizetype NameLength(const QString& text)
+{
+    const qsizetype separator = text.lastIndexOf(QLatin1String(", "));
+    return separator < 0 ? text.size() : separator;
+}
+
+// The text a title is measured as: every digit the widest digit, each run of digits padded to
+// 4, 8, 16... digits, so that a counter counting up keeps its measure: an age in seconds up to
+// 9999, and minutes and seconds of an hour, never change it.
+QString SteadyShape(const QString& text, QChar widestDigit)
+{
+    QString shape;
+    shape.reserve(text.size() + 4);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!text[i].isDigit()) {
+            shape.append(text[i++]);
+            continue;
+        }
+        qsizetype run = 0;
+        while (i < text.size() && text[i].isDigit()) {
+            ++run;
+            ++i;
+        }
+        qsizetype padded = 4;
+        while (padded < run)
+            padded *= 2;
+        shape.append(QString(padded, widestDigit));
+    }
+    return shape;
+}
+
+QChar WidestDigit(const QFontMetricsF& metrics)
+{
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    }
+    return widest;
+}
+
+// Pixels enough for text: fractional advances round up, so that text measured fits its room.
+int CeilWidth(qreal width)
+{
+    return static_cast<int>(std::ceil(width));
 }
 
 } // namespace
@@ -79,11 +133,16 @@ void CTabStrip::SetItemText(int index, const QString& text)
         return;
     const Layout before = CurrentLayout();
     Item& item = m_items[index];
+    const int widthBefore = NaturalWidth(index);
     item.text = text;
-    item.width = -1;
+    // The width is measured again, yet kept as it was if the name stays and the tab fits.
+    item.widthStale = true;
     item.labelRoom = -1;
-    m_layout.reset();
-    UpdateMovedTabs(before);
+    // An age that ticks leaves the width, and so the whole layout, as it was.
+    if (NaturalWidth(index) != widthBefore) {
+        m_layout.reset();
+        UpdateMovedTabs(before);
+    }
     // The tab keeps its place and size, yet its label is new.
     update(PaintedRect(before.rects[index]));
 }
@@ -104,6 +163,23 @@ void CTabStrip::SetHotTracking(bool hotTracking)
 {
     m_bHotTracking = hotTracking;
     SetHotItem(-1);
+}
+
+void CTabStrip::SetMaxBandHeight(int height)
+{
+    if (height == m_nMaxBandHeight)
+        return;
+    m_nMaxBandHeight = height;
+    m_layout.reset();
+    update();
+}
+
+QString CTabStrip::GetItemLabel(int index) const
+{
+    if (index < 0 || index >= GetItemCount())
+        return {};
+    const Layout& layout = CurrentLayout();
+    return Label(index, layout.rects[index].width());
 }
 
 int CTabStrip::GetCurSel() const
@@ -166,6 +242,26 @@ QRect CTabStrip::ClientRect() const
     const QRect client = contentsRect();
     return QRect(
         client.topLeft(), QSize(std::max(0, client.width()), std::max(0, client.height())));
+}
+
+bool CTabStrip::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int index = HitTest(help->pos());
+    if (index < 0) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // A title is plain text, even one that looks like markup.
+    const QString& text = m_items[index].text;
+    const QString tip = Qt::mightBeRichText(text)
+        ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped())
+        : text;
+    QToolTip::showText(help->globalPos(), tip, this, GetItemRect(index));
+    return true;
 }
 
 void CTabStrip::changeEvent(QEvent* event)
@@ -289,22 +385,95 @@ QList<int> CTabStrip::TabWidths(int maxWidth) const
     widths.reserve(m_items.size());
     for (int i = 0; i < GetItemCount(); ++i)
         widths.append(std::max(0, std::min(NaturalWidth(i), maxWidth)));
-    return widths;
+    if (m_nMaxBandHeight < 0 || widths.isEmpty())
+        return widths;
+    const int rowsRoom = m_nMaxBandHeight - InnerMargin() - contentsMargins().bottom();
+    const int maxRows = std::max(1, rowsRoom / std::max(1, RowHeight()));
+    const auto fits = [&](int cap) {
+        return ToInt(WrapIntoRows(CappedWidths(widths, cap), maxWidth).size()) <= maxRows;
+    };
+    if (fits(maxWidth))
+        return widths;
+    // The widest single width for the long tabs that keeps the rows within the limit; a tab
+    // keeps room for at least a few letters, even if that takes more rows.
+    int chrome = 0;
+    for (const Item& item : m_items)
+        chrome = std::max(chrome, item.chrome);
+    const int floor = std::min(
+        maxWidth, chrome + 4 * CeilWidth(QFontMetricsF(font()).horizontalAdvance(QChar(0x2026))));
+    int low = floor;
+    int high = maxWidth;
+    if (!fits(low))
+        return CappedWidths(widths, low);
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (fits(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return CappedWidths(widths, low);
+}
+
+QList<int> CTabStrip::CappedWidths(const QList<int>& widths, int cap) const
+{
+    QList<int> capped = widths;
+    for (int& width : capped)
+        width = std::min(width, cap);
+    return capped;
 }
 
 int CTabStrip::NaturalWidth(int index) const
 {
     Item& item = m_items[index];
     const bool hasImage = ImageOf(index) != nullptr;
-    if (item.width < 0 || item.hasImage != hasImage) {
-        // The label shows each '&' once, as the raw text's advance measures it.
-        const int textWidth = fontMetrics().horizontalAdvance(item.text);
-        item.width = TabSize(index, textWidth).width();
-        item.chrome = TabSize(index, 0).width();
-        item.hasImage = hasImage;
-        item.labelRoom = -1;
-    }
+    if (item.width >= 0 && !item.widthStale && item.hasImage == hasImage)
+        return item.width;
+    const QString name = item.text.left(NameLength(item.text));
+    // The label shows each '&' once, as the raw text's advance measures it.
+    const int textWidth = SteadyTextWidth(item.text);
+    // While the name stays, a new status never makes the tab narrower.
+    const bool keep = item.width >= 0 && item.hasImage == hasImage && item.measuredName == name;
+    item.widthStale = false;
+    item.labelRoom = -1;
+    if (keep && textWidth <= item.textWidth)
+        return item.width;
+    item.textWidth = keep ? std::max(item.textWidth, textWidth) : textWidth;
+    item.width = TabSize(index, item.textWidth).width();
+    item.measuredName = name;
+    item.chrome = TabSize(index, 0).width();
+    item.hasImage = hasImage;
     return item.width;
+}
+
+int CTabStrip::SteadyTextWidth(const QString& text) const
+{
+    const QFontMetricsF metrics(font());
+    if (m_widestDigit.isNull())
+        m_widestDigit = WidestDigit(metrics);
+    const qreal steady = metrics.horizontalAdvance(SteadyShape(text, m_widestDigit));
+    return CeilWidth(std::max(steady, metrics.horizontalAdvance(text)));
+}
+
+QString CTabStrip::ShortenedLabel(const QString& text, int room) const
+{
+    const QFontMetricsF metrics(font());
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    // The folders give way first, in their middle: the file name and the status stay whole
+    // while they fit. Then the status, from its end; last the file name, in its middle.
+    const qsizetype nameLength = NameLength(text);
+    const qsizetype fileStart = text.left(nameLength).lastIndexOf(QLatin1Char('/')) + 1;
+    const qreal ellipsis = metrics.horizontalAdvance(QChar(0x2026));
+    const QString kept = text.mid(fileStart);
+    const qreal folderRoom = room - SteadyTextWidth(kept);
+    if (fileStart > 0 && folderRoom >= ellipsis)
+        return metrics.elidedText(text.left(fileStart), Qt::ElideMiddle, folderRoom) + kept;
+    const QString fileName = text.mid(fileStart, nameLength - fileStart);
+    const qreal statusRoom = room - metrics.horizontalAdvance(fileName);
+    if (nameLength < text.size() && statusRoom >= 3 * ellipsis)
+        return fileName + metrics.elidedText(text.mid(nameLength), Qt::ElideRight, statusRoom);
+    return metrics.elidedText(fileName, Qt::ElideMiddle, room);
 }
 
 const QString& CTabStrip::Label(int index, int width) const
@@ -313,7 +482,7 @@ const QString& CTabStrip::Label(int index, int width) const
     Item& item = m_items[index];
     const int room = std::max(0, width - item.chrome);
     if (item.labelRoom != room) {
-        item.label = EscapeMnemonics(fontMetrics().elidedText(item.text, Qt::ElideMiddle, room));
+        item.label = EscapeMnemonics(ShortenedLabel(item.text, room));
         item.labelRoom = room;
     }
     return item.label;
@@ -325,6 +494,7 @@ void CTabStrip::ForgetMeasurements()
         item.width = -1;
         item.labelRoom = -1;
     }
+    m_widestDigit = QChar();
     m_nRowHeight = -1;
     m_layout.reset();
 }
@@ -402,7 +572,7 @@ QStyleOptionTab CTabStrip::TabOption(int index, const Layout& layout) const
     option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
     option.rect = layout.rects[index];
     option.shape = QTabBar::RoundedSouth;
-    option.text = Label(index, layout.widths[index]);
+    option.text = Label(index, option.rect.width());
     if (const QPixmap* image = ImageOf(index))
         option.icon = QIcon(*image);
     option.iconSize = IconSize();

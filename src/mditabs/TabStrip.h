@@ -18,6 +18,14 @@ class QStyleOptionTab;
 // of the strip. What the strip measures (tab widths, shortened labels, the layout) is kept until
 // a text, the font, the style or the size changes, and a text change repaints only the tabs it
 // moves, so that titles that change every second cost little.
+//
+// A title reads "NAME, STATUS": the name is everything before its last ", " (a path), the
+// status a counter that ticks. The strip never moves because a status ticked: a tab is as wide
+// as its title with every digit measured as the widest digit and each run of digits as if it
+// were 4, 8, 16... digits long, and while its name stays a tab never gets narrower. With a limit
+// on the band of rows, tabs too wide for it are cut to one width; their labels elide in the
+// middle of the name's folders, keeping the file name and the status. Every tab's tool tip is
+// its full title.
 class CTabStrip : public QWidget
 {
     Q_OBJECT
@@ -33,6 +41,12 @@ public:
     int GetItemImage(int index) const;
     void SetImageList(const QList<QPixmap>* images);
     void SetHotTracking(bool hotTracking);
+    // The most height, in pixels, that the strip may take below its display area: the rows of
+    // tabs, the inner margin and the bottom contents margin. At least one row always shows;
+    // negative for no limit.
+    void SetMaxBandHeight(int height);
+    // The text that tab index shows: its title, or the title shortened to fit.
+    QString GetItemLabel(int index) const;
 
     int GetCurSel() const;
     // Selects index, or nothing with -1, without calling OnSelChange; an index out of range
@@ -54,6 +68,7 @@ protected:
     // Called after a click has changed the selection.
     virtual void OnSelChange() { }
 
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -66,9 +81,13 @@ private:
         QString text;
         int image = -1;
         // Measurements of text, made when first needed: the natural width of the tab (-1 while
-        // unmeasured), its width without the text, whether it had an icon then, and the label
-        // shortened to labelRoom pixels (-1 while not made).
+        // unmeasured) and the text width it holds, the name it was measured for, its width
+        // without the text, whether it had an icon then, and the label shortened to labelRoom
+        // pixels (-1 while not made).
         int width = -1;
+        int textWidth = 0;
+        bool widthStale = false;
+        QString measuredName;
         int chrome = 0;
         bool hasImage = false;
         QString label;
@@ -88,7 +107,10 @@ private:
     Layout LayOut(const QRect& client) const;
     QList<QList<int>> WrapIntoRows(const QList<int>& widths, int width) const;
     QList<int> TabWidths(int maxWidth) const;
+    QList<int> CappedWidths(const QList<int>& widths, int cap) const;
     int NaturalWidth(int index) const;
+    int SteadyTextWidth(const QString& text) const;
+    QString ShortenedLabel(const QString& text, int room) const;
     const QString& Label(int index, int width) const;
     void ForgetMeasurements();
     void UpdateMovedTabs(const Layout& before);
@@ -109,6 +131,8 @@ private:
     mutable QList<Item> m_items;
     mutable std::optional<Layout> m_layout;
     mutable int m_nRowHeight = -1;
+    mutable QChar m_widestDigit;
+    int m_nMaxBandHeight = -1;
     const QList<QPixmap>* m_pImages = nullptr;
     int m_nCurSel = -1;
     int m_nHotItem = -1;

@@ -16,14 +16,29 @@ namespace {
 // Glyph ink may reach a little past its cell; cells this many widths beyond the visible edges
 // are still drawn so that the picture equals drawing the whole line and clipping it.
 constexpr int INK_MARGIN_CELLS = 2;
+// The most combining marks drawn over one character; more are left out.
+constexpr int MAX_CLUSTER = 8;
 
 } // namespace
 
-CLinePainter::CLinePainter(
-    const CLogRenderer& renderer, QPainter& painter, const QRect& rect, const CTextStore& store)
+SCellMetrics CellMetricsOf(const CLogRenderer& renderer)
+{
+    SCellMetrics metrics;
+    metrics.CharWidth = renderer.CharWidth;
+    metrics.TextX = renderer.GutterWidth;
+    metrics.TabStops = std::begin(renderer.TabStops);
+    metrics.TabStopCount = static_cast<std::int32_t>(std::size(renderer.TabStops));
+    metrics.TabSpacing = static_cast<std::int64_t>(renderer.CharWidth) * renderer.TabSize;
+    return metrics;
+}
+
+CLinePainter::CLinePainter(const CLogRenderer& renderer, QPainter& painter, const QRect& rect,
+    const CTextStore& store, CCellCheckpoints& checkpoints)
     : m_renderer(renderer)
     , m_painter(painter)
     , m_store(store)
+    , m_checkpoints(checkpoints)
+    , m_metrics(CellMetricsOf(renderer))
     , m_left(rect.left())
     , m_right(static_cast<std::int64_t>(rect.left()) + rect.width())
     , m_ascent(QFontMetrics(*renderer.Font).ascent())
@@ -44,41 +59,65 @@ CLinePainter::CLinePainter(
         renderer.m_rawFont.glyphIndexesForChars(ascii, 128, m_asciiGlyphs, &count);
 }
 
-void CLinePainter::DrawLineText(std::int32_t line, std::int64_t& x, int y, std::int64_t origin)
+void CLinePainter::DrawLineText(std::int32_t line, std::int64_t x, int y, std::int64_t origin)
 {
-    const LineEntry& entry = m_store.Lines[line];
-    const std::int32_t length = entry.Length;
+    const std::int32_t length = VisibleLength(m_store, line);
     if (length <= 0)
         return;
-    const auto* text = reinterpret_cast<const unsigned char*>(m_store.Text + entry.Offset);
+    const auto* text
+        = reinterpret_cast<const unsigned char*>(m_store.Text + m_store.Lines[line].Offset);
+    const std::int64_t lineX = x;
+    m_metrics.TextX = lineX - origin;
 
-    std::int32_t lastCellStart = 0;
-    std::int32_t column = SkipHiddenCells(text, length, x, origin, lastCellStart);
-    if (column >= length) {
+    // Only the cells that can show are drawn; a long line scrolled far starts from a known
+    // position near them.
+    const std::int64_t hidden = m_skipLimit - lineX;
+    CCellCursor cursor(
+        m_metrics, text, length, m_checkpoints.Before(m_store, line, length, m_metrics, hidden));
+    cursor.SkipTo(hidden);
+    x = lineX + cursor.Pos().X;
+    if (cursor.AtEnd()) {
         // Only the selection that runs on to the right edge can still show.
-        DrawRun(x, x, y, AttributesAt(line, lastCellStart), true);
+        DrawRun(x, x, y, AttributesAt(line, length - 1), true);
         return;
     }
 
     // A multi-byte character takes the attributes of its first byte: a run boundary inside
     // it (a selection or an append that splits the sequence) moves to the cell's start.
-    SAttributes run = AttributesAt(line, column);
+    SAttributes run = AttributesAt(line, cursor.Pos().Byte);
     std::int64_t runStart = x;
-    while (column < length) {
+    while (!cursor.AtEnd()) {
         if (x >= m_stopX) {
             DrawRun(runStart, x, y, run, false);
             return;
         }
-        const SAttributes here = AttributesAt(line, column);
+        const SLaidCell cell = cursor.Cell();
+        cursor.Advance(cell);
+        // A mark with no character before it in the line has nothing to be drawn over.
+        if (cell.Width == 0)
+            continue;
+        const SAttributes here = AttributesAt(line, cell.Byte);
         if (!(here == run)) {
             DrawRun(runStart, x, y, run, false);
             run = here;
             runStart = x;
         }
-        const SCell cell = DecodeCell(text + column, length - column);
-        AddCell(cell.Glyph, x);
-        x += CellWidth(cell.Glyph, x, origin);
-        column += cell.Bytes;
+        // The marks after a character go with it, in its attributes.
+        char32_t cluster[MAX_CLUSTER] = { cell.Glyph };
+        int count = 1;
+        while (!cursor.AtEnd()) {
+            const SLaidCell mark = cursor.Cell();
+            if (mark.Width != 0)
+                break;
+            if (count < MAX_CLUSTER)
+                cluster[count++] = mark.Glyph;
+            cursor.Advance(mark);
+        }
+        if (count == 1)
+            AddCell(cell.Glyph, x, cell.Width);
+        else
+            AddCluster(cluster, count, x, cell.Width);
+        x += cell.Width;
     }
     DrawRun(runStart, x, y, run, true);
 }
@@ -88,7 +127,7 @@ void CLinePainter::DrawPlainText(
 {
     std::int64_t cellX = x;
     for (int i = 0; i < length; ++i) {
-        AddCell(static_cast<unsigned char>(text[i]), cellX);
+        AddCell(static_cast<unsigned char>(text[i]), cellX, m_renderer.CharWidth);
         cellX += m_renderer.CharWidth;
     }
     FlushCells(x, cellX, y, ToQRgb(color), ToQRgb(back));
@@ -99,57 +138,6 @@ CLinePainter::SAttributes CLinePainter::AttributesAt(std::int32_t line, std::int
     SAttributes attributes;
     m_store.GetCharAttributes(line, column, &attributes.Selected, &attributes.Countdown);
     return attributes;
-}
-
-std::int32_t CLinePainter::SkipHiddenCells(const unsigned char* text, std::int32_t length,
-    std::int64_t& x, std::int64_t origin, std::int32_t& lastCellStart) const
-{
-    const std::int64_t cellWidth = m_renderer.CharWidth;
-    std::int32_t column = 0;
-    while (column < length) {
-        const std::int64_t room = cellWidth > 0 ? (m_skipLimit - x) / cellWidth : 0;
-        if (room > 0) {
-            const auto most
-                = static_cast<std::int32_t>(std::min<std::int64_t>(room, length - column));
-            const std::int32_t plain = PlainAsciiPrefix(text + column, most);
-            if (plain > 0) {
-                x += plain * cellWidth;
-                column += plain;
-                lastCellStart = column - 1;
-                if (column >= length)
-                    break;
-            }
-        }
-        const SCell cell = DecodeCell(text + column, length - column);
-        const std::int64_t width = CellWidth(cell.Glyph, x, origin);
-        if (x + width > m_skipLimit)
-            break;
-        x += width;
-        lastCellStart = column;
-        column += cell.Bytes;
-    }
-    return column;
-}
-
-std::int64_t CLinePainter::CellWidth(char32_t glyph, std::int64_t x, std::int64_t origin) const
-{
-    if (glyph != CELL_TAB)
-        return m_renderer.CharWidth;
-    return origin + NextTabStop(x - origin) - x;
-}
-
-std::int64_t CLinePainter::NextTabStop(std::int64_t position) const
-{
-    const auto* stops = std::begin(m_renderer.TabStops);
-    const auto* end = std::end(m_renderer.TabStops);
-    const auto* next = std::upper_bound(stops, end, position);
-    if (next != end)
-        return *next;
-    // Past the last stop the stops go on at the same spacing.
-    const std::int64_t spacing = std::max<std::int64_t>(
-        1, static_cast<std::int64_t>(m_renderer.CharWidth) * m_renderer.TabSize);
-    const std::int64_t lastStop = *(end - 1);
-    return lastStop + ((position - lastStop) / spacing + 1) * spacing;
 }
 
 void CLinePainter::DrawRun(
@@ -173,17 +161,31 @@ void CLinePainter::DrawRun(
         FillSpan(end, m_right, y, back);
 }
 
-void CLinePainter::AddCell(char32_t glyph, std::int64_t x)
+void CLinePainter::AddCell(char32_t glyph, std::int64_t x, std::int64_t width)
 {
     if (glyph == U' ' || glyph == CELL_TAB)
         return;
     const quint32 index = GlyphIndexOf(glyph);
     if (index == 0) {
-        m_fallbacks.emplace_back(glyph, x);
+        m_fallbacks.push_back({ QString::fromUcs4(&glyph, 1), x, width });
         return;
     }
     m_glyphs.push_back(index);
     m_positions.emplace_back(static_cast<qreal>(x), 0.0);
+}
+
+void CLinePainter::AddCluster(const char32_t* glyphs, int count, std::int64_t x, std::int64_t width)
+{
+    if (glyphs[0] == CELL_TAB)
+        return;
+    // Most accented letters have a composed form, which the display font is likely to hold.
+    const QString text = QString::fromUcs4(glyphs, count).normalized(QString::NormalizationForm_C);
+    const QList<uint> composed = text.toUcs4();
+    if (composed.size() == 1) {
+        AddCell(composed.front(), x, width);
+        return;
+    }
+    m_fallbacks.push_back({ text, x, width });
 }
 
 void CLinePainter::FlushCells(std::int64_t start, std::int64_t end, int y, QRgb color, QRgb back)
@@ -196,26 +198,26 @@ void CLinePainter::FlushCells(std::int64_t start, std::int64_t end, int y, QRgb 
         run.setRawData(m_glyphs.data(), m_positions.data(), static_cast<int>(m_glyphs.size()));
         m_painter.drawGlyphRun(QPointF(0, y + m_ascent), run);
     }
-    for (const auto& [glyph, x] : m_fallbacks)
-        DrawFallbackGlyph(glyph, static_cast<int>(x), y);
+    for (const SFallback& fallback : m_fallbacks)
+        DrawFallbackGlyph(fallback, y);
     m_glyphs.clear();
     m_positions.clear();
     m_fallbacks.clear();
 }
 
-void CLinePainter::DrawFallbackGlyph(char32_t glyph, int x, int y)
+void CLinePainter::DrawFallbackGlyph(const SFallback& fallback, int y)
 {
-    // A glyph from another font keeps to its own cell: a wider one is squeezed into it rather
+    // Text from another font keeps to its own cells: a wider one is squeezed into them rather
     // than pushing or covering its neighbours.
-    const QString text = QString::fromUcs4(&glyph, 1);
-    const int advance = m_painter.fontMetrics().horizontalAdvance(text);
-    const int width = m_renderer.CharWidth;
+    const int advance = m_painter.fontMetrics().horizontalAdvance(fallback.Text);
+    const auto x = static_cast<int>(fallback.X);
+    const auto width = static_cast<int>(fallback.Width);
     m_painter.save();
     m_painter.setClipRect(QRect(x, y, width, m_renderer.LineHeight), Qt::IntersectClip);
     m_painter.translate(x, y + m_ascent);
     if (advance > width)
         m_painter.scale(static_cast<qreal>(width) / advance, 1.0);
-    m_painter.drawText(QPointF(0, 0), text);
+    m_painter.drawText(QPointF(0, 0), fallback.Text);
     m_painter.restore();
 }
 

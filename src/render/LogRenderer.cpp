@@ -36,6 +36,12 @@ void CLogRenderer::ReleaseFont()
 {
     Font.reset();
     m_rawFont = QRawFont();
+    m_cellCheckpoints.Clear();
+}
+
+void CLogRenderer::ForgetLineLayouts()
+{
+    m_cellCheckpoints.Clear();
 }
 
 void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& store)
@@ -59,14 +65,13 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
     const QColor lineBack = ToQColor(LineBackColor);
     painter.fillRect(QRect(0, 0, gutterFill, rect.height()), lineBack);
 
-    CLinePainter lines(*this, painter, rect, store);
+    CLinePainter lines(*this, painter, rect, store, m_cellCheckpoints);
     const std::int64_t origin = FirstColumnX - static_cast<std::int64_t>(CharWidth) * FirstColumn;
     for (std::int64_t line = FirstLine; line < last; ++line, y += LineHeight) {
         if (line < 0)
             continue;
         const auto index = static_cast<std::int32_t>(line);
-        std::int64_t x = GutterWidth + origin;
-        lines.DrawLineText(index, x, y, origin);
+        lines.DrawLineText(index, GutterWidth + origin, y, origin);
         painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
         DrawLineNumber(lines, store, index, y);
         if ((store.Lines[index].Marks & MARK_TAG) != 0) {

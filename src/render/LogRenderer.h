@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/CellLayout.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRawFont>
@@ -77,6 +79,8 @@ public:
     // Fits GutterWidth to the file's own number of the store's last line (at least six
     // digits) once the font is made. An owner that lays out by GutterWidth calls it first.
     void MeasureGutter(const CTextStore& store);
+    // Forgets the cell positions it keeps of long lines: for a store whose text started over.
+    void ForgetLineLayouts();
 
     std::int32_t LineHeight = 0;
     std::int32_t GutterWidth = 0;
@@ -116,4 +120,6 @@ private:
     QRawFont m_rawFont;
     // The digits GutterWidth was measured for; 0 until it is.
     int m_gutterDigits = 0;
+    // Known cell positions in long lines, kept from one paint to the next.
+    CCellCheckpoints m_cellCheckpoints;
 };

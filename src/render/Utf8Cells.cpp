@@ -1,6 +1,20 @@
 #include "render/Utf8Cells.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
+
+struct SWidthRange
+{
+    char32_t First;
+    char32_t Last;
+    std::int32_t Cells;
+};
+
+constexpr SWidthRange kWidthRanges[] = {
+#include "render/CharWidthTable.inc"
+};
 
 struct SLeadByte
 {
@@ -48,30 +62,39 @@ bool IsContinuation(unsigned char byte)
 
 } // namespace
 
+std::int32_t Utf8SequenceLength(const unsigned char* text, std::int32_t remaining)
+{
+    const unsigned char lead = text[0];
+    if (lead < 0x80)
+        return 1;
+    const SLeadByte kind = ClassifyLead(lead);
+    if (kind.Length == 0 || remaining < kind.Length)
+        return 0;
+    if (text[1] < kind.SecondLow || text[1] > kind.SecondHigh)
+        return 0;
+    for (std::int32_t i = 2; i < kind.Length; ++i) {
+        if (!IsContinuation(text[i]))
+            return 0;
+    }
+    return kind.Length;
+}
+
 SCell DecodeCell(const unsigned char* text, std::int32_t remaining)
 {
     const unsigned char lead = text[0];
     if (lead < 0x80)
         return AsciiCell(lead);
 
-    const SLeadByte kind = ClassifyLead(lead);
-    const SCell invalid { CELL_REPLACEMENT, 1 };
-    if (kind.Length == 0 || remaining < kind.Length)
-        return invalid;
-    if (text[1] < kind.SecondLow || text[1] > kind.SecondHigh)
-        return invalid;
-    for (std::int32_t i = 2; i < kind.Length; ++i) {
-        if (!IsContinuation(text[i]))
-            return invalid;
-    }
-
-    const unsigned char leadMask = kind.Length == 2 ? 0x1F : kind.Length == 3 ? 0x0F : 0x07;
+    const std::int32_t length = Utf8SequenceLength(text, remaining);
+    if (length == 0)
+        return { CELL_REPLACEMENT, 1 };
+    const unsigned char leadMask = length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07;
     char32_t codePoint = lead & leadMask;
-    for (std::int32_t i = 1; i < kind.Length; ++i)
+    for (std::int32_t i = 1; i < length; ++i)
         codePoint = (codePoint << 6) | (text[i] & 0x3Fu);
     if (codePoint < 0xA0)
-        return { CELL_REPLACEMENT, kind.Length };
-    return { codePoint, kind.Length };
+        return { CELL_REPLACEMENT, length };
+    return { codePoint, length };
 }
 
 std::int32_t PlainAsciiPrefix(const unsigned char* text, std::int32_t length)
@@ -91,4 +114,17 @@ std::int32_t PlainAsciiPrefix(const unsigned char* text, std::int32_t length)
     while (at < length && text[at] < 0x80 && text[at] != '\t')
         ++at;
     return at;
+}
+
+std::int32_t CellsOf(char32_t glyph)
+{
+    if (glyph < 0x300)
+        return 1;
+    const auto* end = std::end(kWidthRanges);
+    const auto* range = std::upper_bound(std::begin(kWidthRanges), end, glyph,
+        [](char32_t value, const SWidthRange& r) { return value < r.First; });
+    if (range == std::begin(kWidthRanges))
+        return 1;
+    --range;
+    return glyph <= range->Last ? range->Cells : 1;
 }

@@ -12,5 +12,6 @@ struct AcceleratorDef
     int Command;
 };
 
-// The keys of table IDR_MAINFRAME (128); empty for any other number.
+// The keys of table IDR_MAINFRAME (128), taken from the command table; empty for any other
+// number.
 const std::vector<AcceleratorDef>& AcceleratorTable(int tableId);

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
-// The two menus the shell builds its menu bars from, and the view its context menu.
+// The two menus the shell builds its menu bars from, and the view its context menu. An item
+// is only a command number: its text, prompt and key come from the command table.
 
 // One item of a popup; Command 0 is a separator.
 struct MenuItemDef
 {
     int Command;
-    const char* Text;
 };
 
 // One popup of a menu bar, in the order it appears.
@@ -20,3 +21,7 @@ struct MenuPopupDef
 
 // The popups of menu IDR_MAINFRAME (128) or IDR_LOGTYPE (129); empty for any other number.
 const std::vector<MenuPopupDef>& MenuTable(int menuId);
+
+// The position of the log window's Edit popup in menu IDR_LOGTYPE, which is also the view's
+// context menu.
+inline constexpr std::size_t EDIT_POPUP = 1;

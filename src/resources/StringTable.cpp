@@ -1,5 +1,6 @@
 #include "resources/StringTable.h"
 
+#include "resources/CommandTable.h"
 #include "resources/ResourceIds.h"
 
 #include <QHash>
@@ -12,30 +13,18 @@ struct StringDef
     const char* Text;
 };
 
-// Entries 57616 to 57631 share one text; they are added by the loop below.
+// The strings that are not the prompt of a command; the prompts come from the command table.
 constexpr StringDef g_strings[] = {
     { IDR_MAINFRAME, "Skimtrail" },
     { IDR_LOGTYPE, "\nSkimtrail\nSkimtrail\n\n\nSkimtrail.Document\nSkimtrail.Document" },
     { AFX_IDS_APP_TITLE, "Skimtrail" },
     { AFX_IDS_IDLEMESSAGE, "Ready" },
-    { ID_FILE_OPEN, "Open an existing document\nOpen" },
-    { ID_FILE_CLOSE, "Close the active document\nClose" },
-    { ID_FILE_PRINT_SETUP, "Change the printer and printing options\nPrint Setup" },
-    { ID_WINDOW_ARRANGE, "Arrange icons at the bottom of the window\nArrange Icons" },
-    { ID_WINDOW_CASCADE, "Arrange windows so they overlap\nCascade Windows" },
-    { ID_WINDOW_TILE_HORZ, "Arrange windows as non-overlapping tiles\nTile Windows" },
-    { ID_APP_ABOUT, "Display program information, version number and copyright\nAbout" },
-    { ID_APP_EXIT, "Quit the application; prompts to save documents\nExit" },
-    { ID_NEXT_PANE, "Switch to the next window pane\nNext Pane" },
-    { ID_PREV_PANE, "Switch back to the previous window pane\nPrevious Pane" },
     { ID_INDICATOR_EXT, "EXT" },
     { ID_INDICATOR_CAPS, "CAP" },
     { ID_INDICATOR_NUM, "NUM" },
     { ID_INDICATOR_SCRL, "SCRL" },
     { ID_INDICATOR_OVR, "OVR" },
     { ID_INDICATOR_REC, "REC" },
-    { ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle ToolBar" },
-    { ID_VIEW_STATUS_BAR, "Show or hide the status bar\nToggle StatusBar" },
     { AFX_IDS_SCSIZE, "Change the window size" },
     { AFX_IDS_SCMOVE, "Change the window position" },
     { AFX_IDS_SCMINIMIZE, "Reduce the window to an icon" },
@@ -53,8 +42,11 @@ QHash<int, QString> BuildTable()
     QHash<int, QString> table;
     for (const StringDef& entry : g_strings)
         table.insert(entry.Id, QString::fromLatin1(entry.Text));
-    for (int id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_LAST; ++id)
-        table.insert(id, QStringLiteral("Open this document"));
+    for (const CommandDef& command : CommandTable()) {
+        // A command without a prompt has no entry.
+        if (*command.Prompt != '\0')
+            table.insert(command.Id, QString::fromLatin1(command.Prompt));
+    }
     return table;
 }
 

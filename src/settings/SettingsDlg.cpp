@@ -1,5 +1,6 @@
 #include "settings/SettingsDlg.h"
 
+#include "settings/ColorNotice.h"
 #include "settings/StoredColors.h"
 
 #include <QApplication>
@@ -266,6 +267,7 @@ void dlgSettings::OnColorSelected(
 void dlgSettings::OnBnClickedSave()
 {
     WriteStoredColors(m_settingsKey, m_renderer);
+    CColorNotice::Instance().AnnounceSaved();
     done(Accepted);
 }
 

@@ -73,6 +73,8 @@ private:
             m_help = true;
         else if (m_arguments[index] == QLatin1String("--version"))
             m_version = true;
+        else if (m_arguments[index] == QLatin1String("--new-window"))
+            m_info.NewWindow = true;
         else if (TakeValue(m_arguments, index, QStringLiteral("--screenshot-delay"), value))
             SetDelay(value);
         else if (TakeValue(m_arguments, index, QStringLiteral("--screenshot"), value))
@@ -133,9 +135,12 @@ QString CCommandLineInfo::HelpText(const QString& program)
         "Usage: %1 [OPTION...] [FILE...]\n"
         "A viewer for log files that other programs are still writing.\n"
         "Each FILE opens in a window of its own and is followed as it grows.\n"
+        "Without a FILE the logs open when the program last closed open again.\n"
+        "While the program runs, a new start hands its FILEs to it.\n"
         "\n"
         "  -h, --help                 show this help and quit\n"
         "  -v, --version              show the version and quit\n"
+        "  --new-window               start a program of its own, even while one runs\n"
         "  --screenshot=PNG           save a picture of the main window to PNG, then quit\n"
         "  --screenshot-delay=MS      wait MS milliseconds before the picture (default 1000)\n"
         "  --                         every argument after this one is a FILE\n")

@@ -24,6 +24,8 @@ struct CCommandLineInfo
 
     Request Kind = Request::None;
     QStringList Files;
+    // Start a program of its own rather than hand the files to the one that runs already.
+    bool NewWindow = false;
     QString ScreenshotPath;
     int ScreenshotDelay = 1000;
     QString ErrorText;

@@ -59,7 +59,7 @@ CMultiDocTemplate::CMultiDocTemplate(CMainFrame* mainFrame)
 {
 }
 
-CSkimtrailDoc* CMultiDocTemplate::OpenDocumentFile(const QString& path)
+CSkimtrailDoc* CMultiDocTemplate::OpenDocumentFile(const QString& path, QString* error)
 {
     // The document keeps the full path, which its caption shows, however the file was named.
     const QString fullPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -73,7 +73,10 @@ CSkimtrailDoc* CMultiDocTemplate::OpenDocumentFile(const QString& path)
         opened = document->OnOpenDocument(fullPath);
     }
     if (!opened) {
-        QMessageBox::warning(m_pMainFrame, LoadString(AFX_IDS_APP_TITLE), document->OpenError);
+        if (error)
+            *error = document->OpenError;
+        else
+            QMessageBox::warning(m_pMainFrame, LoadString(AFX_IDS_APP_TITLE), document->OpenError);
         return nullptr;
     }
     CSkimtrailDoc* result = document.get();

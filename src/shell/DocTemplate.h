@@ -19,8 +19,9 @@ public:
     explicit CMultiDocTemplate(CMainFrame* mainFrame);
 
     // The document of path: the one already open, activated, or a new one. Null when the
-    // file cannot be opened, after a message box that says why.
-    CSkimtrailDoc* OpenDocumentFile(const QString& path);
+    // file cannot be opened, after a message box that says why; given error, no box is shown
+    // and the reason is left there instead.
+    CSkimtrailDoc* OpenDocumentFile(const QString& path, QString* error = nullptr);
 
 private:
     CSkimtrailDoc* FindOpenDocument(const QString& path) const;

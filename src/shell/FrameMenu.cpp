@@ -1,7 +1,7 @@
 #include "shell/FrameMenu.h"
 
+#include "command/CommandMenu.h"
 #include "resources/MenuTables.h"
-#include "resources/StringTable.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -15,16 +15,13 @@ CFrameMenu::CFrameMenu(int menuId, QWidget* parent)
 {
     for (const MenuPopupDef& popupDef : MenuTable(menuId)) {
         auto* popup = new QMenu(QString::fromLatin1(popupDef.Text), parent);
-        for (const MenuItemDef& item : popupDef.Items) {
-            if (item.Command == 0) {
-                popup->addSeparator();
-                continue;
+        AddCommandItems(popup, popupDef);
+        const QList<QAction*> actions = popup->actions();
+        for (QAction* action : actions) {
+            if (const int command = ::CommandOf(action); command != 0) {
+                connect(action, &QAction::triggered, this,
+                    [this, command] { Q_EMIT CommandTriggered(command); });
             }
-            QAction* action
-                = MakeCommandAction(item.Command, QString::fromLatin1(item.Text), popup);
-            popup->addAction(action);
-            connect(action, &QAction::triggered, this,
-                [this, command = item.Command] { Q_EMIT CommandTriggered(command); });
         }
         connect(
             popup, &QMenu::aboutToShow, this, [this, popup] { Q_EMIT PopupAboutToShow(popup); });
@@ -66,25 +63,15 @@ bool CFrameMenu::eventFilter(QObject* watched, QEvent* event)
 
 QAction* CFrameMenu::MakeCommandAction(int command, const QString& text, QObject* parent)
 {
-    // Text after a tab is shown as the key at the right edge; the key itself is bound by
-    // the frame's key table, not by the menu.
-    auto* action = new QAction(text, parent);
-    action->setData(command);
-    action->setStatusTip(LoadPrompt(command));
-    return action;
+    return ::MakeCommandAction(command, text, parent);
 }
 
 int CFrameMenu::CommandOf(const QAction* action)
 {
-    return action->data().toInt();
+    return ::CommandOf(action);
 }
 
 QAction* CFrameMenu::FindCommand(const QMenu* popup, int command)
 {
-    const QList<QAction*> actions = popup->actions();
-    for (QAction* action : actions) {
-        if (CommandOf(action) == command)
-            return action;
-    }
-    return nullptr;
+    return FindCommandAction(popup, command);
 }

@@ -1,5 +1,6 @@
 #include "shell/MainFrame.h"
 
+#include "command/CommandMenu.h"
 #include "document/SkimtrailDoc.h"
 #include "mditabs/MDIClientHook.h"
 #include "mditabs/MDITabBar.h"
@@ -17,16 +18,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QUrl>
 
 #include <cmath>
 #include <optional>
@@ -73,6 +79,8 @@ CMainFrame::CMainFrame(CCmdTarget* application, const CRecentFileList* recentFil
     BuildMenus();
     BuildAccelerators();
     RegisterCommands();
+    // Files dropped anywhere but on a tab open; a tab takes its own drags.
+    setAcceptDrops(true);
     connect(m_pMDIClient, &QMdiArea::subWindowActivated, this, &CMainFrame::OnChildActivated);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -174,6 +182,9 @@ void CMainFrame::RegisterCommands()
     AddCommand(
         ID_FILE_CLOSE, [this] { OnFileClose(); }, whileChildActive);
     AddCommand(
+        ID_FILE_CLOSE_ALL, [this] { OnFileCloseAll(); },
+        [this](CommandState& state) { state.Enabled = !m_pMDIClient->subWindowList().isEmpty(); });
+    AddCommand(
         ID_WINDOW_CASCADE, [this] { OnWindowCascade(); }, whileChildActive);
     AddCommand(
         ID_WINDOW_TILE_HORZ, [this] { OnWindowTileHorz(); }, whileChildActive);
@@ -233,7 +244,16 @@ void CMainFrame::PlaceNewChild(CChildFrame* child)
 
 CommandRoute CMainFrame::GetCommandRoute() const
 {
-    CChildFrame* child = MDIGetActive();
+    return GetCommandRouteFrom(nullptr);
+}
+
+CommandRoute CMainFrame::GetCommandRouteFrom(const QWidget* from) const
+{
+    CChildFrame* child = nullptr;
+    for (const QWidget* widget = from; widget && !child; widget = widget->parentWidget())
+        child = qobject_cast<CChildFrame*>(const_cast<QWidget*>(widget));
+    if (!child || child->mdiArea() != m_pMDIClient)
+        child = MDIGetActive();
     if (!child)
         return { const_cast<CMainFrame*>(this), m_pApplication };
     return { child->GetActiveView(), child->GetActiveDocument(), child,
@@ -253,20 +273,7 @@ void CMainFrame::UpdatePopup(QMenu* popup)
     if (CFrameMenu::FindCommand(popup, ID_WINDOW_ARRANGE))
         FillWindowList(popup);
 
-    const CommandRoute route = GetCommandRoute();
-    const QList<QAction*> actions = popup->actions();
-    for (QAction* action : actions) {
-        const int command = CFrameMenu::CommandOf(action);
-        if (command == 0)
-            continue;
-        // An item that nothing on the route handles cannot be chosen.
-        const CommandState state
-            = RouteCommandState(route, command).value_or(CommandState { false });
-        action->setEnabled(state.Enabled);
-        // Only a checked item is checkable, so that others show no empty box.
-        action->setCheckable(state.Checked);
-        action->setChecked(state.Checked);
-    }
+    UpdateCommandStates(popup, GetCommandRoute());
 }
 
 void CMainFrame::FillRecentFiles(QMenu* popup, QAction* placeholder)
@@ -340,6 +347,47 @@ bool CMainFrame::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    Q_EMIT Closing();
+    QMainWindow::closeEvent(event);
+}
+
+QStringList CMainFrame::DroppedFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        this, [this, files] { Q_EMIT FilesDropped(files); }, Qt::QueuedConnection);
+}
+
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -388,11 +436,9 @@ void CMainFrame::UpdateIndicators()
 
 void CMainFrame::OnSettings()
 {
+    // A Save reaches every open log view through the colour notice.
     dlgSettings dialog(this);
-    if (dialog.exec() != 1)
-        return;
-    if (CSkimtrailView* view = GetActiveView())
-        view->LoadColors();
+    dialog.exec();
 }
 
 void CMainFrame::OnBarCheck()
@@ -404,6 +450,18 @@ void CMainFrame::OnFileClose()
 {
     if (CChildFrame* child = MDIGetActive())
         child->close();
+}
+
+void CMainFrame::OnFileCloseAll()
+{
+    // Closing one window may take others with it; each is looked at only while it exists.
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow* window : m_pMDIClient->subWindowList())
+        windows.append(window);
+    for (const QPointer<QMdiSubWindow>& window : windows) {
+        if (window)
+            window->close();
+    }
 }
 
 void CMainFrame::OnWindowCascade()

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "command/CommandRoute.h"
+#include "command/CommandRouter.h"
 #include "command/CommandTarget.h"
-#include "shell/CommandRoute.h"
 
 #include <QHash>
 #include <QList>
@@ -20,6 +21,7 @@ class CSkimtrailView;
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMimeData;
 class QMenu;
 class QStatusBar;
 
@@ -29,7 +31,7 @@ class QStatusBar;
 // along the command route. Owns the hook (which owns the tab bar), and as Qt children the
 // status bar, the menus and the log windows; the application and the recent-file list are
 // only pointed at and must outlive it.
-class CMainFrame : public QMainWindow, public CCmdTarget
+class CMainFrame : public QMainWindow, public CCmdTarget, public CCommandRouter
 {
     Q_OBJECT
 
@@ -50,7 +52,9 @@ public:
     // Puts a new log window into the document area and shows it.
     void AddChildFrame(CChildFrame* child);
 
+    // The route of the active log window (the frame and the application when there is none).
     CommandRoute GetCommandRoute() const;
+    CommandRoute GetCommandRouteFrom(const QWidget* from) const override;
     // Offers a command from a menu or a key to the route; false when nothing ran it.
     bool ExecuteCommand(int id);
     // Fills one popup's dynamic items and the state of every item, as it opens.
@@ -61,11 +65,25 @@ public:
     // Shows text in the message pane at once; the idle text when text is empty.
     void SetMessageText(const QString& text);
 
+    // The local files a drag carries (text/uri-list), in its order; empty when it carries none.
+    static QStringList DroppedFiles(const QMimeData* data);
+
     std::unique_ptr<CMDIClientHook> m_pHook;
     QStatusBar* m_wndStatusBar;
 
+Q_SIGNALS:
+    // Files were dropped on the window, to be opened as File > Open opens them. Sent once the
+    // drop is over, so that a message about one of them does not hold up the drag's source.
+    void FilesDropped(const QStringList& paths);
+    // The window is about to close with its log windows still open.
+    void Closing();
+
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,6 +99,7 @@ private:
     void OnSettings();
     void OnBarCheck();
     void OnFileClose();
+    void OnFileCloseAll();
     void OnWindowCascade();
     void OnWindowTileHorz();
     void OnWindowArrange();

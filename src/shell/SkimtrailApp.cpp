@@ -1,14 +1,20 @@
 #include "shell/SkimtrailApp.h"
 
+#include "document/SkimtrailDoc.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 #include "shell/AboutDlg.h"
+#include "shell/ChildFrame.h"
 #include "shell/CommandLineInfo.h"
 #include "shell/DocTemplate.h"
+#include "shell/InstanceChannel.h"
+#include "shell/LastSession.h"
 #include "shell/MainFrame.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPageSetupDialog>
 #include <QPrinter>
 
@@ -27,11 +33,15 @@ bool CSkimtrailApp::InitInstance(const CCommandLineInfo& commandLine)
     m_recentFileList.ReadList();
     m_pMainWnd = std::make_unique<CMainFrame>(this, &m_recentFileList);
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(m_pMainWnd.get());
+    connect(m_pMainWnd.get(), &CMainFrame::FilesDropped, this, &CSkimtrailApp::OpenDocumentFiles);
+    connect(m_pMainWnd.get(), &CMainFrame::Closing, this, &CSkimtrailApp::SaveSession);
 
     // A file that does not open has been reported; the program goes on without it.
     if (commandLine.Kind == CCommandLineInfo::Request::Open) {
         for (const QString& path : commandLine.Files)
             OpenDocumentFile(path);
+    } else if (commandLine.Kind == CCommandLineInfo::Request::None) {
+        RestoreLastSession();
     }
     m_pMainWnd->show();
     return true;
@@ -43,6 +53,77 @@ CSkimtrailDoc* CSkimtrailApp::OpenDocumentFile(const QString& path)
     if (document)
         m_recentFileList.Add(path);
     return document;
+}
+
+void CSkimtrailApp::OpenDocumentFiles(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        OpenDocumentFile(path);
+}
+
+bool CSkimtrailApp::ListenForOtherStarts(const QString& serverName)
+{
+    auto channel = std::make_unique<CInstanceChannel>();
+    if (!channel->Listen(serverName))
+        return false;
+    connect(channel.get(), &CInstanceChannel::FilesArrived, this, &CSkimtrailApp::OnOtherStart);
+    m_pInstanceChannel = std::move(channel);
+    return true;
+}
+
+void CSkimtrailApp::OnOtherStart(const QStringList& files)
+{
+    if (!m_pMainWnd)
+        return;
+    m_pMainWnd->setWindowState(m_pMainWnd->windowState() & ~Qt::WindowMinimized);
+    m_pMainWnd->show();
+    m_pMainWnd->raise();
+    m_pMainWnd->activateWindow();
+    OpenDocumentFiles(files);
+}
+
+void CSkimtrailApp::RestoreLastSession()
+{
+    const CLastSession session = CLastSession::Read();
+    QStringList leftOut;
+    CSkimtrailDoc* active = nullptr;
+    for (qsizetype index = 0; index < session.Files.size(); ++index) {
+        QString error;
+        CSkimtrailDoc* document = m_pDocTemplate->OpenDocumentFile(session.Files[index], &error);
+        if (!document)
+            leftOut.append(error);
+        else if (index == session.Active)
+            active = document;
+    }
+    if (active) {
+        QMdiArea* area = m_pMainWnd->MDIClient();
+        for (QMdiSubWindow* window : area->subWindowList()) {
+            const auto* child = qobject_cast<CChildFrame*>(window);
+            if (child && child->GetActiveDocument() == active)
+                area->setActiveSubWindow(window);
+        }
+    }
+    if (!leftOut.isEmpty()) {
+        m_pMainWnd->SetMessageText(QStringLiteral("Not reopened from the last session: %1")
+                                       .arg(leftOut.join(QLatin1Char(' '))));
+    }
+}
+
+void CSkimtrailApp::SaveSession() const
+{
+    CLastSession session;
+    const CChildFrame* active = m_pMainWnd->MDIGetActive();
+    const QList<QMdiSubWindow*> windows
+        = m_pMainWnd->MDIClient()->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* window : windows) {
+        const auto* child = qobject_cast<CChildFrame*>(window);
+        if (!child)
+            continue;
+        if (child == active)
+            session.Active = static_cast<int>(session.Files.size());
+        session.Files.append(child->GetActiveDocument()->FilePath);
+    }
+    session.Write();
 }
 
 void CSkimtrailApp::RegisterCommands()
@@ -68,10 +149,9 @@ void CSkimtrailApp::OnAppAbout()
 void CSkimtrailApp::OnFileOpen()
 {
     // No filter: every kind of file can be a log.
-    const QString path = QFileDialog::getOpenFileName(
+    const QStringList paths = QFileDialog::getOpenFileNames(
         m_pMainWnd.get(), QStringLiteral("Open"), QString(), QStringLiteral("All Files (*)"));
-    if (!path.isEmpty())
-        OpenDocumentFile(path);
+    OpenDocumentFiles(paths);
 }
 
 void CSkimtrailApp::OnFilePrintSetup()

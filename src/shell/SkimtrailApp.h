@@ -8,6 +8,7 @@
 #include <memory>
 
 struct CCommandLineInfo;
+class CInstanceChannel;
 class CMainFrame;
 class CMultiDocTemplate;
 class CSkimtrailDoc;
@@ -26,22 +27,35 @@ public:
     ~CSkimtrailApp() override;
 
     // Loads the recent files, makes the template and the main frame, opens the files the
-    // command line names (when it asks for nothing else), and shows the main window.
+    // command line names (when it asks for nothing else) or, when it names none, the logs
+    // of the last session, and shows the main window.
     bool InitInstance(const CCommandLineInfo& commandLine);
 
     // Opens path through the template and, when it opened, puts it first in the recent
     // files. Null when it did not open (the user has been told why).
     CSkimtrailDoc* OpenDocumentFile(const QString& path);
+    // Opens each path in turn as File > Open does; the last one that opens is active.
+    void OpenDocumentFiles(const QStringList& paths);
+
+    // Takes the files of later starts at serverName: opens them as File > Open would and
+    // brings the main window to the front. False when it cannot listen there (another
+    // program does); this one then runs on alone.
+    bool ListenForOtherStarts(const QString& serverName);
 
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
     const CRecentFileList& GetRecentFileList() const { return m_recentFileList; }
 
 private:
+    // Reopens the logs of the last session; those that no longer open are named in the
+    // status bar rather than in a message box each.
+    void RestoreLastSession();
+    void SaveSession() const;
     void RegisterCommands();
     void OnAppAbout();
     void OnFileOpen();
     void OnFilePrintSetup();
     void OnOpenRecentFile(int index);
+    void OnOtherStart(const QStringList& files);
 
     CRecentFileList m_recentFileList;
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
@@ -49,4 +63,5 @@ private:
     std::unique_ptr<CMainFrame> m_pMainWnd;
     // Made the first time Print Setup runs, and kept for the next.
     std::unique_ptr<QPrinter> m_pPrinter;
+    std::unique_ptr<CInstanceChannel> m_pInstanceChannel;
 };

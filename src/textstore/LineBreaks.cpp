@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <system_error>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -43,19 +43,13 @@ Terminator LearnTerminator(const char* data, std::size_t length)
 
 std::size_t PartCount(std::size_t length, std::size_t minPart)
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp<std::size_t>(
         length / std::max<std::size_t>(minPart, 1), 1, std::min(cores, MAX_PARTS));
 }
 
-void RunParts(std::size_t parts, const std::function<void(std::size_t)>& work)
+void RunPartsOnThreads(std::size_t parts, const std::function<void(std::size_t)>& work)
 {
-    if (parts <= 1) {
-        if (parts == 1) {
-            work(0);
-        }
-        return;
-    }
     std::vector<std::thread> threads;
     std::vector<std::size_t> leftOver;
     try {
@@ -69,14 +63,12 @@ void RunParts(std::size_t parts, const std::function<void(std::size_t)>& work)
     }
     for (std::size_t i = 1; i < parts; ++i) {
         try {
-            threads.emplace_back(work, i);
-        } catch (const std::system_error&) {
+            threads.emplace_back(std::cref(work), i);
+        } catch (...) {
             leftOver.push_back(i); // reserved above, so this cannot throw
         }
     }
-    if (parts > 0) {
-        work(0);
-    }
+    work(0);
     for (const std::size_t i : leftOver) {
         work(i);
     }
@@ -104,6 +96,18 @@ std::int64_t CountTerminators(const char* data, std::size_t length, const Termin
         total += count;
     }
     return total;
+}
+
+void CTerminatorCounter::Add(const char* data, std::size_t length)
+{
+    if (length == 0) {
+        return;
+    }
+    if (EndsInFirstByte && data[0] == Term.Bytes[1]) {
+        ++Total;
+    }
+    Total += CountTerminators(data, length, Term);
+    EndsInFirstByte = Term.Length == 2 && data[length - 1] == Term.Bytes[0];
 }
 
 } // namespace textstore

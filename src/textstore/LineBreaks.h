@@ -19,4 +19,22 @@ Terminator LearnTerminator(const char* data, std::size_t length);
 // How many terminators [data, data + length) holds, counted with the machine's cores.
 std::int64_t CountTerminators(const char* data, std::size_t length, const Terminator& t);
 
+// CountTerminators over bytes that come in pieces (a file's head read a slice at a time): a
+// CR LF split between two pieces is counted once.
+class CTerminatorCounter
+{
+public:
+    explicit CTerminatorCounter(const Terminator& t)
+        : Term(t)
+    {
+    }
+    void Add(const char* data, std::size_t length);
+    std::int64_t Count() const { return Total; }
+
+private:
+    Terminator Term;
+    std::int64_t Total = 0;
+    bool EndsInFirstByte = false; // the last piece ended in the first byte of a CR LF
+};
+
 } // namespace textstore

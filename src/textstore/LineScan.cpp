@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -36,13 +37,14 @@ public:
         : m_store(store)
         , m_matcher(matcher)
         , m_cancel(cancel)
+        , m_asOne(matcher.SeesOnlyItsHit() && !EndsLinesWithCrAlone(store))
     {
     }
 
     void Scan(std::int32_t first, std::int32_t end, PieceResult& out) const
     {
         out.ScannedTo = first;
-        if (m_matcher.SeesOnlyItsHit()) {
+        if (m_asOne) {
             ScanAsOne(first, end, out);
         } else {
             ScanEachLine(first, end, out);
@@ -50,6 +52,18 @@ public:
     }
 
 private:
+    // After a CR, PCRE2's interpreter never starts a match at an LF, so a line after a lone-CR
+    // terminator that begins with LF must be matched alone.
+    static bool EndsLinesWithCrAlone(const CTextStore& store)
+    {
+        if (store.LineCount < 2) {
+            return false;
+        }
+        const LineEntry& first = store.Lines[0];
+        const std::int32_t end = first.Offset + first.Length;
+        return store.Lines[1].Offset - end == 1 && store.Text[end] == '\r';
+    }
+
     std::string_view LineText(std::int32_t line) const
     {
         const LineEntry& entry = m_store.Lines[line];
@@ -136,6 +150,7 @@ private:
     const CTextStore& m_store;
     const CMatcher& m_matcher;
     const std::atomic<bool>* m_cancel;
+    bool m_asOne;
 };
 
 // Cuts [first, end) into pieces of about pieceBytes of text each; returns the piece bounds.
@@ -177,10 +192,19 @@ LineScanResult ScanLines(const CTextStore& store, const CMatcher& matcher, std::
     std::atomic<bool> stop { false };
     std::mutex mutex;
     std::condition_variable changed;
-    unsigned running = 0;
+    unsigned running = 0; // workers on threads of their own, under mutex
+    int reported = -1;
     const CPieceScanner scanner(store, matcher, control.Cancel);
 
-    auto work = [&] {
+    // Only ever called on the calling thread.
+    auto report = [&] {
+        const int percent = static_cast<int>(bytesDone.load() * 100 / totalBytes);
+        if (control.Progress && percent != reported) {
+            reported = percent;
+            control.Progress(percent);
+        }
+    };
+    auto work = [&](bool onCaller) {
         for (std::size_t piece; !stop.load(std::memory_order_relaxed)
              && (piece = nextPiece.fetch_add(1)) < pieceCount;) {
             PieceResult& out = pieces[piece];
@@ -192,46 +216,48 @@ LineScanResult ScanLines(const CTextStore& store, const CMatcher& matcher, std::
             const LineEntry& from = store.Lines[bounds[piece]];
             const LineEntry& to = store.Lines[bounds[piece + 1] - 1];
             bytesDone += static_cast<std::int64_t>(to.Offset) + to.Length - from.Offset + 1;
-            changed.notify_one();
+            if (onCaller) {
+                report();
+            } else {
+                changed.notify_one();
+            }
         }
-        const std::lock_guard lock(mutex);
-        --running;
-        changed.notify_one();
     };
 
     unsigned threads = control.Threads != 0 ? control.Threads : std::thread::hardware_concurrency();
     threads = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, pieceCount));
     std::vector<std::thread> workers;
-    running = threads;
-    int reported = -1;
-    if (threads == 1) {
-        // A small range, as after a poll: no thread to start.
-        work();
-    } else {
-        workers.reserve(threads);
-        for (unsigned i = 0; i < threads; ++i) {
-            workers.emplace_back(work);
+    workers.reserve(threads);
+    report();
+    for (unsigned i = 0; threads > 1 && i < threads; ++i) {
+        const std::lock_guard lock(mutex);
+        try {
+            workers.emplace_back([&] {
+                work(false);
+                const std::lock_guard done(mutex);
+                --running;
+                changed.notify_one();
+            });
+            ++running;
+        } catch (const std::system_error&) {
+            break; // no more threads to be had: the ones started, or this one, do the work
         }
+    }
+    if (workers.empty()) {
+        work(true);
+    } else {
         std::unique_lock lock(mutex);
-        for (;;) {
-            const bool finished = running == 0;
-            const int percent = static_cast<int>(bytesDone.load() * 100 / totalBytes);
-            if (control.Progress && percent != reported && !finished) {
-                reported = percent;
-                lock.unlock();
-                control.Progress(percent);
-                lock.lock();
-                continue;
-            }
-            if (finished) {
-                break;
-            }
+        while (running > 0) {
             changed.wait_for(lock, PROGRESS_PERIOD);
+            lock.unlock();
+            report();
+            lock.lock();
         }
     }
     for (std::thread& worker : workers) {
         worker.join();
     }
+    report();
 
     // Keep the pieces in order up to the first that did not finish; a stop anywhere is told.
     for (std::size_t piece = 0; piece < pieceCount; ++piece) {
@@ -253,9 +279,6 @@ LineScanResult ScanLines(const CTextStore& store, const CMatcher& matcher, std::
         result.Status = LineScanStatus::Stopped;
         result.StoppedLine = stopped->StoppedLine;
         result.Error = stopped->Error;
-    }
-    if (control.Progress && result.Status == LineScanStatus::Done && reported != 100) {
-        control.Progress(100);
     }
     return result;
 }

@@ -1,7 +1,5 @@
 #include "textstore/Matcher.h"
 
-#include "textstore/HitCandidates.h"
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -29,6 +27,12 @@ bool IsAscii(const std::string& text)
         text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
 }
 
+// The second, third or fourth byte of a UTF-8 sequence.
+bool IsContinuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 std::string EngineMessage(int code)
 {
     std::array<PCRE2_UCHAR, 256> buffer {};
@@ -49,7 +53,11 @@ public:
         : m_text(std::move(text))
         , m_matchCase(matchCase)
     {
-        if (m_matchCase || m_text.empty()) {
+        if (m_text.empty()) {
+            return;
+        }
+        if (m_matchCase) {
+            m_rare = RarestByte(m_text);
             return;
         }
         std::transform(m_text.begin(), m_text.end(), m_text.begin(),
@@ -63,22 +71,16 @@ public:
     MatchStatus Next(std::string_view subject, std::size_t from, MatchHit& hit) const override
     {
         const std::size_t n = m_text.size();
+        if (from > subject.size() || subject.size() - from < n) {
+            return MatchStatus::NoHit;
+        }
         if (n == 0) {
             hit = MatchHit { from, 0 };
             return MatchStatus::Hit;
         }
-        if (from > subject.size() || subject.size() - from < n) {
-            return MatchStatus::NoHit;
-        }
         if (m_matchCase) {
-            const void* at = memmem(subject.data() + from, subject.size() - from, m_text.data(), n);
-            if (at == nullptr) {
-                return MatchStatus::NoHit;
-            }
-            hit = MatchHit {
-                static_cast<std::size_t>(static_cast<const char*>(at) - subject.data()), n
-            };
-            return MatchStatus::Hit;
+            return m_rare != NO_RARE_BYTE ? NextByRareByte(subject, from, hit)
+                                          : NextByMemmem(subject, from, hit);
         }
         const auto* bytes = reinterpret_cast<const unsigned char*>(subject.data());
         const auto* folded = reinterpret_cast<const unsigned char*>(m_text.data());
@@ -103,8 +105,67 @@ public:
     bool SeesOnlyItsHit() const override { return true; }
 
 private:
+    static constexpr std::size_t NO_RARE_BYTE = static_cast<std::size_t>(-1);
+
+    // The position in text of the byte least likely in a log, or NO_RARE_BYTE when even that one
+    // is common (a space, a digit, a frequent small letter): memchr then stops too often.
+    static std::size_t RarestByte(const std::string& text)
+    {
+        // Bytes of log text roughly from the most common on; any other byte counts as rare.
+        static constexpr std::string_view COMMON
+            = " e0t1a2o3i4n5s6r7l8c9dhu:.-mpgfEy=_TSIRAONwbLC/vkDP";
+        constexpr std::size_t STILL_COMMON = 24; // the first 24 stop memchr every few bytes
+        std::size_t best = 0;
+        std::size_t bestRank = 0;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const std::size_t found = COMMON.find(text[k]);
+            const std::size_t rank = found == std::string_view::npos ? COMMON.size() : found;
+            if (rank > bestRank || k == 0) {
+                best = k;
+                bestRank = rank;
+            }
+        }
+        return bestRank < STILL_COMMON ? NO_RARE_BYTE : best;
+    }
+
+    // memchr runs for the rare byte, and the text is compared where it is found.
+    MatchStatus NextByRareByte(std::string_view subject, std::size_t from, MatchHit& hit) const
+    {
+        const std::size_t n = m_text.size();
+        const char rare = m_text[m_rare];
+        const char* begin = subject.data();
+        const char* last = begin + subject.size() - n; // the last place a hit can start
+        for (const char* p = begin + from + m_rare; p <= last + m_rare;) {
+            const void* found
+                = std::memchr(p, rare, static_cast<std::size_t>(last + m_rare - p) + 1);
+            if (found == nullptr) {
+                return MatchStatus::NoHit;
+            }
+            const char* start = static_cast<const char*>(found) - m_rare;
+            if (std::memcmp(start, m_text.data(), n) == 0) {
+                hit = MatchHit { static_cast<std::size_t>(start - begin), n };
+                return MatchStatus::Hit;
+            }
+            p = static_cast<const char*>(found) + 1;
+        }
+        return MatchStatus::NoHit;
+    }
+
+    MatchStatus NextByMemmem(std::string_view subject, std::size_t from, MatchHit& hit) const
+    {
+        const std::size_t n = m_text.size();
+        const void* at = memmem(subject.data() + from, subject.size() - from, m_text.data(), n);
+        if (at == nullptr) {
+            return MatchStatus::NoHit;
+        }
+        hit = MatchHit { static_cast<std::size_t>(static_cast<const char*>(at) - subject.data()),
+            n };
+        return MatchStatus::Hit;
+    }
+
     std::string m_text; // folded to small letters when !m_matchCase
     bool m_matchCase;
+    std::size_t m_rare = NO_RARE_BYTE; // with m_matchCase: where the rare byte is in m_text
     std::array<std::size_t, 256> m_skip {};
 };
 
@@ -236,6 +297,15 @@ public:
 
     bool SeesOnlyItsHit() const override { return !m_looksAround; }
 
+    std::size_t StepPast(std::string_view subject, std::size_t start) const override
+    {
+        std::size_t next = start + 1;
+        while (next < subject.size() && IsContinuation(subject[next])) {
+            ++next;
+        }
+        return next;
+    }
+
 private:
     pcre2_code* m_code;
     bool m_looksAround;
@@ -279,7 +349,10 @@ MatchStatus CMatcher::Previous(std::string_view subject, std::size_t last, Match
     std::size_t windowEnd = last + 1; // hits that start before this are left to examine
     std::size_t window = FIRST_WINDOW;
     while (windowEnd > 0) {
-        const std::size_t windowStart = windowEnd > window ? windowEnd - window : 0;
+        std::size_t windowStart = windowEnd > window ? windowEnd - window : 0;
+        while (windowStart > 0 && IsContinuation(subject[windowStart])) {
+            --windowStart; // begin on a character
+        }
         bool found = false;
         MatchHit candidate {};
         for (std::size_t from = windowStart; from < windowEnd;) {
@@ -292,7 +365,7 @@ MatchStatus CMatcher::Previous(std::string_view subject, std::size_t last, Match
             }
             hit = candidate;
             found = true;
-            from = candidate.Start + 1;
+            from = StepPast(subject, candidate.Start);
         }
         if (found) {
             return MatchStatus::Hit;
@@ -303,8 +376,32 @@ MatchStatus CMatcher::Previous(std::string_view subject, std::size_t last, Match
     return MatchStatus::NoHit;
 }
 
+std::size_t CMatcher::StepPast(std::string_view /*subject*/, std::size_t start) const
+{
+    return start + 1;
+}
+
+MatchStatus AllHits(const CMatcher& matcher, std::string_view subject, std::vector<MatchHit>& hits)
+{
+    const std::size_t before = hits.size();
+    MatchHit hit {};
+    for (std::size_t from = 0; from <= subject.size();) {
+        const MatchStatus status = matcher.Next(subject, from, hit);
+        if (status == MatchStatus::Stopped) {
+            return status;
+        }
+        if (status == MatchStatus::NoHit) {
+            break;
+        }
+        hits.push_back(hit);
+        from = hit.Length > 0 ? hit.Start + hit.Length : matcher.StepPast(subject, hit.Start);
+    }
+    return hits.size() > before ? MatchStatus::Hit : MatchStatus::NoHit;
+}
+
 CFindRulesMatcher::CFindRulesMatcher(std::string text)
     : m_text(std::move(text))
+    , m_candidates(m_text)
 {
 }
 
@@ -342,8 +439,7 @@ MatchStatus CFindRulesMatcher::Next(std::string_view subject, std::size_t from, 
         hit = MatchHit { static_cast<std::size_t>(static_cast<const char*>(zero) - begin), 0 };
         return MatchStatus::Hit;
     }
-    const CHitCandidates candidates(m_text);
-    for (const char* p = begin + from; (p = candidates.Next(p, end)) != nullptr; ++p) {
+    for (const char* p = begin + from; (p = m_candidates.Next(p, end)) != nullptr; ++p) {
         if (IsHit(p, static_cast<std::size_t>(end - p))) {
             hit = MatchHit { static_cast<std::size_t>(p - begin), m_text.size() };
             return MatchStatus::Hit;

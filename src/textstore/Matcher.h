@@ -1,10 +1,13 @@
 #pragma once
 
+#include "textstore/HitCandidates.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Where one hit lies, relative to the start of the subject it was found in.
 struct MatchHit
@@ -35,6 +38,10 @@ public:
     // searches forwards in windows that widen backwards from last.
     virtual MatchStatus Previous(std::string_view subject, std::size_t last, MatchHit& hit) const;
 
+    // Where a search for the next hit goes on after one that starts at start: the next byte,
+    // or for a UTF-8 matcher the next character.
+    virtual std::size_t StepPast(std::string_view subject, std::size_t start) const;
+
     // True when whether a range of bytes is a hit depends on those bytes alone, never on the
     // bytes around them (no anchors, word boundaries or lookaround): a run of many lines can then
     // be searched as one subject and each hit kept if it lies inside a single line.
@@ -58,6 +65,7 @@ private:
     bool IsHit(const char* at, std::size_t room) const;
 
     std::string m_text;
+    CHitCandidates m_candidates;
 };
 
 // What kind of pattern a search holds.
@@ -78,7 +86,15 @@ struct MatcherResult
 
 // Makes the matcher for a pattern. Literal patterns take a byte-scanning fast path; a literal
 // without case that holds a non-ASCII byte goes to the regex engine, which folds UTF-8 letters.
+// A regex is PCRE2 (JIT-compiled) in UTF-8 mode: bytes of the subject that are not UTF-8 match
+// nothing but never stop a search; ^ and $ also match at each CR, LF or CR LF inside a subject;
+// a match that needs more than the engine's match limit ends Stopped.
 MatcherResult MakeMatcher(const std::string& pattern, PatternKind kind, bool matchCase);
 
-// The engine's text for a stopped match, for the caller's message.
+// Every hit in a subject, left to right and not overlapping, as a painter marks them; an empty
+// hit is kept and the search steps past it. Appends them to hits; Hit when it added any,
+// Stopped when the engine gave up (hits then holds those found before).
+MatchStatus AllHits(const CMatcher& matcher, std::string_view subject, std::vector<MatchHit>& hits);
+
+// The engine's text for the last Stopped that the calling thread saw, for the caller's message.
 std::string StoppedMessage();

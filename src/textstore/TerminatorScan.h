@@ -59,6 +59,15 @@ inline std::size_t PartBegin(std::size_t length, std::size_t parts, std::size_t 
 // Runs work(i) for every part i, on threads of their own but for the first, which the calling
 // thread runs; a thread that cannot be started leaves its part to the calling thread. Returns
 // when every part is done.
-void RunParts(std::size_t parts, const std::function<void(std::size_t)>& work);
+void RunPartsOnThreads(std::size_t parts, const std::function<void(std::size_t)>& work);
+
+template <typename Work> void RunParts(std::size_t parts, Work&& work)
+{
+    if (parts == 1) {
+        work(std::size_t { 0 }); // the common case of a poll: no thread, no allocation
+    } else if (parts > 1) {
+        RunPartsOnThreads(parts, std::function<void(std::size_t)>(std::ref(work)));
+    }
+}
 
 } // namespace textstore

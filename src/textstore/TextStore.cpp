@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
@@ -266,7 +267,8 @@ bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
         = [&](std::size_t i) { return Text + cur + textstore::PartBegin(length, parts, i); };
 
     // First count, so that the table grows once and every part knows where its lines go.
-    std::array<std::int64_t, textstore::MAX_PARTS> counts {};
+    std::array<std::int64_t, textstore::MAX_PARTS> counts; // only the first `parts` are used
+    std::fill_n(counts.begin(), parts, 0);
     if (TermLength > 0) {
         textstore::RunParts(parts, [&](std::size_t i) {
             std::int64_t count = 0;
@@ -275,7 +277,7 @@ bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
             counts[i] = count;
         });
     }
-    std::array<std::int64_t, textstore::MAX_PARTS + 1> firstIndex {};
+    std::array<std::int64_t, textstore::MAX_PARTS + 1> firstIndex;
     firstIndex[0] = LineCount + (continues ? 0 : 1);
     for (std::size_t i = 0; i < parts; ++i) {
         firstIndex[i + 1] = firstIndex[i] + counts[i];
@@ -290,8 +292,9 @@ bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
     }
 
     // Each part writes the lines that its terminators start, and the lengths it can tell.
-    std::array<std::int32_t, textstore::MAX_PARTS> firstBreak {};
-    std::array<std::int32_t, textstore::MAX_PARTS> longest {};
+    std::array<std::int32_t, textstore::MAX_PARTS> firstBreak;
+    std::array<std::int32_t, textstore::MAX_PARTS> longest;
+    std::fill_n(longest.begin(), parts, 0);
     if (TermLength > 0) {
         textstore::RunParts(parts, [&](std::size_t i) {
             auto index = static_cast<std::int32_t>(firstIndex[i]);
@@ -341,26 +344,33 @@ bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
 
 bool CTextStore::AddFadeSlot(std::int32_t start, std::int32_t n)
 {
-    // With every slot busy, the one closest to settling makes way: the newest text is the one
-    // that must stand out.
+    const FadeSlot taken { FADE_START, start, n - 1 };
+    if (FadeSlotCount < static_cast<std::int32_t>(std::size(FadeSlots))) {
+        for (std::unique_ptr<FadeSlot>& slot : FadeSlots) {
+            if (!slot) {
+                try {
+                    slot = std::make_unique<FadeSlot>(taken);
+                } catch (const std::bad_alloc&) {
+                    return false; // the text is kept, only without highlight
+                }
+                ++FadeSlotCount;
+                return true;
+            }
+        }
+    }
+    // With every slot busy, the one closest to settling makes way, the oldest text of those:
+    // the newest text is the one that must stand out.
     FadeSlot* lowest = nullptr;
     for (std::unique_ptr<FadeSlot>& slot : FadeSlots) {
         FadeSlot* busy = slot.get();
-        if (busy == nullptr) {
-            try {
-                slot = std::make_unique<FadeSlot>(FadeSlot { FADE_START, start, n - 1 });
-            } catch (const std::bad_alloc&) {
-                return false; // the text is kept, only without highlight
-            }
-            ++FadeSlotCount;
-            return true;
-        }
-        if (lowest == nullptr || busy->Countdown < lowest->Countdown) {
+        if (busy != nullptr
+            && (lowest == nullptr || busy->Countdown < lowest->Countdown
+                || (busy->Countdown == lowest->Countdown && busy->Start < lowest->Start))) {
             lowest = busy;
         }
     }
     if (lowest != nullptr) {
-        *lowest = FadeSlot { FADE_START, start, n - 1 };
+        *lowest = taken;
     }
     return true;
 }
@@ -385,6 +395,21 @@ void CTextStore::Rollback(const AppendUndo& undo)
     ShrinkBlock(Lines, LineTableCapacity, LineTableUsed, undo.LineTableCapacity);
 }
 
+bool CTextStore::PresetTerminator(const textstore::Terminator& t)
+{
+    const std::string_view bytes(t.Bytes, t.Length == 2 ? 2 : 1);
+    const bool known
+        = t.Length == 2 ? bytes == "\r\n" : t.Length == 1 && bytes.find_first_of("\r\n\f") == 0;
+    if (TextLength > 0 || TermLength > 0 || !known) {
+        return false;
+    }
+    LearnedTerminator = t;
+    TermLength = t.Length;
+    TermOffset = 0;
+    TermOffsetStale = true;
+    return true;
+}
+
 std::int32_t CTextStore::DropOldest(std::int32_t bytes)
 {
     EndReservation();
@@ -396,9 +421,10 @@ std::int32_t CTextStore::DropOldest(std::int32_t bytes)
         [](const LineEntry& line, std::int32_t offset) { return line.Offset < offset; });
     const auto dropped = static_cast<std::int32_t>(keep - Lines);
     const std::int32_t cut = keep == Lines + LineCount ? TextLength : keep->Offset;
-    const std::int32_t kept = keep == Lines + LineCount ? 0 : LineCount - dropped;
-    // Every line dropped but an unfinished last one ended in a terminator.
-    DroppedLines += kept > 0 ? dropped : dropped - 1;
+    // A store left without text has no line, as a new one: the next append starts line 0.
+    const std::int32_t kept = cut == TextLength ? 0 : LineCount - dropped;
+    // Every line before the cut ended in a terminator; the last one, when it goes, may not.
+    DroppedLines += kept > 0 ? dropped : LineCount - 1;
     DroppedBytes += cut;
 
     std::memmove(Text, Text + cut, static_cast<std::size_t>(TextLength - cut));

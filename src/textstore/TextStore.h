@@ -44,7 +44,8 @@ struct FadeSlot
 // Owns Text, Lines and the busy fade slots; held by value by its owner and never copied (two
 // stores can swap their contents). Any append or drop may move Text and Lines, so no address
 // into them is kept across one. The terminator is learned from the first line break alone:
-// CR LF, or one LF, CR or FF.
+// CR LF, or one LF, CR or FF; a CR that ends the text waits for the next append to tell which,
+// and meanwhile belongs to the last line without counting in LongestLine.
 class CTextStore
 {
 public:
@@ -60,8 +61,8 @@ public:
     bool Append(const char* data, std::int32_t length);
 
     // Room for length more bytes at Text + TextLength; null (nothing changed) when it cannot
-    // grow. Write at most length bytes there, then CommitAppend. A new reservation, a drop or a
-    // swap ends the one before, whose room is cleared.
+    // grow. Write at most length bytes there, then CommitAppend. A new reservation or a drop
+    // ends the one before, whose room is cleared; a swap moves it with the text.
     char* ReserveAppend(std::int32_t length);
     // Indexes the first length bytes written after a ReserveAppend as one append (one fade
     // slot), exactly as Append would; the rest of the reserved room stays zero. False,
@@ -73,13 +74,19 @@ public:
     // Exchanges the whole content of two stores (used to hand a store built on a worker
     // thread to the GUI thread).
     void Swap(CTextStore& other) noexcept;
-    // Drops the oldest whole lines, at least `bytes` bytes (the cut lands after the first
-    // terminator at or past Text + bytes; everything when no terminator follows). Returns the
-    // bytes dropped. The text and the line table move down, offsets are rebased, each line's
-    // Number stays its index, DroppedBytes and DroppedLines grow, tags stay on their lines,
-    // the selection and fade slots stay on their text (what falls out is dropped or clipped),
-    // LongestLine becomes the longest line that remains. TermOffset points at a terminator
-    // that remains; while none does it is 0, and the next line break appended sets it.
+    // Gives an empty store the terminator of the text before it (a file opened at its end),
+    // instead of one learned from its own first line break. False, changing nothing, when the
+    // store holds text or knows a terminator, or t is not CR LF, LF, CR or FF. TermOffset is 0
+    // until the first line break is appended.
+    bool PresetTerminator(const textstore::Terminator& t);
+    // Drops the oldest whole lines, at least `bytes` bytes: the cut is the start of the first
+    // line that begins at or past Text + bytes (everything when none does). Returns the bytes
+    // dropped. The text and the line table move down, offsets are rebased, each line's Number
+    // stays its index, DroppedBytes and DroppedLines grow, tags stay on their lines, the
+    // selection and fade slots stay on their text (what falls out is dropped or clipped),
+    // LongestLine becomes the longest line that remains; a store left without text has no
+    // line, as a new one. TermOffset points at a terminator that remains; while none does it
+    // is 0, and the next line break appended sets it. Costs what remains, not what goes.
     std::int32_t DropOldest(std::int32_t bytes);
 
     bool SetFadeCountdown(int slot, std::int32_t value);

@@ -15,9 +15,15 @@ bool IsLarge(std::size_t size)
     return size >= LARGE_BLOCK;
 }
 
-void* MappedOrNull(void* mapping)
+// Huge pages, where the kernel offers them, save most of the page faults and TLB misses of
+// reading and indexing a big log; a kernel without them ignores the advice.
+void* MappedOrNull(void* mapping, std::size_t size)
 {
-    return mapping == MAP_FAILED ? nullptr : mapping;
+    if (mapping == MAP_FAILED) {
+        return nullptr;
+    }
+    madvise(mapping, size, MADV_HUGEPAGE);
+    return mapping;
 }
 } // namespace
 
@@ -25,7 +31,7 @@ void* AllocateZeroed(std::size_t size)
 {
     if (IsLarge(size)) {
         return MappedOrNull(
-            mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+            mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0), size);
     }
     return std::calloc(size, 1);
 }
@@ -33,7 +39,7 @@ void* AllocateZeroed(std::size_t size)
 void* ResizeZeroed(void* block, std::size_t size, std::size_t used, std::size_t newSize)
 {
     if (block != nullptr && IsLarge(size) && IsLarge(newSize)) {
-        return MappedOrNull(mremap(block, size, newSize, MREMAP_MAYMOVE));
+        return MappedOrNull(mremap(block, size, newSize, MREMAP_MAYMOVE), newSize);
     }
     void* resized = AllocateZeroed(newSize);
     if (resized != nullptr && block != nullptr) {

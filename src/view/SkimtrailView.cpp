@@ -1,15 +1,22 @@
 #include "view/SkimtrailView.h"
 
+#include "command/CommandMenu.h"
+#include "command/CommandRouter.h"
 #include "document/SkimtrailDoc.h"
 #include "find/FindRequest.h"
+#include "render/CellLayout.h"
+#include "render/LinePainter.h"
 #include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
+#include "settings/ColorNotice.h"
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
 #include "settings/StoredColors.h"
 #include "textstore/TextStore.h"
 #include "view/AgeCaption.h"
+#include "view/MouseSelection.h"
 #include "view/ScrollRange.h"
+#include "view/SelectionCopy.h"
 
 #include <QCursor>
 #include <QGridLayout>
@@ -36,9 +43,6 @@ namespace {
 
 constexpr int TIMER_PERIOD_MS = 100;
 constexpr int PAGE_LINES = 5;
-// The "&Edit" popup of the log window's menu, which is also the context menu.
-constexpr std::size_t EDIT_POPUP = 1;
-
 // Said in the caption once the file outgrew what a log can hold, so that the user knows the
 // end of the file is not shown.
 const QString SIZE_LIMIT_NOTE = QStringLiteral(" (stopped reading at 2 GiB)");
@@ -106,6 +110,14 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     , VertScrollBar(MakeScrollBar(Qt::Vertical, QStringLiteral("VertScrollBar"), this))
     , HorzScrollBar(MakeScrollBar(Qt::Horizontal, QStringLiteral("HorzScrollBar"), this))
     , m_pDocument(document)
+    , m_pMouseSelection(new CMouseSelection(Renderer, document->Store,
+          { [this] { return TextArea(); }, [this](std::int64_t delta) { ScrollByLines(delta); },
+              [this] { Repaint(); },
+              [this] {
+                  CopySelection(
+                      m_pDocument->Store, m_pDocument->FilePath, QClipboard::Selection, nullptr);
+              } },
+          this))
     , m_clock([] { return std::time(nullptr); })
 {
     // Every paint covers the whole client area, so erasing first would only flicker.
@@ -116,6 +128,9 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     // A click gives the log the keys.
     setFocusPolicy(Qt::StrongFocus);
     ReadColors();
+    // The colours are the user's: a Save from any window recolours this one too.
+    connect(
+        &CColorNotice::Instance(), &CColorNotice::ColorsSaved, this, &CSkimtrailView::LoadColors);
     RegisterCommands();
 
     const int extent = ScrollBarExtent();
@@ -224,14 +239,20 @@ void CSkimtrailView::EnsureLineVisible(std::int32_t line)
         SetVertPixels(std::int64_t { line } * Renderer.LineHeight);
 }
 
-void CSkimtrailView::EnsureColumnVisible(std::int32_t column)
+void CSkimtrailView::EnsureColumnVisible(std::int32_t line, std::int32_t column)
 {
-    if (HorzScrollBar->isHidden() || Renderer.CharWidth == 0)
+    const CTextStore& store = m_pDocument->Store;
+    if (HorzScrollBar->isHidden() || Renderer.CharWidth == 0 || line < 0 || line >= store.LineCount)
         return;
-    const std::int64_t first = m_horzPixels / Renderer.CharWidth;
-    const std::int64_t columns = (width() - Renderer.GutterWidth) / Renderer.CharWidth;
-    if (column < first || column > first + columns)
-        SetHorzPixels(std::int64_t { column } * Renderer.CharWidth);
+    const auto* text
+        = reinterpret_cast<const unsigned char*>(store.Text + store.Lines[line].Offset);
+    const std::int64_t x
+        = XOfByte(CellMetricsOf(Renderer), text, VisibleLength(store, line), column);
+    const std::int64_t first = m_horzPixels;
+    const std::int64_t shown = (width() - Renderer.GutterWidth) / Renderer.CharWidth
+        * std::int64_t { Renderer.CharWidth };
+    if (x < first || x > first + shown)
+        SetHorzPixels(x);
 }
 
 int CSkimtrailView::ClampVertPos(std::int64_t position) const
@@ -351,7 +372,7 @@ void CSkimtrailView::OnFindRequest(const std::string& text, std::uint32_t flags)
         box.exec();
     } else if (result >= 0) {
         EnsureLineVisible(result);
-        EnsureColumnVisible(column);
+        EnsureColumnVisible(result, column);
     }
     Repaint();
 }
@@ -390,6 +411,11 @@ void CSkimtrailView::OnFadeTimer()
 void CSkimtrailView::OnPollTimer()
 {
     if (m_pDocument->ReadAppended()) {
+        // Text that started over may hold other bytes where the old lines were.
+        if (m_pDocument->StartOverLines.size() != m_startOversSeen) {
+            m_startOversSeen = m_pDocument->StartOverLines.size();
+            Renderer.ForgetLineLayouts();
+        }
         Repaint();
         SetCaptionNow();
     } else {
@@ -599,23 +625,39 @@ void CSkimtrailView::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+void CSkimtrailView::mousePressEvent(QMouseEvent* event)
+{
+    m_pMouseSelection->Press(*event);
+    QWidget::mousePressEvent(event);
+}
+
+void CSkimtrailView::mouseMoveEvent(QMouseEvent* event)
+{
+    m_pMouseSelection->Move(*event);
+    QWidget::mouseMoveEvent(event);
+}
+
 void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     CTextStore& store = m_pDocument->Store;
     if (event->button() == Qt::LeftButton && Renderer.LineHeight != 0) {
+        m_pMouseSelection->DoubleClick();
         const int y = event->position().toPoint().y();
         const std::int32_t line
             = Renderer.FirstLine + (y - Renderer.FirstLineY) / Renderer.LineHeight;
-        if (line >= 0 && line < store.LineCount) {
+        if (line >= 0 && line < store.LineCount)
             store.ToggleMarks(line, MARK_TAG);
-            Repaint();
-        }
+        Repaint();
+        // Qt's own handling would take it for a press again and select anew.
+        event->accept();
+        return;
     }
     QWidget::mouseDoubleClickEvent(event);
 }
 
 void CSkimtrailView::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_pMouseSelection->Release(*event);
     if (event->button() == Qt::RightButton)
         ShowContextMenu();
     QWidget::mouseReleaseEvent(event);
@@ -626,31 +668,22 @@ void CSkimtrailView::ShowContextMenu()
     const std::vector<MenuPopupDef>& menuBar = MenuTable(IDR_LOGTYPE);
     if (menuBar.size() <= EDIT_POPUP)
         return;
-    const CTextStore& store = m_pDocument->Store;
-    std::int32_t selExtent = 0;
-    store.GetSelection(nullptr, &selExtent);
+    // The route of this view, as the menu bar has it; alone, only the view and its document.
+    const CCommandRouter* router = FindCommandRouter(this);
+    const CommandRoute route
+        = router ? router->GetCommandRouteFrom(this) : CommandRoute { this, m_pDocument };
 
     QMenu menu(this);
-    for (const MenuItemDef& item : menuBar[EDIT_POPUP].Items) {
-        if (item.Command == ID_SEPARATOR) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(QString::fromUtf8(item.Text));
-        action->setData(item.Command);
-        if (item.Command == ID_CLEAR_SELECTION && selExtent == 0)
-            action->setEnabled(false);
-        if (item.Command == ID_CLEAR_TAGS && store.CountMarked(MARK_TAG) == 0)
-            action->setEnabled(false);
-    }
+    AddCommandItems(&menu, menuBar[EDIT_POPUP]);
+    UpdateCommandStates(&menu, route);
     // Where the pointer is now, not where the button went up.
     const QAction* chosen = menu.exec(QCursor::pos());
     if (chosen == nullptr)
         return;
-    // Routed as from the menu bar: the view's own commands first, then the document's.
-    const int command = chosen->data().toInt();
-    if (!OnCommand(command))
-        m_pDocument->OnCommand(command);
+    // The route is asked again: the menu's run may have changed it.
+    const int command = CommandOf(chosen);
+    RouteCommand(
+        router ? router->GetCommandRouteFrom(this) : CommandRoute { this, m_pDocument }, command);
 }
 
 void CSkimtrailView::RegisterCommands()
@@ -667,6 +700,16 @@ void CSkimtrailView::RegisterCommands()
             state.Enabled = extent > 0;
         });
     AddCommand(ID_SETTINGS, [this] { OnSettings(); });
+    AddCommand(
+        ID_EDIT_COPY, [this] { OnCopy(); },
+        [this](CommandState& state) {
+            std::int32_t extent = 0;
+            m_pDocument->Store.GetSelection(nullptr, &extent);
+            state.Enabled = extent > 0;
+        });
+    AddCommand(
+        ID_EDIT_SELECT_ALL, [this] { OnSelectAll(); },
+        [this](CommandState& state) { state.Enabled = m_pDocument->Store.TextLength > 1; });
 
     const auto anyTag = [this](CommandState& state) {
         state.Enabled = m_pDocument->Store.CountMarked(MARK_TAG) > 0;
@@ -770,6 +813,26 @@ void CSkimtrailView::OnGoToLine()
         GoToLine(number);
 }
 
+void CSkimtrailView::OnCopy()
+{
+    CopySelection(m_pDocument->Store, m_pDocument->FilePath, QClipboard::Clipboard, this);
+}
+
+void CSkimtrailView::OnSelectAll()
+{
+    CTextStore& store = m_pDocument->Store;
+    store.SetSelection(0, std::max(0, store.TextLength - 1));
+    Repaint();
+}
+
+QRect CSkimtrailView::TextArea() const
+{
+    const int extent = ScrollBarExtent();
+    const int right = VertScrollBar->isHidden() ? width() : width() - extent - 1;
+    const int bottom = HorzScrollBar->isHidden() ? height() : height() - extent - 1;
+    return QRect(0, 0, right, bottom);
+}
+
 void CSkimtrailView::OnClearTags()
 {
     m_pDocument->Store.ClearMarks(MARK_TAG);
@@ -784,10 +847,10 @@ void CSkimtrailView::OnClearSelection()
 
 void CSkimtrailView::OnSettings()
 {
-    // Without a parent, as the colours concern every log and not this one only.
+    // Without a parent, as the colours concern every log and not this one only. A Save
+    // reaches this view, like every other, through the colour notice.
     dlgSettings dialog;
-    if (dialog.exec() == 1)
-        LoadColors();
+    dialog.exec();
 }
 
 int CSkimtrailView::ScrollBarExtent() const

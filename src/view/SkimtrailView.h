@@ -15,6 +15,7 @@
 #include <string>
 #include <tuple>
 
+class CMouseSelection;
 class CSkimtrailDoc;
 class QPainter;
 class QKeyEvent;
@@ -43,7 +44,8 @@ public:
     bool UpdateScrollBars();
     // Scroll so that a line (brought to the top) or a column can be seen; the caller repaints.
     void EnsureLineVisible(std::int32_t line);
-    void EnsureColumnVisible(std::int32_t column);
+    // The column is a byte of the line; it is found where the line's cells place it.
+    void EnsureColumnVisible(std::int32_t line, std::int32_t column);
     // A position limited to the current range of the vertical or horizontal bar.
     int ClampVertPos(std::int64_t position) const;
     int ClampHorzPos(std::int64_t position) const;
@@ -102,6 +104,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -112,6 +116,10 @@ private:
     void OnClearSelection();
     void OnSettings();
     void ShowContextMenu();
+    void OnCopy();
+    void OnSelectAll();
+    // The rectangle the text is painted in: the client area less the bars.
+    QRect TextArea() const;
 
     void OnVertScrollAction(int action);
     void OnHorzScrollAction(int action);
@@ -135,6 +143,10 @@ private:
     void Repaint();
 
     CSkimtrailDoc* m_pDocument;
+    // Selection with the mouse; a Qt child of the view.
+    CMouseSelection* m_pMouseSelection;
+    // How many times the document had started over at the last poll.
+    std::size_t m_startOversSeen = 0;
     QBasicTimer m_fadeTimer;
     QBasicTimer m_pollTimer;
     std::function<std::time_t()> m_clock;

@@ -1,3 +1,4 @@
+#include "Captions.h"
 #include "MdiFrameFixture.h"
 
 #include <QLabel>
@@ -294,5 +295,88 @@ TEST_F(MdiFrameTest, ShowingOrHidingTheMdiAreaItselfShowsOrHidesTheBar)
     Settle();
     ExpectLaidOut(*frame, *bar, *area);
 }
+
+struct FrameSizeCase
+{
+    const char* name;
+    int logs;
+    QSize size;
+};
+
+const FrameSizeCase kTickingFrames[] = {
+    { "5 logs", 5, QSize(900, 600) },
+    { "40 logs", 40, QSize(1400, 1000) },
+    { "40 logs in a small window", 40, QSize(900, 600) },
+};
+
+class TickingFrameTest : public MdiFrameTest, public ::testing::WithParamInterface<FrameSizeCase>
+{
+};
+
+// Captions count their ages up every second; the strip, its rows and the document area stay
+// where they are.
+TEST_P(TickingFrameTest, AMinuteOfAgesMovesNothing)
+{
+    const FrameSizeCase& c = GetParam();
+    frame->resize(c.size);
+    QList<QMdiSubWindow*> logs;
+    for (int n = 0; n < c.logs; ++n)
+        logs.append(OpenLog(Caption(LogPath(n), AgeAt(n, 0))));
+    Settle();
+    ASSERT_EQ(bar->GetItemCount(), c.logs);
+    const auto geometry = [&] {
+        QList<QRect> rects = { area->geometry(), bar->geometry() };
+        for (int i = 0; i < bar->GetItemCount(); ++i)
+            rects.append(bar->GetItemRect(i));
+        return rects;
+    };
+    const QList<QRect> start = geometry();
+    const int rows = bar->GetRowCount();
+    for (int t = 1; t < 60; ++t) {
+        for (int n = 0; n < c.logs; ++n)
+            logs[n]->setWindowTitle(Caption(LogPath(n), AgeAt(n, t)));
+        bar->SyncTabs();
+        Settle();
+        ASSERT_EQ(bar->GetItemText(0), Caption(LogPath(0), AgeAt(0, t)));
+        ASSERT_EQ(bar->GetRowCount(), rows) << "second " << t;
+        ASSERT_EQ(geometry(), start) << "second " << t;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, TickingFrameTest, ::testing::ValuesIn(kTickingFrames), CaseName());
+
+class StripHeightTest : public MdiFrameTest, public ::testing::WithParamInterface<FrameSizeCase>
+{
+};
+
+// However many logs are open, the strip below the document area takes at most a third of the
+// main window, and every log keeps its tab.
+TEST_P(StripHeightTest, StripTakesAtMostAThirdOfTheWindow)
+{
+    const FrameSizeCase& c = GetParam();
+    frame->resize(c.size);
+    for (int n = 0; n < c.logs; ++n)
+        OpenLog(LogTitle(n));
+    Settle();
+    ASSERT_EQ(bar->GetItemCount(), c.logs);
+    for (const QSize& size : { c.size, QSize(c.size.width(), c.size.height() * 2), c.size }) {
+        SCOPED_TRACE(size.height());
+        frame->resize(size);
+        Settle();
+        const int strip = bar->height() - area->geometry().bottom() - 1;
+        EXPECT_LE(strip, frame->height() / 3);
+        EXPECT_GT(area->height(), frame->height() / 3);
+        ExpectLaidOut(*frame, *bar, *area);
+        for (int i = 0; i < bar->GetItemCount(); ++i)
+            EXPECT_FALSE(bar->GetItemRect(i).isEmpty()) << "tab " << i;
+    }
+}
+
+const FrameSizeCase kCrowdedFrames[] = {
+    { "40 logs", 40, QSize(900, 600) },
+    { "20 logs in a narrow window", 20, QSize(500, 700) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Logs, StripHeightTest, ::testing::ValuesIn(kCrowdedFrames), CaseName());
 
 } // namespace

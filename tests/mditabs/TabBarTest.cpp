@@ -124,6 +124,7 @@ enum class SecondIcon
 {
     Same,
     Copy,
+    Alike,
     Other,
     None
 };
@@ -139,6 +140,7 @@ struct IconCase
 const IconCase kIconCases[] = {
     { "same icon", SecondIcon::Same, 1, 0 },
     { "copy of the same icon", SecondIcon::Copy, 1, 0 },
+    { "icon made anew from the same picture", SecondIcon::Alike, 1, 0 },
     { "another icon", SecondIcon::Other, 2, 1 },
     { "no icon", SecondIcon::None, 1, -1 },
 };
@@ -151,7 +153,8 @@ TEST_P(IconTest, WindowsWithOneIconShareOneImage)
 {
     const IconCase& c = GetParam();
     const QIcon copy = documentIcon;
-    const QIcon icons[] = { documentIcon, copy, SolidIcon(Qt::red), QIcon() };
+    const QIcon icons[]
+        = { documentIcon, copy, SolidIcon(Qt::darkCyan), SolidIcon(Qt::red), QIcon() };
     ASSERT_TRUE(QApplication::windowIcon().isNull());
 
     QMdiSubWindow* first = OpenLog(LogTitle(1));

@@ -3,6 +3,7 @@
 // must repaint only around the tabs it touches.
 #include "mditabs/TabStrip.h"
 
+#include "Captions.h"
 #include "MdiFrameFixture.h"
 
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QScreen>
+#include <QToolTip>
 
 #include <memory>
 #include <vector>
@@ -165,5 +167,154 @@ TEST(TabStrip, TextChangeThatMovesNoTabRepaintsOnlyThatTab)
         EXPECT_FALSE(recorder.painted.contains(strip->GetItemRect(other).center()))
             << "tab " << other;
 }
+
+// Titles that fit are shown whole, whatever their letters; measuring a title a fraction of a
+// pixel short used to cut about half of them in the middle.
+TEST(TabStrip, TitlesThatFitAreNotShortened)
+{
+    const QStringList titles = { QStringLiteral("AUTH SERVER"), QStringLiteral("CRON"),
+        QStringLiteral("kern.log"), QStringLiteral("Xorg.0.log"), QStringLiteral("mmmmmmmm"),
+        QStringLiteral("iiiiiiiiiiii"), QStringLiteral("/var/log/syslog, Last Modified: Now"),
+        QStringLiteral("W&W.log"),
+        QStringLiteral("/var/log/auth.log, Last Modified: 7 Seconds ago") };
+    auto strip = std::make_unique<CTabStrip>();
+    strip->resize(2000, 160);
+    for (const QString& title : titles)
+        strip->InsertItem(strip->GetItemCount(), title, -1);
+    for (const QFont& font : { strip->font(), QFont(QStringLiteral("Liberation Serif"), 11),
+             QFont(QStringLiteral("Liberation Sans"), 9) }) {
+        SCOPED_TRACE(font.family().toStdString());
+        strip->setFont(font);
+        for (int i = 0; i < strip->GetItemCount(); ++i)
+            EXPECT_EQ(strip->GetItemLabel(i),
+                QString(titles[i]).replace(QLatin1String("&"), QLatin1String("&&")))
+                << "tab " << i;
+    }
+}
+
+struct StripGeometry
+{
+    QList<QRect> rects;
+    int rows;
+    QRect display;
+    bool operator==(const StripGeometry&) const = default;
+};
+
+StripGeometry GeometryOf(const CTabStrip& strip, const QRect& outer)
+{
+    StripGeometry geometry { {}, strip.GetRowCount(), strip.AdjustRect(outer) };
+    for (int i = 0; i < strip.GetItemCount(); ++i)
+        geometry.rects.append(strip.GetItemRect(i));
+    return geometry;
+}
+
+struct TickCase
+{
+    const char* name;
+    int tabs;
+    QSize size;
+    int maxBand;
+};
+
+const TickCase kTickCases[] = {
+    { "5 tabs in one row", 5, QSize(2400, 300), -1 },
+    { "5 tabs in rows", 5, QSize(1300, 300), -1 },
+    { "40 tabs in rows", 40, QSize(1200, 1600), -1 },
+    { "40 tabs held to a third", 40, QSize(1200, 900), 300 },
+};
+
+class TickTest : public ::testing::TestWithParam<TickCase>
+{
+};
+
+TEST_P(TickTest, AMinuteOfAgesMovesNoTab)
+{
+    const TickCase& c = GetParam();
+    auto strip = std::make_unique<CTabStrip>();
+    strip->resize(c.size);
+    strip->SetMaxBandHeight(c.maxBand);
+    for (int n = 0; n < c.tabs; ++n)
+        strip->InsertItem(n, Caption(LogPath(n), AgeAt(n, 0)), -1);
+    strip->SetCurSel(c.tabs / 2);
+    const QRect outer(QPoint(0, 0), c.size);
+    const StripGeometry start = GeometryOf(*strip, outer);
+    ASSERT_GT(start.rows, c.tabs == 5 && c.size.width() > 2000 ? 0 : 1);
+    for (int t = 1; t < 60; ++t) {
+        for (int n = 0; n < c.tabs; ++n)
+            strip->SetItemText(n, Caption(LogPath(n), AgeAt(n, t)));
+        ASSERT_TRUE(GeometryOf(*strip, outer) == start) << "second " << t;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TickTest, ::testing::ValuesIn(kTickCases), CaseName());
+
+struct LimitCase
+{
+    const char* name;
+    int tabs;
+    int maxBand;
+    // With room for the file name and the age the folders give way; with less, the file name
+    // comes first.
+    bool roomForFileNameAndAge;
+};
+
+const LimitCase kLimitCases[] = {
+    { "40 tabs", 40, 330, true },
+    { "12 tabs", 12, 90, true },
+    { "room for less than a row", 12, 5, false },
+};
+
+class BandLimitTest : public ::testing::TestWithParam<LimitCase>
+{
+};
+
+// Beyond the limit the long titles give way in the middle of their folders; the file name and
+// the age stay while they fit, and the tool tip tells the whole title.
+TEST_P(BandLimitTest, LongTitlesKeepFileNameAndAge)
+{
+    const LimitCase& c = GetParam();
+    auto strip = std::make_unique<CTabStrip>();
+    strip->resize(1700, 700);
+    QStringList titles;
+    for (int n = 0; n < c.tabs; ++n) {
+        titles.append(Caption(QStringLiteral("/srv/applications/cluster-%1/deployment/logs/").arg(n)
+                + QStringLiteral("service-%1.log").arg(n),
+            11 + n));
+        strip->InsertItem(n, titles.last(), -1);
+    }
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    const QRect outer(QPoint(0, 0), strip->size());
+    const int unlimitedRows = strip->GetRowCount();
+    const int rowHeight = strip->GetItemRect(0).height();
+    strip->SetMaxBandHeight(c.maxBand);
+    ASSERT_GT(unlimitedRows * rowHeight, c.maxBand) << "the titles need more than the limit";
+
+    EXPECT_LE(strip->GetRowCount() * rowHeight, std::max(c.maxBand, rowHeight));
+    const int band = outer.height() - strip->AdjustRect(outer).bottom() - 1;
+    if (strip->GetRowCount() > 1) {
+        EXPECT_LE(band, c.maxBand);
+    }
+    for (int n = 0; n < c.tabs; ++n) {
+        SCOPED_TRACE(n);
+        const QString label = strip->GetItemLabel(n);
+        const QString kept = titles[n].mid(titles[n].lastIndexOf(QLatin1Char('/')) + 1);
+        if (c.roomForFileNameAndAge) {
+            EXPECT_TRUE(label.endsWith(kept)) << label.toStdString();
+            EXPECT_TRUE(label.startsWith(QStringLiteral("/srv/"))) << label.toStdString();
+        } else {
+            EXPECT_TRUE(label.startsWith(QStringLiteral("service-%1.log").arg(n)))
+                << label.toStdString();
+        }
+        EXPECT_LT(label.size(), titles[n].size());
+
+        QHelpEvent help(QEvent::ToolTip, strip->GetItemRect(n).center(),
+            strip->mapToGlobal(strip->GetItemRect(n).center()));
+        QCoreApplication::sendEvent(strip.get(), &help);
+        EXPECT_EQ(QToolTip::text(), titles[n]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, BandLimitTest, ::testing::ValuesIn(kLimitCases), CaseName());
 
 } // namespace

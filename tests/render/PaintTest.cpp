@@ -307,8 +307,11 @@ const CellCountCase kCellCountCases[] = {
     { "ascii", "ab", 2 },
     { "two-byte character", "a\xC3\xA9", 2 },
     { "euro sign", "a\xE2\x82\xAC", 2 },
-    { "four-byte character", "a\xF0\x9F\x98\x80", 2 },
-    { "wide character from another font", "a\xE4\xB8\xAD", 2 },
+    { "four-byte wide character", "a\xF0\x9F\x98\x80", 3 },
+    { "wide character from another font", "a\xE4\xB8\xAD", 3 },
+    { "fullwidth letter", "a\xEF\xBC\xA1", 3 },
+    { "combining mark over its letter", "a\xCC\x81", 1 },
+    { "two marks over one letter", "ab\xCC\x81\xCC\xA3", 2 },
     { "invalid byte", "a\xFF", 2 },
     { "cut sequence", "a\xE2\x82", 3 },
     { "control byte", "a\x01", 2 },
@@ -321,7 +324,7 @@ class PaintCells : public Paint, public ::testing::WithParamInterface<CellCountC
 {
 };
 
-TEST_P(PaintCells, EveryCodePointOrBadByteTakesOneCell)
+TEST_P(PaintCells, EachCharacterTakesItsTerminalWidth)
 {
     const CellCountCase& c = GetParam();
     // The first line teaches the store its terminator, so a CR in the second is plain text.
@@ -334,6 +337,28 @@ TEST_P(PaintCells, EveryCodePointOrBadByteTakesOneCell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaintCells, ::testing::ValuesIn(kCellCountCases), CaseName());
+
+TEST_F(Paint, LettersWithCombiningMarksLookLikeTheirComposedForms)
+{
+    // e, a and n with an acute, a diaeresis and a tilde, as marks and precomposed.
+    LoadSettled("e\xCC\x81 a\xCC\x88 n\xCC\x83|");
+    PaintFixture composed;
+    composed.LoadSettled("\xC3\xA9 \xC3\xA4 \xC3\xB1|");
+    const QImage marks = PaintFixture::Paint(kWidth, kHeight);
+    const QImage letters = composed.Paint(kWidth, kHeight);
+    EXPECT_EQ(marks, letters);
+}
+
+TEST_F(Paint, CarriageReturnBeforeTheLineFeedOfAnLfLogIsNoCell)
+{
+    // Selected through "b", a line of "ab" reaches its end: the selection runs to the right
+    // edge, and no cell of a CR symbol stands between.
+    LoadSettled("top\nab\r\nnext\n");
+    store.SetSelection(4, 1);
+    const QImage image = PaintFixture::Paint(kWidth, kHeight);
+    EXPECT_TRUE(AllOf(image, QRect(CellX(2), RowY(1), kWidth - CellX(2), renderer.LineHeight),
+        renderer.SelBackColor));
+}
 
 TEST_F(Paint, SelectionEdgeInsideACharacterFollowsItsFirstByte)
 {

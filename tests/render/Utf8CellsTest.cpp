@@ -75,6 +75,44 @@ TEST_P(Utf8CellsTest, OneCellPerCodePointOrBadByte)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8CellsTest, ::testing::ValuesIn(kCellCases), CaseName());
 
+struct WidthCase
+{
+    const char* name;
+    char32_t glyph;
+    std::int32_t cells;
+};
+
+const WidthCase kWidthCases[] = {
+    { "ascii", U'a', 1 },
+    { "accented letter", 0xE9, 1 },
+    { "soft hyphen shows", 0xAD, 1 },
+    { "combining acute", 0x301, 0 },
+    { "enclosing circle", 0x20DD, 0 },
+    { "zero width space", 0x200B, 0 },
+    { "Hangul medial vowel", 0x1161, 0 },
+    { "Hangul syllable", 0xAC00, 2 },
+    { "CJK ideograph", 0x4E2D, 2 },
+    { "CJK extension B", 0x20000, 2 },
+    { "fullwidth letter", 0xFF21, 2 },
+    { "halfwidth katakana", 0xFF71, 1 },
+    { "emoji", 0x1F600, 2 },
+    { "box drawing", 0x2500, 1 },
+    { "replacement character", CELL_REPLACEMENT, 1 },
+    { "control picture", 0x2401, 1 },
+    { "last code point", 0x10FFFF, 1 },
+};
+
+class CellsOfTest : public ::testing::TestWithParam<WidthCase>
+{
+};
+
+TEST_P(CellsOfTest, TakesTheCellsATerminalGivesIt)
+{
+    EXPECT_EQ(::CellsOf(GetParam().glyph), GetParam().cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CellsOfTest, ::testing::ValuesIn(kWidthCases), CaseName());
+
 TEST(PlainAsciiPrefix, StopsAtTheFirstTabOrHighByteWhereverItIs)
 {
     const std::string plain = std::string("\x01\x7F ", 3) + std::string(97, 'a');

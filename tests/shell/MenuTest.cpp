@@ -1,4 +1,6 @@
 #include "ShellFixture.h"
+#include "resources/AcceleratorTable.h"
+#include "resources/CommandTable.h"
 #include "resources/ResourceIds.h"
 #include "shell/ChildFrame.h"
 #include "view/SkimtrailView.h"
@@ -8,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -108,6 +112,7 @@ TEST_F(ShellTest, WithoutALogTheFrameMenuShowsAndUnhandledItemsAreGreyed)
             { "&File", "Settings", true, false },
             { "&File", "Recent File", false, false },
             { "&File", "&Close", false, false },
+            { "&File", "Close A&ll", false, false },
             { "&File", "E&xit", true, false },
             { "&View", "&Toolbar", false, false },
             { "&View", "&Status Bar", true, true },
@@ -129,6 +134,7 @@ TEST_F(ShellTest, WithALogTheLogMenuShowsWithTheStateOfItsView)
         {
             { "&File", "&Open...\tCtrl+O", true, false },
             { "&File", "&Close", true, false },
+            { "&File", "Close A&ll", true, false },
             { "&File", "Settings", true, false },
             { "&File", recent.c_str(), true, false },
             { "&File", "E&xit", true, false },
@@ -136,6 +142,8 @@ TEST_F(ShellTest, WithALogTheLogMenuShowsWithTheStateOfItsView)
             { "&Edit", "Clear &Tags", false, false },
             { "&Edit", "Clear &Selection", false, false },
             { "&View", "&Status Bar", true, true },
+            // A log that fits follows its end: the item bears its check mark.
+            { "&View", "&Follow End\tCtrl+End", true, true },
             { "&Window", "&Cascade", true, false },
             { "&Window", "&Tile", true, false },
             { "&Window", "&Arrange Icons", true, false },
@@ -217,6 +225,51 @@ TEST_F(ShellTest, CtrlFFindsOnlyWhenALogIsOpen)
     Settle();
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen().front().ClassName, QStringLiteral("dlgFind"));
+}
+
+// Stands last on the route and records every command of the key table that reaches it.
+class RecordingTarget : public CCmdTarget
+{
+public:
+    RecordingTarget()
+    {
+        for (const AcceleratorDef& accelerator : AcceleratorTable(IDR_MAINFRAME))
+            AddCommand(
+                accelerator.Command, [this, id = accelerator.Command] { ran.push_back(id); });
+    }
+
+    std::vector<int> ran;
+};
+
+TEST(FrameKeysTest, EveryKeyOfTheTableRunsItsCommandAndTheMenusShowIt)
+{
+    RecordingTarget application;
+    CMainFrame frame(&application);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    std::vector<int> expected;
+    for (const AcceleratorDef& accelerator : AcceleratorTable(IDR_MAINFRAME)) {
+        SCOPED_TRACE(accelerator.Command);
+        QTest::keyClick(&frame, accelerator.Key.key(), accelerator.Key.keyboardModifiers());
+        expected.push_back(accelerator.Command);
+        EXPECT_EQ(application.ran, expected);
+    }
+    // The new commands' keys, each at its item's right edge.
+    for (const char* item : { "&Copy\tCtrl+C", "Select &All\tCtrl+A", "Find &Next\tF3",
+             "Find &Previous\tShift+F3", "Ne&xt Tag\tF2", "Previous Ta&g\tShift+F2",
+             "Go to &Line...\tCtrl+G", "&Follow End\tCtrl+End" }) {
+        const QString text = QString::fromUtf8(item);
+        const QKeySequence key(text.section(QLatin1Char('\t'), 1), QKeySequence::NativeText);
+        EXPECT_NE(std::find_if(AcceleratorTable(IDR_MAINFRAME).begin(),
+                      AcceleratorTable(IDR_MAINFRAME).end(),
+                      [&](const AcceleratorDef& accelerator) {
+                          return accelerator.Key == key[0]
+                              && CommandMenuText(accelerator.Command) == text;
+                      }),
+            AcceleratorTable(IDR_MAINFRAME).end())
+            << item;
+    }
 }
 
 TEST_F(ShellTest, HighlightedItemsShowTheirPromptAndTheIdleTextReturns)

@@ -86,15 +86,16 @@ private:
 };
 
 // An application started as the program starts it, with files made in a folder of its own
-// and a recent-file list that starts empty.
+// and a recent-file list and a last session that start empty.
 class ShellTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"),
-            QStringLiteral("Skimtrail"))
-            .remove(QStringLiteral("Recent File List"));
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"),
+            QStringLiteral("Skimtrail"));
+        store.remove(QStringLiteral("Recent File List"));
+        store.remove(QStringLiteral("Last Session"));
     }
 
     void TearDown() override

@@ -2,6 +2,7 @@
 // folder of its own so that no test reads or writes the user's settings.
 #include <QApplication>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)

@@ -108,6 +108,7 @@ TEST(AllocationFailure, AppendThatRunsOutChangesNothingAndCanBeRepeated)
         { "ContinuesALongLine",
             [](CTextStore& store) { storetest::Append(store, std::string(5000, 'y') + "\r\nz"); },
             "tail" + ManyLines(3000) },
+        { "BigAppendIndexedInParts", storetest::PreparePreview, ManyLines(800'000) },
     };
     for (const FailureCase& c : cases) {
         CTextStore reference;
@@ -131,6 +132,25 @@ TEST(AllocationFailure, AppendThatRunsOutChangesNothingAndCanBeRepeated)
             ASSERT_TRUE(store.Append(c.append.data(), static_cast<std::int32_t>(c.append.size())));
             ASSERT_EQ(StateOf(store), StateOf(reference)) << c.name << " repeated";
         }
+    }
+}
+
+TEST(AllocationFailure, CommitThatRunsOutLeavesTheStoreAsBeforeTheReservation)
+{
+    const std::string bytes = ManyLines(3000);
+    for (const auto& prepare : std::vector<std::function<void(CTextStore&)>> {
+             [](CTextStore&) {}, storetest::PreparePreview }) {
+        CTextStore store;
+        prepare(store);
+        const StoreState before = StateOf(store);
+        g_growthsLeft = 1; // the text may grow, the line table may not
+        char* room = store.ReserveAppend(static_cast<std::int32_t>(bytes.size()) + 100);
+        ASSERT_NE(room, nullptr);
+        std::memcpy(room, bytes.data(), bytes.size());
+        EXPECT_FALSE(store.CommitAppend(static_cast<std::int32_t>(bytes.size())));
+        g_growthsLeft = -1;
+        EXPECT_EQ(StateOf(store), before);
+        EXPECT_FALSE(store.CommitAppend(static_cast<std::int32_t>(bytes.size()))); // it ended
     }
 }
 

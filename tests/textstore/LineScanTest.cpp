@@ -74,10 +74,13 @@ const PatternCase SCAN_PATTERNS[] = {
     { "ERROR.*(queue|slow)", PatternKind::Regex, true },
     { "a\\s*b", PatternKind::Regex, true }, // hits that run on into the next line
     { "\\s", PatternKind::Regex, true }, // hits on terminator bytes
+    { "\\sx", PatternKind::Regex, true }, // LF x at the start of a line after a CR
     { "[^ab]+x", PatternKind::Regex, true },
     { "x*", PatternKind::Regex, true }, // an empty hit on every line
     { "^a", PatternKind::Regex, true },
     { "b$", PatternKind::Regex, true },
+    { "^$", PatternKind::Regex, true },
+    { "^\\s*$", PatternKind::Regex, true },
     { "\\bx\\b", PatternKind::Regex, false },
     { "(?<=a)b", PatternKind::Regex, true },
     { "a(?!\\s)", PatternKind::Regex, true }, // looks past the end of its line
@@ -88,9 +91,9 @@ const PatternCase SCAN_PATTERNS[] = {
 
 TEST(LineScan, EveryWayOfCuttingTheWorkAgreesWithMatchingEachLineAlone)
 {
-    for (const std::string terminator : { "\n", "\r\n", "\n\n" }) {
+    for (const std::string terminator : { "\n", "\r\n", "\r", "\f" }) {
         CTextStore store;
-        AppendRandomLog(store, terminator, 7, 3000);
+        AppendRandomLog(store, terminator, 7, 2000);
         for (const PatternCase& p : SCAN_PATTERNS) {
             const std::unique_ptr<CMatcher> matcher = Make(p.pattern, p.kind, p.matchCase);
             ASSERT_NE(matcher, nullptr);
@@ -220,6 +223,23 @@ TEST(LineScan, RunawayLineStopsTheScanAndIsNamed)
         EXPECT_EQ(result.ScannedTo, 4321) << threads;
         EXPECT_EQ(result.Lines, EachLineAlone(store, *matcher, 0, result.ScannedTo)) << threads;
     }
+}
+
+TEST(LineScan, LimitMetOnManyLinesAtOnceIsRetriedLineByLine)
+{
+    // Each line alone fails at once (it has no y), but a run of them with a y at the end makes
+    // the engine backtrack at every start and run into its limit.
+    CTextStore store;
+    std::string text;
+    for (int i = 0; i < 2000; ++i) {
+        text += std::string(24, 'x') + " b\n";
+    }
+    storetest::Append(store, text + "xxy");
+    const std::unique_ptr<CMatcher> matcher = Make("(x+x+)+y", PatternKind::Regex);
+    ASSERT_TRUE(matcher->SeesOnlyItsHit());
+    const LineScanResult result = ScanLines(store, *matcher, 0, store.LineCount);
+    EXPECT_EQ(result.Status, LineScanStatus::Done);
+    EXPECT_EQ(result.Lines, (std::vector<std::int32_t> { 2000 }));
 }
 
 TEST(LineScan, ProgressRisesToOneHundredOnTheCallingThread)

@@ -275,6 +275,20 @@ TEST(FadeSlots, WithAllBusyTheNewestAppendTakesTheSlotClosestToSettling)
     EXPECT_EQ(countdown, 67);
 }
 
+TEST(FadeSlots, ABurstWithoutTicksKeepsTheNewest32Highlighted)
+{
+    CTextStore store;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(store.Append("z", 1));
+    }
+    EXPECT_EQ(store.FadeSlotCount, 32);
+    for (std::int32_t column = 0; column < 40; ++column) {
+        std::int32_t countdown = -1;
+        EXPECT_EQ(store.GetCharAttributes(0, column, nullptr, &countdown), column >= 8) << column;
+        EXPECT_EQ(countdown, column >= 8 ? 99 : 0) << column;
+    }
+}
+
 TEST(FadeSlots, FortyFiveAppendsInTenSecondsKeepTheNewestHighlighted)
 {
     CTextStore store;

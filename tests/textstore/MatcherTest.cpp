@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,6 +73,18 @@ INSTANTIATE_TEST_SUITE_P(Patterns, MatcherTable,
         // Literals.
         MatchCase { "LiteralWithCase", "slow query", LITERAL, true, "a Slow query, a slow query", 0,
             MatchStatus::Hit, 16, 10 },
+        MatchCase { "LiteralRareByteLast", "aZ", LITERAL, true, "aaZ", 0, MatchStatus::Hit, 1, 2 },
+        MatchCase { "LiteralRareByteFirstFalseStart", "Za", LITERAL, true, "Z Za", 0,
+            MatchStatus::Hit, 2, 2 },
+        MatchCase { "LiteralRareByteBeforeFrom", "xyz", LITERAL, true, "xyzxyz", 1,
+            MatchStatus::Hit, 3, 3 },
+        MatchCase {
+            "LiteralRareByteAtTheEnd", "QQ", LITERAL, true, "abQQ", 0, MatchStatus::Hit, 2, 2 },
+        MatchCase {
+            "LiteralRareByteTooNearTheEnd", "qx", LITERAL, true, "aq", 0, MatchStatus::NoHit },
+        MatchCase { "LiteralOneRareByte", "q", LITERAL, true, "aqa", 0, MatchStatus::Hit, 1, 1 },
+        MatchCase {
+            "LiteralOfCommonBytes", "eat", LITERAL, true, "ea beat", 0, MatchStatus::Hit, 4, 3 },
         MatchCase {
             "LiteralWithCaseMisses", "Slow", LITERAL, true, "slow SLOW", 0, MatchStatus::NoHit },
         MatchCase { "LiteralWithoutCase", "SLOW query", LITERAL, false, "a sLoW QUERY", 0,
@@ -232,6 +246,41 @@ TEST(Matcher, PreviousFindsTheLastHitAtOrBeforeAnOffset)
         EXPECT_EQ(hit.Start, c.start) << c.pattern << " " << c.last;
         EXPECT_EQ(hit.Length, c.length) << c.pattern << " " << c.last;
     }
+}
+
+TEST(Matcher, AllHitsStepsPastEachHitAndPastEmptyOnesByACharacter)
+{
+    struct
+    {
+        std::string pattern;
+        PatternKind kind;
+        std::string subject;
+        std::vector<std::pair<std::size_t, std::size_t>> hits; // start, length
+    } const cases[] = {
+        { "\\d+", REGEX, "a12b345", { { 1, 2 }, { 4, 3 } } },
+        { "aa", REGEX, "aaaaa", { { 0, 2 }, { 2, 2 } } }, // no overlaps
+        { "x*", REGEX, "xa", { { 0, 1 }, { 1, 0 }, { 2, 0 } } },
+        { "x*", REGEX, "\xC3\xA9\xE2\x82\xAC", { { 0, 0 }, { 2, 0 }, { 5, 0 } } }, // é €
+        { "", LITERAL, "ab", { { 0, 0 }, { 1, 0 }, { 2, 0 } } },
+        { "AB", LITERAL, "abAbx", { { 0, 2 }, { 2, 2 } } },
+        { "z", REGEX, "abc", {} },
+    };
+    for (const auto& c : cases) {
+        const MatcherResult made = MakeMatcher(c.pattern, c.kind, false);
+        ASSERT_NE(made.Matcher, nullptr) << c.pattern;
+        std::vector<MatchHit> hits;
+        EXPECT_EQ(AllHits(*made.Matcher, c.subject, hits),
+            c.hits.empty() ? MatchStatus::NoHit : MatchStatus::Hit)
+            << c.pattern;
+        std::vector<std::pair<std::size_t, std::size_t>> got;
+        for (const MatchHit& hit : hits) {
+            got.emplace_back(hit.Start, hit.Length);
+        }
+        EXPECT_EQ(got, c.hits) << c.pattern << " in " << c.subject;
+    }
+    const MatcherResult runaway = MakeMatcher("(a+)+$", REGEX, true);
+    std::vector<MatchHit> hits;
+    EXPECT_EQ(AllHits(*runaway.Matcher, RUNAWAY_SUBJECT, hits), MatchStatus::Stopped);
 }
 
 TEST(StoreSearch, AnyMatcherSelectsItsOwnHitLength)

@@ -734,14 +734,31 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
         EXPECT_TRUE(shown);
         return items;
     };
+    // The log window's Edit popup, each item as the view's route says: Copy only while
+    // something is selected.
     const auto expectItems = [](const std::vector<Item>& items, bool tags, bool selection) {
-        ASSERT_EQ(items.size(), 3u);
-        EXPECT_EQ(items[0].Text, QStringLiteral("&Find"));
-        EXPECT_TRUE(items[0].Enabled);
-        EXPECT_EQ(items[1].Text, QStringLiteral("Clear &Tags"));
-        EXPECT_EQ(items[1].Enabled, tags);
-        EXPECT_EQ(items[2].Text, QStringLiteral("Clear &Selection"));
-        EXPECT_EQ(items[2].Enabled, selection);
+        const std::vector<Item> expected = {
+            { QStringLiteral("&Copy\tCtrl+C"), selection },
+            { QStringLiteral("Select &All\tCtrl+A"), true },
+            { QString(), false },
+            { QStringLiteral("&Find"), true },
+            { QStringLiteral("Find &Next\tF3"), true },
+            { QStringLiteral("Find &Previous\tShift+F3"), true },
+            { QString(), false },
+            { QStringLiteral("Ne&xt Tag\tF2"), tags },
+            { QStringLiteral("Previous Ta&g\tShift+F2"), tags },
+            { QStringLiteral("Go to &Line...\tCtrl+G"), true },
+            { QString(), false },
+            { QStringLiteral("Clear &Tags"), tags },
+            { QStringLiteral("Clear &Selection"), selection },
+        };
+        ASSERT_EQ(items.size(), expected.size());
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            EXPECT_EQ(items[index].Text, expected[index].Text) << index;
+            if (!expected[index].Text.isEmpty()) {
+                EXPECT_EQ(items[index].Enabled, expected[index].Enabled) << index;
+            }
+        }
     };
 
     expectItems(rightClick(nullptr), false, false);

@@ -1,4 +1,4 @@
-#include "shell/CommandRoute.h"
+#include "command/CommandRoute.h"
 
 namespace {
 

@@ -1,0 +1,104 @@
+#include "resources/CommandTable.h"
+
+#include "resources/ResourceIds.h"
+
+#include <QHash>
+#include <QKeySequence>
+
+namespace {
+
+// Key_unknown is how a command without a key is written.
+constexpr QKeyCombination NO_KEY = QKeyCombination(Qt::Key_unknown);
+
+std::vector<CommandDef> BuildTable()
+{
+    // Ctrl+F was given as the character Ctrl+F makes rather than a key, which for this letter
+    // comes to the same keystroke; its menu item never showed it.
+    std::vector<CommandDef> table = {
+        { ID_FILE_OPEN, "&Open...", "Open an existing document\nOpen", Qt::CTRL | Qt::Key_O, true },
+        { ID_FILE_CLOSE, "&Close", "Close the active document\nClose", NO_KEY, false },
+        { ID_FILE_CLOSE_ALL, "Close A&ll", "Close every open log\nClose All", NO_KEY, false },
+        { ID_FILE_PRINT_SETUP, "P&rint Setup...",
+            "Change the printer and printing options\nPrint Setup", NO_KEY, false },
+        { ID_SETTINGS, "Settings", "", NO_KEY, false },
+        { ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents\nExit", NO_KEY,
+            false },
+        { ID_EDIT_COPY, "&Copy", "Copy the selection and put it on the Clipboard\nCopy",
+            Qt::CTRL | Qt::Key_C, true },
+        { ID_EDIT_SELECT_ALL, "Select &All", "Select the entire log\nSelect All",
+            Qt::CTRL | Qt::Key_A, true },
+        { ID_FIND, "&Find", "", Qt::CTRL | Qt::Key_F, false },
+        { ID_FIND_NEXT, "Find &Next", "Find the next place of the last Find text\nFind Next",
+            QKeyCombination(Qt::Key_F3), true },
+        { ID_FIND_PREVIOUS, "Find &Previous",
+            "Find the previous place of the last Find text\nFind Previous", Qt::SHIFT | Qt::Key_F3,
+            true },
+        { ID_NEXT_TAG, "Ne&xt Tag", "Go to the next tagged line\nNext Tag",
+            QKeyCombination(Qt::Key_F2), true },
+        { ID_PREV_TAG, "Previous Ta&g", "Go to the previous tagged line\nPrevious Tag",
+            Qt::SHIFT | Qt::Key_F2, true },
+        { ID_GOTO_LINE, "Go to &Line...", "Bring a line of the given number into view\nGo to Line",
+            Qt::CTRL | Qt::Key_G, true },
+        { ID_CLEAR_TAGS, "Clear &Tags", "", NO_KEY, false },
+        { ID_CLEAR_SELECTION, "Clear &Selection", "", NO_KEY, false },
+        { ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar", NO_KEY, false },
+        { ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar\nToggle StatusBar",
+            NO_KEY, false },
+        { ID_FOLLOW_END, "&Follow End", "Keep the end of the log in view as it grows\nFollow End",
+            Qt::CTRL | Qt::Key_End, true },
+        { ID_WINDOW_CASCADE, "&Cascade", "Arrange windows so they overlap\nCascade Windows", NO_KEY,
+            false },
+        { ID_WINDOW_TILE_HORZ, "&Tile", "Arrange windows as non-overlapping tiles\nTile Windows",
+            NO_KEY, false },
+        { ID_WINDOW_ARRANGE, "&Arrange Icons",
+            "Arrange icons at the bottom of the window\nArrange Icons", NO_KEY, false },
+        { ID_APP_ABOUT, "&About Skimtrail...",
+            "Display program information, version number and copyright\nAbout", NO_KEY, false },
+        { ID_NEXT_PANE, "", "Switch to the next window pane\nNext Pane",
+            QKeyCombination(Qt::Key_F6), false },
+        { ID_PREV_PANE, "", "Switch back to the previous window pane\nPrevious Pane",
+            Qt::SHIFT | Qt::Key_F6, false },
+    };
+    // The first recent file holds the menu's place for the list; the others have no item of
+    // their own in a menu table.
+    for (int id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_LAST; ++id) {
+        table.push_back({ id, id == ID_FILE_MRU_FILE1 ? "Recent File" : "", "Open this document",
+            NO_KEY, false });
+    }
+    return table;
+}
+
+} // namespace
+
+const std::vector<CommandDef>& CommandTable()
+{
+    static const std::vector<CommandDef> table = BuildTable();
+    return table;
+}
+
+const CommandDef* FindCommand(int id)
+{
+    static const QHash<int, const CommandDef*> index = [] {
+        QHash<int, const CommandDef*> byId;
+        for (const CommandDef& command : CommandTable())
+            byId.insert(command.Id, &command);
+        return byId;
+    }();
+    return index.value(id, nullptr);
+}
+
+QString KeyText(QKeyCombination key)
+{
+    return QKeySequence(key).toString(QKeySequence::NativeText);
+}
+
+QString CommandMenuText(int id)
+{
+    const CommandDef* command = FindCommand(id);
+    if (!command)
+        return {};
+    QString text = QString::fromLatin1(command->Text);
+    if (command->MenuShowsKey)
+        text += QLatin1Char('\t') + KeyText(command->Key);
+    return text;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QKeyCombination>
+#include <QString>
+
+#include <vector>
+
+// One table for every command: its number, menu text, status-bar prompt and key. The menus,
+// the context menu, the key table and the prompts of the string table are all built from it.
+
+struct CommandDef
+{
+    int Id;
+    // The item's text in every menu that shows the command, without the key.
+    const char* Text;
+    // Its string-table entry: the status-bar prompt, optionally followed by a newline and a
+    // short name; empty when the command has no prompt.
+    const char* Prompt;
+    // The key the main frame binds to the command; none when it has no key.
+    QKeyCombination Key;
+    // Whether the menus show the key at the item's right edge.
+    bool MenuShowsKey;
+
+    bool HasKey() const { return Key.key() != Qt::Key_unknown; }
+};
+
+// Every command, each number once.
+const std::vector<CommandDef>& CommandTable();
+// The entry of id, or null when id is not a command of the table.
+const CommandDef* FindCommand(int id);
+// The text of id's menu item: its text and, when the menus show it, a tab and its key.
+QString CommandMenuText(int id);
+// How a key is written after the tab of a menu item.
+QString KeyText(QKeyCombination key);

@@ -1,0 +1,52 @@
+#include "shell/LastSession.h"
+
+#include <QSettings>
+
+namespace {
+
+// The same per-user store that holds the colour settings and the recent files.
+QSettings OpenStore()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"),
+        QStringLiteral("Skimtrail"));
+}
+
+const QString g_section = QStringLiteral("Last Session");
+const QString g_activeName = QStringLiteral("Active");
+
+QString EntryName(qsizetype index)
+{
+    return QStringLiteral("File%1").arg(index + 1);
+}
+
+// No session holds more logs than this; a store edited by hand cannot make a start open more.
+constexpr int MAX_FILES = 1000;
+
+} // namespace
+
+CLastSession CLastSession::Read()
+{
+    QSettings store = OpenStore();
+    store.beginGroup(g_section);
+    CLastSession session;
+    for (int index = 0; index < MAX_FILES; ++index) {
+        const QString path = store.value(EntryName(index)).toString();
+        if (path.isEmpty())
+            break;
+        session.Files.append(path);
+    }
+    bool ok = false;
+    const int active = store.value(g_activeName).toInt(&ok);
+    session.Active = ok && active >= 0 && active < session.Files.size() ? active : -1;
+    return session;
+}
+
+void CLastSession::Write() const
+{
+    QSettings store = OpenStore();
+    store.remove(g_section);
+    store.beginGroup(g_section);
+    for (qsizetype index = 0; index < Files.size() && index < MAX_FILES; ++index)
+        store.setValue(EntryName(index), Files[index]);
+    store.setValue(g_activeName, Active);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The logs that were open when the program last closed, in the order of their windows, and
+// which of them was active; kept in the per-user store under "Last Session".
+struct CLastSession
+{
+    QStringList Files;
+    // The index in Files of the active log; -1 for none.
+    int Active = -1;
+
+    static CLastSession Read();
+    // Replaces what the store holds with this session.
+    void Write() const;
+};

@@ -1,0 +1,198 @@
+#include "view/MouseSelection.h"
+
+#include "render/CellLayout.h"
+#include "render/LinePainter.h"
+#include "render/LogRenderer.h"
+#include "textstore/TextStore.h"
+
+#include <QMouseEvent>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor)
+{
+    const std::int64_t quotient = value / divisor;
+    return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
+}
+
+} // namespace
+
+CMouseSelection::CMouseSelection(
+    const CLogRenderer& renderer, CTextStore& store, SHooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_renderer(renderer)
+    , m_store(store)
+    , m_hooks(std::move(hooks))
+{
+}
+
+void CMouseSelection::Press(const QMouseEvent& event)
+{
+    if (event.button() != Qt::LeftButton || m_renderer.LineHeight == 0)
+        return;
+    const QPoint point = event.position().toPoint();
+    m_pointer = point;
+    m_dragging = true;
+    m_wholeLines = point.x() < m_renderer.GutterWidth;
+
+    std::int32_t selStart = 0;
+    std::int32_t selExtent = 0;
+    m_store.GetSelection(&selStart, &selExtent);
+    const std::int64_t dropped = m_store.DroppedBytes;
+    const bool stillOurs
+        = m_hasAnchor && selStart + dropped == m_setStart && selExtent == m_setExtent;
+    if ((event.modifiers() & Qt::ShiftModifier) != 0 && (stillOurs || selExtent >= 1)) {
+        // Extends from where the selection began: this one's own start, or another's (a
+        // find's) first offset.
+        if (!stillOurs)
+            m_anchor = { selStart + dropped, selStart + dropped };
+        m_hasAnchor = true;
+        m_moved = true;
+        SelectTo(point);
+    } else {
+        m_anchor = Absolute(SpanAt(point));
+        m_hasAnchor = true;
+        m_moved = m_wholeLines;
+        if (m_wholeLines)
+            SelectTo(point);
+        else
+            SetSelection(0, -1);
+    }
+    m_hooks.Repaint();
+}
+
+void CMouseSelection::Move(const QMouseEvent& event)
+{
+    if (!m_dragging)
+        return;
+    m_pointer = event.position().toPoint();
+    if (!m_moved && Absolute(SpanAt(m_pointer)) == m_anchor)
+        return;
+    m_moved = true;
+    SelectTo(m_pointer);
+    UpdateAutoscroll();
+    m_hooks.Repaint();
+}
+
+void CMouseSelection::Release(const QMouseEvent& event)
+{
+    if (event.button() != Qt::LeftButton || !m_dragging)
+        return;
+    m_dragging = false;
+    m_autoscroll.stop();
+    std::int32_t extent = 0;
+    m_store.GetSelection(nullptr, &extent);
+    if (extent >= 1 && m_hooks.Finished)
+        m_hooks.Finished();
+}
+
+void CMouseSelection::DoubleClick()
+{
+    m_dragging = false;
+    m_autoscroll.stop();
+    m_hasAnchor = false;
+    SetSelection(0, -1);
+}
+
+void CMouseSelection::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_autoscroll.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    const QRect area = m_hooks.TextArea();
+    const int lineHeight = std::max(1, m_renderer.LineHeight);
+    std::int64_t delta = 0;
+    if (m_dragging && m_pointer.y() < area.top())
+        delta = -(1 + (area.top() - m_pointer.y()) / lineHeight);
+    else if (m_dragging && m_pointer.y() > area.bottom())
+        delta = 1 + (m_pointer.y() - area.bottom()) / lineHeight;
+    if (delta == 0) {
+        m_autoscroll.stop();
+        return;
+    }
+    // The scroll repaints, so the hit test below sees the lines as they now lie.
+    m_hooks.ScrollByLines(delta);
+    SelectTo(m_pointer);
+    m_hooks.Repaint();
+}
+
+std::int32_t CMouseSelection::LineAtY(int y) const
+{
+    const std::int64_t line = m_renderer.FirstLine
+        + FloorDiv(std::int64_t { y } - m_renderer.FirstLineY, m_renderer.LineHeight);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, m_store.LineCount - 1));
+}
+
+CMouseSelection::SSpan CMouseSelection::SpanAt(QPoint point) const
+{
+    if (m_store.LineCount <= 0 || m_renderer.LineHeight == 0)
+        return {};
+    const std::int32_t line = LineAtY(point.y());
+    const LineEntry& entry = m_store.Lines[line];
+    if (m_wholeLines) {
+        // The whole line with its line break; the last line has none.
+        const std::int64_t end = line + 1 < m_store.LineCount
+            ? std::int64_t { m_store.Lines[line + 1].Offset }
+            : std::int64_t { entry.Offset } + entry.Length;
+        return { entry.Offset, end - 1 };
+    }
+    const std::int32_t visible = VisibleLength(m_store, line);
+    const std::int64_t lineEnd = std::int64_t { entry.Offset } + visible;
+    const std::int64_t rawLine = m_renderer.FirstLine
+        + FloorDiv(std::int64_t { point.y() } - m_renderer.FirstLineY, m_renderer.LineHeight);
+    // Below the last line counts as past its end.
+    if (rawLine >= m_store.LineCount)
+        return { lineEnd, lineEnd - 1 };
+    const std::int64_t origin = m_renderer.FirstColumnX
+        - static_cast<std::int64_t>(m_renderer.CharWidth) * m_renderer.FirstColumn;
+    const std::int64_t lineX = m_renderer.GutterWidth + origin;
+    const auto* text = reinterpret_cast<const unsigned char*>(m_store.Text + entry.Offset);
+    const SCharHit hit = CharAtX(CellMetricsOf(m_renderer), text, visible, point.x() - lineX);
+    // Past the end, a selection that starts there takes the line break and one that ends
+    // there stops at the last character.
+    if (hit.PastEnd)
+        return { lineEnd, lineEnd - 1 };
+    return { entry.Offset + hit.First, entry.Offset + hit.Last };
+}
+
+CMouseSelection::SSpan CMouseSelection::Absolute(SSpan span) const
+{
+    return { span.Low + m_store.DroppedBytes, span.High + m_store.DroppedBytes };
+}
+
+void CMouseSelection::SelectTo(QPoint point)
+{
+    const SSpan current = SpanAt(point);
+    // The anchor's text may have been dropped since; the selection then starts at the oldest.
+    const std::int64_t dropped = m_store.DroppedBytes;
+    const std::int64_t low = std::max<std::int64_t>(0, m_anchor.Low - dropped);
+    const std::int64_t high = m_anchor.High - dropped;
+    SetSelection(std::min(low, current.Low), std::max(high, current.High));
+}
+
+void CMouseSelection::SetSelection(std::int64_t first, std::int64_t last)
+{
+    // A selection of one byte cannot be told from none (its extent is 0): none it is.
+    if (last - first < 1) {
+        first = 0;
+        last = 0;
+    }
+    m_setStart = first + m_store.DroppedBytes;
+    m_setExtent = last - first;
+    m_store.SetSelection(static_cast<std::int32_t>(first), static_cast<std::int32_t>(last - first));
+}
+
+void CMouseSelection::UpdateAutoscroll()
+{
+    const QRect area = m_hooks.TextArea();
+    const bool outside = m_pointer.y() < area.top() || m_pointer.y() > area.bottom();
+    if (outside && !m_autoscroll.isActive())
+        m_autoscroll.start(AUTOSCROLL_MS, this);
+    else if (!outside)
+        m_autoscroll.stop();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QBasicTimer>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+
+class CLogRenderer;
+class CTextStore;
+class QMouseEvent;
+
+// Selecting a log's text with the mouse. The view forwards its left-button events here. A
+// press and drag selects character by character (a character's bytes, its combining marks and
+// a tab whole), a press and drag in the gutter whole lines with their line breaks, Shift
+// extends the selection from where it began, and a plain click clears it. While the pointer
+// is above or below the text, a timer scrolls the view and the selection follows. The
+// selection is the store's, both ends included. Hit testing reads the renderer's scroll fields
+// of the last paint. The renderer and store are not owned and must outlive this.
+class CMouseSelection : public QObject
+{
+public:
+    struct SHooks
+    {
+        // The rectangle the text is painted in, in the view's coordinates.
+        std::function<QRect()> TextArea;
+        // Scrolls by whole lines (negative: toward the top) and repaints.
+        std::function<void(std::int64_t)> ScrollByLines;
+        std::function<void()> Repaint;
+        // A drag ended with something selected.
+        std::function<void()> Finished;
+    };
+
+    CMouseSelection(
+        const CLogRenderer& renderer, CTextStore& store, SHooks hooks, QObject* parent = nullptr);
+
+    void Press(const QMouseEvent& event);
+    void Move(const QMouseEvent& event);
+    void Release(const QMouseEvent& event);
+    // A double click tags a line and leaves no selection: ends a drag and clears.
+    void DoubleClick();
+    bool IsDragging() const { return m_dragging; }
+
+    // How often the view scrolls while the pointer is outside the text, and how far: one line
+    // per tick and one more for each line height beyond the edge.
+    static constexpr int AUTOSCROLL_MS = 50;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    // Offsets of the store: where a selection that starts at a point begins (Low) and where
+    // one that ends there ends (High, included).
+    struct SSpan
+    {
+        std::int64_t Low = 0;
+        std::int64_t High = -1;
+        bool operator==(const SSpan&) const = default;
+    };
+
+    SSpan SpanAt(QPoint point) const;
+    // A span counted from the start of the log, which stays put when old text is dropped.
+    SSpan Absolute(SSpan span) const;
+    std::int32_t LineAtY(int y) const;
+    void SelectTo(QPoint point);
+    void SetSelection(std::int64_t first, std::int64_t last);
+    void UpdateAutoscroll();
+
+    const CLogRenderer& m_renderer;
+    CTextStore& m_store;
+    SHooks m_hooks;
+    QBasicTimer m_autoscroll;
+    bool m_dragging = false;
+    bool m_wholeLines = false;
+    // A plain press in the text selects nothing until the pointer leaves its character.
+    bool m_moved = false;
+    bool m_hasAnchor = false;
+    // Where the selection began, counted from the start of the log.
+    SSpan m_anchor;
+    QPoint m_pointer;
+    // What this last set (its start counted from the start of the log), so that Shift knows
+    // whether the store's selection is still its own.
+    std::int64_t m_setStart = -1;
+    std::int64_t m_setExtent = -1;
+};

@@ -1,0 +1,146 @@
+#include "resources/CommandTable.h"
+
+#include "resources/AcceleratorTable.h"
+#include "resources/MenuTables.h"
+#include "resources/ResourceIds.h"
+#include "resources/StringTable.h"
+
+#include <QKeySequence>
+#include <QSet>
+#include <QString>
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace {
+
+std::optional<QKeyCombination> BoundKey(int command)
+{
+    for (const AcceleratorDef& accelerator : AcceleratorTable(IDR_MAINFRAME)) {
+        if (accelerator.Command == command)
+            return accelerator.Key;
+    }
+    return std::nullopt;
+}
+
+TEST(CommandTable, EveryMenuItemIsACommandOfTheTableAndEveryKeyRunsOneCommand)
+{
+    QSet<int> ids;
+    for (const CommandDef& command : CommandTable()) {
+        EXPECT_FALSE(ids.contains(command.Id)) << command.Id;
+        ids.insert(command.Id);
+    }
+    QSet<int> keys;
+    for (const AcceleratorDef& accelerator : AcceleratorTable(IDR_MAINFRAME)) {
+        const int key = accelerator.Key.toCombined();
+        EXPECT_FALSE(keys.contains(key)) << KeyText(accelerator.Key).toStdString();
+        keys.insert(key);
+    }
+    for (const int menuId : { IDR_MAINFRAME, IDR_LOGTYPE }) {
+        for (const MenuPopupDef& popup : MenuTable(menuId)) {
+            for (const MenuItemDef& item : popup.Items) {
+                if (item.Command == ID_SEPARATOR)
+                    continue;
+                SCOPED_TRACE(
+                    std::to_string(menuId) + " " + popup.Text + " " + std::to_string(item.Command));
+                const CommandDef* command = FindCommand(item.Command);
+                ASSERT_NE(command, nullptr);
+                EXPECT_NE(*command->Text, '\0');
+                // A key the item shows is the key that is bound to it.
+                const QString text = CommandMenuText(item.Command);
+                const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+                if (tab < 0)
+                    continue;
+                const QKeySequence shown(text.mid(tab + 1), QKeySequence::NativeText);
+                ASSERT_EQ(shown.count(), 1);
+                EXPECT_EQ(std::optional<QKeyCombination>(shown[0]), BoundKey(item.Command));
+            }
+        }
+    }
+}
+
+TEST(CommandTable, MenuTextsKeysAndPromptsOfCommands)
+{
+    const struct
+    {
+        int id;
+        const char* menuText;
+        std::optional<QKeyCombination> key;
+        const char* prompt;
+    } cases[] = {
+        { ID_FILE_OPEN, "&Open...\tCtrl+O", Qt::CTRL | Qt::Key_O, "Open an existing document" },
+        // Bound, but its item never showed the key.
+        { ID_FIND, "&Find", Qt::CTRL | Qt::Key_F, "" },
+        { ID_NEXT_PANE, "", QKeyCombination(Qt::Key_F6), "Switch to the next window pane" },
+        { ID_PREV_PANE, "", Qt::SHIFT | Qt::Key_F6, "Switch back to the previous window pane" },
+        { ID_CLEAR_TAGS, "Clear &Tags", std::nullopt, "" },
+        { ID_EDIT_COPY, "&Copy\tCtrl+C", Qt::CTRL | Qt::Key_C,
+            "Copy the selection and put it on the Clipboard" },
+        { ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A", Qt::CTRL | Qt::Key_A,
+            "Select the entire log" },
+        { ID_FIND_NEXT, "Find &Next\tF3", QKeyCombination(Qt::Key_F3),
+            "Find the next place of the last Find text" },
+        { ID_FIND_PREVIOUS, "Find &Previous\tShift+F3", Qt::SHIFT | Qt::Key_F3,
+            "Find the previous place of the last Find text" },
+        { ID_NEXT_TAG, "Ne&xt Tag\tF2", QKeyCombination(Qt::Key_F2), "Go to the next tagged line" },
+        { ID_PREV_TAG, "Previous Ta&g\tShift+F2", Qt::SHIFT | Qt::Key_F2,
+            "Go to the previous tagged line" },
+        { ID_GOTO_LINE, "Go to &Line...\tCtrl+G", Qt::CTRL | Qt::Key_G,
+            "Bring a line of the given number into view" },
+        { ID_FOLLOW_END, "&Follow End\tCtrl+End", Qt::CTRL | Qt::Key_End,
+            "Keep the end of the log in view as it grows" },
+        { ID_FILE_CLOSE_ALL, "Close A&ll", std::nullopt, "Close every open log" },
+        { ID_FILE_MRU_FILE1, "Recent File", std::nullopt, "Open this document" },
+        { ID_FILE_MRU_LAST, "", std::nullopt, "Open this document" },
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.id);
+        EXPECT_EQ(CommandMenuText(expected.id), QString::fromLatin1(expected.menuText));
+        EXPECT_EQ(BoundKey(expected.id), expected.key);
+        EXPECT_EQ(LoadPrompt(expected.id), QString::fromLatin1(expected.prompt));
+    }
+    // The rest of an entry after its prompt is the command's short name.
+    EXPECT_EQ(LoadString(ID_APP_EXIT),
+        QStringLiteral("Quit the application; prompts to save documents\nExit"));
+    // Strings that are no command's prompt stay in the string table.
+    EXPECT_EQ(LoadString(AFX_IDS_IDLEMESSAGE), QStringLiteral("Ready"));
+    EXPECT_EQ(LoadString(ID_INDICATOR_CAPS), QStringLiteral("CAP"));
+}
+
+TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
+{
+    const struct
+    {
+        int menuId;
+        const char* popup;
+        std::vector<int> items;
+    } cases[] = {
+        { IDR_MAINFRAME, "&File",
+            { ID_FILE_OPEN, 0, ID_FILE_PRINT_SETUP, 0, ID_SETTINGS, 0, ID_FILE_MRU_FILE1, 0,
+                ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, ID_APP_EXIT } },
+        { IDR_LOGTYPE, "&File",
+            { ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, 0, ID_SETTINGS, 0, ID_FILE_MRU_FILE1,
+                0, ID_APP_EXIT } },
+        { IDR_LOGTYPE, "&Edit",
+            { ID_EDIT_COPY, ID_EDIT_SELECT_ALL, 0, ID_FIND, ID_FIND_NEXT, ID_FIND_PREVIOUS, 0,
+                ID_NEXT_TAG, ID_PREV_TAG, ID_GOTO_LINE, 0, ID_CLEAR_TAGS, ID_CLEAR_SELECTION } },
+        { IDR_LOGTYPE, "&View", { ID_VIEW_STATUS_BAR, 0, ID_FOLLOW_END } },
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(std::string(expected.popup) + " of " + std::to_string(expected.menuId));
+        std::optional<std::vector<int>> items;
+        for (const MenuPopupDef& popup : MenuTable(expected.menuId)) {
+            if (std::string(popup.Text) != expected.popup)
+                continue;
+            items.emplace();
+            for (const MenuItemDef& item : popup.Items)
+                items->push_back(item.Command);
+        }
+        EXPECT_EQ(items, expected.items);
+    }
+    ASSERT_GT(MenuTable(IDR_LOGTYPE).size(), EDIT_POPUP);
+    EXPECT_STREQ(MenuTable(IDR_LOGTYPE)[EDIT_POPUP].Text, "&Edit");
+}
+
+} // namespace

@@ -18,6 +18,9 @@ namespace {
 constexpr int INK_MARGIN_CELLS = 2;
 // The most combining marks drawn over one character; more are left out.
 constexpr int MAX_CLUSTER = 8;
+// A hit that starts this many bytes before what shows is still found, so that its visible part
+// is highlighted; past that a very long line is not matched on every paint.
+constexpr std::int32_t MATCH_LOOKBACK = 4096;
 
 } // namespace
 
@@ -76,6 +79,7 @@ void CLinePainter::DrawLineText(std::int32_t line, std::int64_t x, int y, std::i
         m_metrics, text, length, m_checkpoints.Before(m_store, line, length, m_metrics, hidden));
     cursor.SkipTo(hidden);
     x = lineX + cursor.Pos().X;
+    FindMatches(line, length, cursor.Pos().Byte, x);
     if (cursor.AtEnd()) {
         // Only the selection that runs on to the right edge can still show.
         DrawRun(x, x, y, AttributesAt(line, length - 1), true);
@@ -137,7 +141,26 @@ CLinePainter::SAttributes CLinePainter::AttributesAt(std::int32_t line, std::int
 {
     SAttributes attributes;
     m_store.GetCharAttributes(line, column, &attributes.Selected, &attributes.Countdown);
+    attributes.Match = m_matches.Contains(column);
     return attributes;
+}
+
+void CLinePainter::FindMatches(
+    std::int32_t line, std::int32_t length, std::int32_t shown, std::int64_t x)
+{
+    if (m_renderer.Highlight == nullptr) {
+        m_matches.Clear();
+        return;
+    }
+    // A cell that shows holds at most a character and its marks, four bytes each.
+    const std::int64_t cells = std::max<std::int64_t>(0, m_stopX - x) / m_renderer.CharWidth + 1;
+    const std::int64_t until = std::min<std::int64_t>(
+        length, shown + cells * 4 * (MAX_CLUSTER + 1) + MATCH_LOOKBACK);
+    const std::string_view text(
+        m_store.Text + m_store.Lines[line].Offset, static_cast<std::size_t>(length));
+    m_matches.Find(*m_renderer.Highlight,
+        text, static_cast<std::size_t>(std::max(0, shown - MATCH_LOOKBACK)),
+        static_cast<std::size_t>(until));
 }
 
 void CLinePainter::DrawRun(
@@ -154,7 +177,7 @@ void CLinePainter::DrawRun(
         const std::int32_t index = std::clamp(attributes.Countdown, 0, 99);
         const COLORREF gradient = r.FadeGradient[index];
         color = ToQRgb(gradient == COLOR_USE_TEXT ? r.TextColor : gradient);
-        back = ToQRgb(r.TextBackColor);
+        back = ToQRgb(attributes.Match ? r.MatchBackColor : r.TextBackColor);
     }
     FlushCells(start, end, y, color, back);
     if (attributes.Selected && last)

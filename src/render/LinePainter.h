@@ -2,6 +2,7 @@
 
 #include "render/CellLayout.h"
 #include "render/LogRenderer.h"
+#include "render/MatchRanges.h"
 
 #include <QPointF>
 #include <QRgb>
@@ -38,6 +39,7 @@ private:
     {
         bool Selected = false;
         std::int32_t Countdown = 0;
+        bool Match = false; // inside a hit of the renderer's Highlight
         bool operator==(const SAttributes&) const = default;
     };
     // Text the display font lacks a glyph for (a character, or one with combining marks that
@@ -50,6 +52,8 @@ private:
     };
 
     SAttributes AttributesAt(std::int32_t line, std::int32_t column) const;
+    // Finds the hits of the line around the bytes from `shown` on that can show.
+    void FindMatches(std::int32_t line, std::int32_t length, std::int32_t shown, std::int64_t x);
     void DrawRun(std::int64_t start, std::int64_t end, int y, SAttributes attributes, bool last);
     void AddCell(char32_t glyph, std::int64_t x, std::int64_t width);
     // A character with the combining marks that follow it, drawn in the character's cells.
@@ -74,4 +78,6 @@ private:
     std::vector<quint32> m_glyphs;
     std::vector<QPointF> m_positions;
     std::vector<SFallback> m_fallbacks;
+    // The hits of the line being drawn.
+    CMatchRanges m_matches;
 };

@@ -2,6 +2,7 @@
 
 #include "render/LinePainter.h"
 #include "render/MemoryDC.h"
+#include "render/RowMap.h"
 #include "textstore/TextStore.h"
 
 #include <QFontMetrics>
@@ -55,11 +56,12 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
     painter.setFont(*Font);
     painter.fillRect(rect, ToQColor(TextBackColor));
 
-    const std::int32_t lineCount = store.LineCount;
-    if (lineCount <= 0)
+    const CRowMap& rows = Rows != nullptr ? *Rows : AllLinesMap();
+    const std::int32_t rowCount = rows.RowCount(store);
+    if (rowCount <= 0)
         return;
     const std::int64_t last = std::min<std::int64_t>(
-        lineCount, static_cast<std::int64_t>(rect.height() / LineHeight) + FirstLine + 2);
+        rowCount, static_cast<std::int64_t>(rect.height() / LineHeight) + FirstLine + 2);
     int y = FirstLineY;
     const int gutterFill = GutterWidth - 2;
     const QColor lineBack = ToQColor(LineBackColor);
@@ -67,10 +69,10 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
 
     CLinePainter lines(*this, painter, rect, store, m_cellCheckpoints);
     const std::int64_t origin = FirstColumnX - static_cast<std::int64_t>(CharWidth) * FirstColumn;
-    for (std::int64_t line = FirstLine; line < last; ++line, y += LineHeight) {
-        if (line < 0)
+    for (std::int64_t row = FirstLine; row < last; ++row, y += LineHeight) {
+        if (row < 0)
             continue;
-        const auto index = static_cast<std::int32_t>(line);
+        const std::int32_t index = rows.LineOfRow(store, static_cast<std::int32_t>(row));
         lines.DrawLineText(index, GutterWidth + origin, y, origin);
         painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
         DrawLineNumber(lines, store, index, y);
@@ -80,20 +82,24 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
         }
     }
     painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
-    DrawStartOverRules(painter, rect, store, last);
+    DrawStartOverRules(painter, rect, store, rows, last);
 }
 
-void CLogRenderer::DrawStartOverRules(
-    QPainter& painter, const QRect& rect, const CTextStore& store, std::int64_t last) const
+void CLogRenderer::DrawStartOverRules(QPainter& painter, const QRect& rect,
+    const CTextStore& store, const CRowMap& rows, std::int64_t last) const
 {
     // Two pixels on the border between the old file's last row and the new file's first,
     // over both, so that the rule stays clear of the glyphs of either.
     const QColor rule = ToQColor(LineBackColor);
+    // Over rows of chosen lines the rule goes above the first row at or after the new text.
     for (const std::int64_t start : StartOverLines) {
         const std::int64_t line = start - store.DroppedLines;
-        if (line < FirstLine || line >= last)
+        if (line < 0 || line >= store.LineCount)
             continue;
-        const auto y = static_cast<int>(FirstLineY + (line - FirstLine) * LineHeight);
+        const std::int64_t row = rows.RowAtOrAfter(store, static_cast<std::int32_t>(line));
+        if (row < FirstLine || row >= last)
+            continue;
+        const auto y = static_cast<int>(FirstLineY + (row - FirstLine) * LineHeight);
         painter.fillRect(QRect(GutterWidth, y - 1, rect.right() + 1 - GutterWidth, 2), rule);
     }
 }

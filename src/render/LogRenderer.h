@@ -13,6 +13,8 @@
 #include <span>
 
 class CLinePainter;
+class CMatcher;
+class CRowMap;
 class CTextStore;
 class QPainter;
 
@@ -105,6 +107,13 @@ public:
     // less one (DroppedLines + index), oldest first: a rule is drawn above each such line.
     // Points into the owner's list, which must stay put until the paint is done.
     std::span<const std::int64_t> StartOverLines;
+    // Which line each row shows; FirstLine counts rows. Null: every line, one row each. The
+    // owner keeps the map alive while it paints.
+    const CRowMap* Rows = nullptr;
+    // While set, every hit of this matcher that shows is drawn on MatchBackColor, under the
+    // selection and under the colours of fading text. The owner keeps it alive.
+    const CMatcher* Highlight = nullptr;
+    COLORREF MatchBackColor = 0x0099FFFF;
 
 private:
     friend class CLinePainter;
@@ -113,8 +122,8 @@ private:
     void MeasureFont(const CTextStore& store);
     void DrawLineNumber(
         CLinePainter& lines, const CTextStore& store, std::int32_t line, int y) const;
-    void DrawStartOverRules(
-        QPainter& painter, const QRect& rect, const CTextStore& store, std::int64_t last) const;
+    void DrawStartOverRules(QPainter& painter, const QRect& rect, const CTextStore& store,
+        const CRowMap& rows, std::int64_t last) const;
 
     // The display font's glyph table, made with Font: text is placed cell by cell from it.
     QRawFont m_rawFont;

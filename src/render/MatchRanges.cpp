@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-void CMatchRanges::Find(const CMatcher& matcher, std::string_view line, std::size_t until)
+void CMatchRanges::Find(
+    const CMatcher& matcher, std::string_view line, std::size_t from, std::size_t until)
 {
-    m_ranges.clear();
-    m_next = 0;
-    std::size_t from = 0;
+    Clear();
     MatchHit hit {};
     while (
         from <= line.size() && from < until && matcher.Next(line, from, hit) == MatchStatus::Hit) {
@@ -20,6 +19,12 @@ void CMatchRanges::Find(const CMatcher& matcher, std::string_view line, std::siz
             static_cast<std::int32_t>(hit.Start + hit.Length) });
         from = hit.Start + hit.Length;
     }
+}
+
+void CMatchRanges::Clear()
+{
+    m_ranges.clear();
+    m_next = 0;
 }
 
 bool CMatchRanges::Contains(std::int32_t column) const

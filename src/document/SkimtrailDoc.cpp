@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -168,6 +169,34 @@ QString CSkimtrailDoc::CheckReadable(const QString& path)
     return QStringLiteral("Cannot open %1: %2.").arg(path, reason);
 }
 
+class CSkimtrailDoc::CStoreChange
+{
+public:
+    explicit CStoreChange(CSkimtrailDoc& document)
+        : m_document(document)
+        , m_lines(document.Store.LineCount)
+        , m_dropped(document.Store.DroppedLines)
+    {
+        Q_EMIT m_document.StoreChanging();
+    }
+    ~CStoreChange()
+    {
+        const CTextStore& store = m_document.Store;
+        // The line that was last may have grown; the lines dropped moved the rest down.
+        const std::int64_t first = m_lines - 1 - (store.DroppedLines - m_dropped);
+        Q_EMIT m_document.LinesChanged(
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(first, 0, store.LineCount)),
+            store.LineCount);
+    }
+    CStoreChange(const CStoreChange&) = delete;
+    CStoreChange& operator=(const CStoreChange&) = delete;
+
+private:
+    CSkimtrailDoc& m_document;
+    std::int32_t m_lines;
+    std::int64_t m_dropped;
+};
+
 bool CSkimtrailDoc::ReadAppended()
 {
     if (g_bReading || SizeLimitReached)
@@ -207,7 +236,10 @@ bool CSkimtrailDoc::AppendFrom(int fd, const FileIdentity& identity, std::int64_
     if (buffer.Data() == nullptr)
         return false;
     const std::int64_t got = ReadAt(fd, buffer.Data(), n, from);
-    if (got < 1 || !Store.Append(buffer.Data(), static_cast<std::int32_t>(got)))
+    if (got < 1)
+        return false;
+    const CStoreChange change(*this);
+    if (!Store.Append(buffer.Data(), static_cast<std::int32_t>(got)))
         return false;
     BytesRead = static_cast<std::int32_t>(from + got);
     m_fileRead = identity;

@@ -54,8 +54,17 @@ public:
 
 Q_SIGNALS:
     void TitleChanged(const QString& title);
+    // The store is about to change: whoever reads it on another thread stops now. Always
+    // followed by LinesChanged, also when nothing arrived after all.
+    void StoreChanging();
+    // The store changed: lines [first, end) are new or grew. When DroppedLines grew, the
+    // oldest lines went first and the indexes moved down by as many.
+    void LinesChanged(std::int32_t first, std::int32_t end);
 
 private:
+    // Tells StoreChanging when made and LinesChanged when it goes, around one change.
+    class CStoreChange;
+
     // Which file BytesRead counts the bytes of: another one at FilePath means the log was
     // rotated, and reading starts over at its beginning.
     struct FileIdentity

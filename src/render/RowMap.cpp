@@ -19,6 +19,11 @@ std::int32_t CAllLinesMap::RowAtOrAfter(const CTextStore& store, std::int32_t li
     return std::clamp(line, 0, RowCount(store));
 }
 
+std::int64_t CAllLinesMap::DroppedRows(const CTextStore& store) const
+{
+    return store.DroppedLines;
+}
+
 const CRowMap& AllLinesMap()
 {
     static const CAllLinesMap map;

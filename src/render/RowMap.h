@@ -18,6 +18,9 @@ public:
     virtual std::int32_t LineOfRow(const CTextStore& store, std::int32_t row) const = 0;
     // The first row that shows line or a line after it; RowCount when there is none.
     virtual std::int32_t RowAtOrAfter(const CTextStore& store, std::int32_t line) const = 0;
+    // How many rows have gone from the top so far, as the store dropped its oldest lines: a
+    // view that is held moves up by what went since it last looked.
+    virtual std::int64_t DroppedRows(const CTextStore& store) const = 0;
 };
 
 // Every line of the store, one row each: the log view's map.
@@ -27,6 +30,7 @@ public:
     std::int32_t RowCount(const CTextStore& store) const override;
     std::int32_t LineOfRow(const CTextStore& store, std::int32_t row) const override;
     std::int32_t RowAtOrAfter(const CTextStore& store, std::int32_t line) const override;
+    std::int64_t DroppedRows(const CTextStore& store) const override;
 };
 
 // The one map of all lines, shared by whoever has no map of its own.

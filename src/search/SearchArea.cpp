@@ -45,6 +45,11 @@ CSearchArea::CSearchArea(CSkimtrailDoc* document, CSkimtrailView* logView, QWidg
     connect(m_bar, &CSearchBar::GoToMatch, this, &CSearchArea::OnGoToMatch);
     connect(m_bar, &CSearchBar::HideRequested, this, [this] { ShowBar(false); });
     connect(m_filteredView, &CSkimtrailView::RowActivated, this, &CSearchArea::OnRowActivated);
+    // The log view fades the text of both.
+    connect(m_logView, &CSkimtrailView::FadeTicked, m_filteredView, [this] {
+        if (m_filteredView->isVisible())
+            m_filteredView->update();
+    });
 }
 
 CSearchArea::~CSearchArea()
@@ -63,6 +68,11 @@ void CSearchArea::ShowBar(bool show)
     if (show) {
         m_bar->show();
         m_filteredView->show();
+        // A pane that was never shown, or squeezed away, gets a third of the height.
+        const QList<int> sizes = m_splitter->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (sizes.value(1) < total / 10)
+            m_splitter->setSizes({ total - total / 3, total / 3 });
         m_bar->FocusPattern();
         m_bar->FlushPattern();
         // Hiding ended the search; the pattern still in the field starts it again.
@@ -80,8 +90,8 @@ void CSearchArea::ShowBar(bool show)
 void CSearchArea::OnPatternChanged(const QString& pattern, bool regex, bool matchCase)
 {
     QString error;
-    if (!m_filter->SetPattern(pattern.toStdString(), regex ? PatternKind::Regex : PatternKind::Literal,
-            matchCase, &error)) {
+    const PatternKind kind = regex ? PatternKind::Regex : PatternKind::Literal;
+    if (!m_filter->SetPattern(pattern.toStdString(), kind, matchCase, &error)) {
         m_bar->SetPatternError(error);
         return;
     }

@@ -105,6 +105,7 @@ void CSearchFilter::TakeDroppedLines()
         return;
     // Every index moves down by what was dropped; the lines that fell out go.
     const auto gone = std::lower_bound(m_lines.begin(), m_lines.end(), dropped);
+    m_droppedRows += gone - m_lines.begin();
     m_lines.erase(m_lines.begin(), gone);
     for (std::int32_t& line : m_lines)
         line = static_cast<std::int32_t>(line - dropped);
@@ -232,4 +233,9 @@ std::int32_t CSearchFilter::RowAtOrAfter(const CTextStore&, std::int32_t line) c
 {
     return static_cast<std::int32_t>(
         std::lower_bound(m_lines.begin(), m_lines.end(), line) - m_lines.begin());
+}
+
+std::int64_t CSearchFilter::DroppedRows(const CTextStore&) const
+{
+    return m_droppedRows;
 }

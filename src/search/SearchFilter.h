@@ -63,6 +63,7 @@ public:
     std::int32_t RowCount(const CTextStore& store) const override;
     std::int32_t LineOfRow(const CTextStore& store, std::int32_t row) const override;
     std::int32_t RowAtOrAfter(const CTextStore& store, std::int32_t line) const override;
+    std::int64_t DroppedRows(const CTextStore& store) const override;
 
     // Text left to match, in bytes, that is matched at once on the GUI thread rather than
     // handed to the workers.
@@ -102,6 +103,7 @@ private:
     std::int32_t m_decidedTo = 0;
     std::int32_t m_lastLength = -1; // the length of line m_decidedTo - 1 when it was decided
     std::int64_t m_droppedSeen = 0;
+    std::int64_t m_droppedRows = 0; // matching lines the drops took, since the filter was made
     std::thread m_worker;
     std::unique_ptr<SJob> m_job;
     // Tells a worker's queued report from one of a search already stopped.

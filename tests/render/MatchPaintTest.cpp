@@ -80,6 +80,7 @@ public:
     {
         return line / 2;
     }
+    std::int64_t DroppedRows(const CTextStore&) const override { return 0; }
 };
 
 TEST_F(MatchPaint, RowsOfAMapShowTheirLinesWithTheirNumbers)

@@ -49,6 +49,7 @@ protected:
         m_area->ShowBar(true);
         QCoreApplication::processEvents();
         Paint();
+        ASSERT_GT(Pane()->height(), 3 * Pane()->Renderer.LineHeight);
     }
 
     void Write(const QByteArray& content, QIODevice::OpenMode mode)
@@ -132,10 +133,11 @@ TEST_F(SearchAreaTest, ThePaneListsTheMatchingLinesAndFollowsTheGrowingLog)
     EXPECT_EQ(PaneLines(), expected);
     EXPECT_EQ(Status(), QStringLiteral("46 matching lines"));
     EXPECT_TRUE(Pane()->IsFollowing());
-    const CLogRenderer& pane = Pane()->Renderer;
+    // The last row shows in full above the pane's horizontal bar, if it has one.
     const std::int32_t lastRow = static_cast<std::int32_t>(expected.size()) - 1;
-    EXPECT_GE(lastRow, pane.FirstLine);
-    EXPECT_LE(RowPoint(Pane(), lastRow).y(), Pane()->height());
+    const int lastY = RowPoint(Pane(), lastRow).y();
+    EXPECT_GT(lastY, 0);
+    EXPECT_LE(lastY + Pane()->Renderer.LineHeight / 2, Pane()->height());
 }
 
 TEST_F(SearchAreaTest, AClickOnAPaneLineShowsItsMatchSelectedInTheLog)

@@ -129,6 +129,7 @@ TEST(SearchFilterTest, ADropOfTheOldestLinesMovesTheMatchesDown)
     EXPECT_EQ(store.DroppedLines, 2);
     EXPECT_EQ(filter.Lines(), (std::vector<std::int32_t> { 0, 2, 3 }));
     EXPECT_EQ(filter.Lines(), Expected(store, "keep", PatternKind::Literal, true));
+    EXPECT_EQ(filter.DroppedRows(store), 1); // the rows of a held pane move up by one
     EXPECT_FALSE(changed.isEmpty());
 
     // A drop of every line, then new text.

@@ -154,12 +154,12 @@ void CLinePainter::FindMatches(
     }
     // A cell that shows holds at most a character and its marks, four bytes each.
     const std::int64_t cells = std::max<std::int64_t>(0, m_stopX - x) / m_renderer.CharWidth + 1;
-    const std::int64_t until = std::min<std::int64_t>(
-        length, shown + cells * 4 * (MAX_CLUSTER + 1) + MATCH_LOOKBACK);
+    const std::int64_t until
+        = std::min<std::int64_t>(length, shown + cells * 4 * (MAX_CLUSTER + 1) + MATCH_LOOKBACK);
     const std::string_view text(
         m_store.Text + m_store.Lines[line].Offset, static_cast<std::size_t>(length));
-    m_matches.Find(*m_renderer.Highlight,
-        text, static_cast<std::size_t>(std::max(0, shown - MATCH_LOOKBACK)),
+    m_matches.Find(*m_renderer.Highlight, text,
+        static_cast<std::size_t>(std::max(0, shown - MATCH_LOOKBACK)),
         static_cast<std::size_t>(until));
 }
 

@@ -85,8 +85,8 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
     DrawStartOverRules(painter, rect, store, rows, last);
 }
 
-void CLogRenderer::DrawStartOverRules(QPainter& painter, const QRect& rect,
-    const CTextStore& store, const CRowMap& rows, std::int64_t last) const
+void CLogRenderer::DrawStartOverRules(QPainter& painter, const QRect& rect, const CTextStore& store,
+    const CRowMap& rows, std::int64_t last) const
 {
     // Two pixels on the border between the old file's last row and the new file's first,
     // over both, so that the rule stays clear of the glyphs of either.

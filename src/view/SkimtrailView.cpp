@@ -875,8 +875,7 @@ void CSkimtrailView::GoToLine(std::int64_t number)
             QStringLiteral("Line %1 is no longer held; showing the first line held, %2")
                 .arg(number)
                 .arg(first));
-    const std::int64_t row
-        = Rows().RowAtOrAfter(store, static_cast<std::int32_t>(shown - first));
+    const std::int64_t row = Rows().RowAtOrAfter(store, static_cast<std::int32_t>(shown - first));
     SetVertPixels(row * Renderer.LineHeight);
     Repaint();
 }

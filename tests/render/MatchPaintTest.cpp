@@ -3,7 +3,6 @@
 #include "textstore/Matcher.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -98,8 +97,8 @@ TEST_F(MatchPaint, RowsOfAMapShowTheirLinesWithTheirNumbers)
     plain.LoadSettled(" ab\n ab\n");
     plain.Measure();
     const QImage direct = plain.Paint(kWidth, kHeight);
-    const QRect text(renderer.GutterWidth, 0, kWidth - renderer.GutterWidth,
-        2 * renderer.LineHeight);
+    const QRect text(
+        renderer.GutterWidth, 0, kWidth - renderer.GutterWidth, 2 * renderer.LineHeight);
     EXPECT_EQ(mapped.copy(text), direct.copy(text));
     // Row 0 is line 2 of the log: its number differs from the plain store's line 1.
     const QRect number(0, 0, renderer.GutterWidth - 2, renderer.LineHeight);

@@ -54,13 +54,14 @@ TEST_P(MatchRangesTest, HitsOfALineAsByteRanges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, MatchRangesTest,
-    ::testing::Values(RangesCase { "EveryLiteralHit", "ab", PatternKind::Literal, "ab xab abab", 0, 99,
-                          { { 0, 2 }, { 4, 6 }, { 7, 9 }, { 9, 11 } } },
+    ::testing::Values(RangesCase { "EveryLiteralHit", "ab", PatternKind::Literal, "ab xab abab", 0,
+                          99, { { 0, 2 }, { 4, 6 }, { 7, 9 }, { 9, 11 } } },
         RangesCase { "HitsPastWhatShowsAreLeftOut", "ab", PatternKind::Literal, "ab xab abab", 0, 5,
             { { 0, 2 }, { 4, 6 } } },
+        RangesCase { "EmptyHitsAreSkipped", "x*", PatternKind::Regex, "axxbx", 0, 99,
+            { { 1, 3 }, { 4, 5 } } },
         RangesCase {
-            "EmptyHitsAreSkipped", "x*", PatternKind::Regex, "axxbx", 0, 99, { { 1, 3 }, { 4, 5 } } },
-        RangesCase { "AnchoredOnlyAtTheStart", "^a", PatternKind::Regex, "aaa", 0, 99, { { 0, 1 } } },
+            "AnchoredOnlyAtTheStart", "^a", PatternKind::Regex, "aaa", 0, 99, { { 0, 1 } } },
         // Looking from a later byte keeps the line start for the anchor: nothing is hit there.
         RangesCase { "AnchorsKeepTheLineStart", "^a", PatternKind::Regex, "aaa", 1, 99, {} },
         RangesCase { "FromALaterByte", "ab", PatternKind::Literal, "ab xab abab", 3, 99,

@@ -13,8 +13,8 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -78,7 +78,10 @@ protected:
         Paint();
     }
 
-    QLineEdit* Field() const { return m_area->findChild<QLineEdit*>(QStringLiteral("SearchPattern")); }
+    QLineEdit* Field() const
+    {
+        return m_area->findChild<QLineEdit*>(QStringLiteral("SearchPattern"));
+    }
     QString Status() const
     {
         return m_area->findChild<QLabel*>(QStringLiteral("SearchStatus"))->text();
@@ -101,8 +104,8 @@ protected:
     }
     std::string Selected() const
     {
-        return std::string(Store().Text + Store().SelStart,
-            static_cast<std::size_t>(Store().SelExtent + 1));
+        return std::string(
+            Store().Text + Store().SelStart, static_cast<std::size_t>(Store().SelExtent + 1));
     }
 
     QTemporaryDir m_dir;

@@ -1,9 +1,12 @@
 #include "ShellFixture.h"
 #include "resources/ResourceIds.h"
+#include "search/SearchArea.h"
 #include "shell/ChildFrame.h"
+#include "view/SkimtrailView.h"
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -242,6 +245,35 @@ TEST_F(ShellTest, ExitClosesTheMainWindowWithItsLogs)
     EXPECT_FALSE(Frame().isVisible());
     app.reset();
     EXPECT_TRUE(child.isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellTest, TheSearchBarCommandShowsTheBarOfTheActiveLogOnly)
+{
+    Start({ MakeLog(QStringLiteral("a.log")), MakeLog(QStringLiteral("b.log")) });
+    auto* active = qobject_cast<CChildFrame*>(Frame().MDIGetActive());
+    ASSERT_NE(active, nullptr);
+    CChildFrame* other = nullptr;
+    for (QMdiSubWindow* window : Frame().MDIClient()->subWindowList()) {
+        if (window != active)
+            other = qobject_cast<CChildFrame*>(window);
+    }
+    ASSERT_NE(other, nullptr);
+    Frame().activateWindow();
+    active->GetActiveView()->setFocus();
+
+    // The key, as the menu item names it.
+    QTest::keyClick(active->GetActiveView(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(active->GetSearchArea()->IsBarShown());
+    EXPECT_FALSE(other->GetSearchArea()->IsBarShown());
+    EXPECT_EQ(QApplication::focusWidget(),
+        active->findChild<QLineEdit*>(QStringLiteral("SearchPattern")));
+
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_VIEW_SEARCH_BAR));
+    EXPECT_FALSE(active->GetSearchArea()->IsBarShown());
 }
 
 } // namespace

@@ -87,6 +87,12 @@ void CSearchArea::ShowBar(bool show)
     m_logView->setFocus(Qt::OtherFocusReason);
 }
 
+void CSearchArea::StartSearch(const QString& pattern)
+{
+    m_bar->SetPattern(pattern);
+    ShowBar(true);
+}
+
 void CSearchArea::OnPatternChanged(const QString& pattern, bool regex, bool matchCase)
 {
     QString error;

@@ -29,6 +29,8 @@ public:
     bool IsBarShown() const;
     // Shows the bar (its field takes the focus) and the pane, or hides both and ends the search.
     void ShowBar(bool show);
+    // Shows the bar with pattern in its field, searched at once.
+    void StartSearch(const QString& pattern);
 
     CSearchBar* Bar() const { return m_bar; }
     CSearchFilter* Filter() const { return m_filter; }

@@ -72,6 +72,11 @@ QString CSearchBar::Pattern() const
     return m_pattern->text();
 }
 
+void CSearchBar::SetPattern(const QString& pattern)
+{
+    m_pattern->setText(pattern);
+}
+
 bool CSearchBar::IsRegex() const
 {
     return m_regex->isChecked();

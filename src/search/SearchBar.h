@@ -20,6 +20,8 @@ public:
     explicit CSearchBar(QWidget* parent = nullptr);
 
     QString Pattern() const;
+    // Puts a pattern in the field, sent at the next flush.
+    void SetPattern(const QString& pattern);
     bool IsRegex() const;
     bool MatchCase() const;
 

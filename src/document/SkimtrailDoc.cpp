@@ -1,8 +1,5 @@
 #include "document/SkimtrailDoc.h"
 
-#include "find/FindDlg.h"
-#include "resources/ResourceIds.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -128,8 +125,6 @@ QString SystemReason(int error)
 CSkimtrailDoc::CSkimtrailDoc(QObject* parent)
     : QObject(parent)
 {
-    AddCommand(
-        ID_FIND, [this] { OnFind(); }, [](CommandState& state) { state.Enabled = true; });
 }
 
 bool CSkimtrailDoc::OnOpenDocument(const QString& path)
@@ -253,11 +248,4 @@ void CSkimtrailDoc::SetTitle(const QString& title)
         return;
     m_title = title;
     Q_EMIT TitleChanged(m_title);
-}
-
-void CSkimtrailDoc::OnFind()
-{
-    dlgFind dialog;
-    dialog.m_hTargetWnd = FindTarget;
-    dialog.exec();
 }

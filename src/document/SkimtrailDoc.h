@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 #include <optional>
@@ -18,11 +17,17 @@ extern bool g_bReading;
 // One open log file: its path, how much of it has been read, and the text read so far.
 // Reads only; the file is opened and closed again on every poll. Owns its store; FindTarget
 // only points at the view that paints it, and forgets it when the view goes away.
+class QWidget;
+
 class CSkimtrailDoc : public QObject, public CCmdTarget
 {
     Q_OBJECT
 
 public:
+    // The document's commands that open dialogs (Find) are registered by the shell: the
+    // document itself shows nothing.
+    using CCmdTarget::AddCommand;
+
     explicit CSkimtrailDoc(QObject* parent = nullptr);
 
     // Reads the whole file. False: not opened, and OpenError says why, naming the file.
@@ -34,9 +39,6 @@ public:
     const QString& GetTitle() const { return m_title; }
     // Emits TitleChanged only when the title really changes.
     void SetTitle(const QString& title);
-
-    // The Find command: the Find dialog, aimed at FindTarget.
-    void OnFind();
 
     std::int32_t BytesRead = 0;
     QString FilePath;

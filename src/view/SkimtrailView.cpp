@@ -822,7 +822,7 @@ void CSkimtrailView::FindAgain(bool forward)
 {
     if (m_lastFindText.empty()) {
         m_pDocument->FindTarget = this;
-        m_pDocument->OnFind();
+        m_pDocument->OnCommand(ID_FIND);
         return;
     }
     OnFindRequest(m_lastFindText, FIND_NEXT | (forward ? FIND_FORWARD : FIND_BACKWARD));

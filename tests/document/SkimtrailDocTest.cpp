@@ -1,6 +1,5 @@
 #include "document/SkimtrailDoc.h"
 
-#include "find/FindDlg.h"
 #include "resources/ResourceIds.h"
 
 #include <QApplication>
@@ -415,37 +414,12 @@ TEST(DocumentTitle, ChangesAreAnnouncedOnlyWhenTheTextChanges)
     EXPECT_EQ(doc.GetTitle(), titles[2]);
 }
 
-TEST(DocumentFind, CommandOpensTheDialogAimedAtTheFindTarget)
+TEST(DocumentFind, TheDocumentAloneOpensNoDialog)
 {
+    // Find's dialog belongs to the shell, which registers the command for each document.
     CSkimtrailDoc doc;
-    QWidget view;
-    doc.FindTarget = &view;
-    CommandState state { false, false };
-    ASSERT_TRUE(doc.OnUpdateCommand(ID_FIND, state));
-    EXPECT_TRUE(state.Enabled);
-
-    QPointer<QWidget> seenTarget;
-    bool seenDialog = false;
-    bool hadParent = true;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<dlgFind*>(widget);
-            if (dialog == nullptr || !dialog->isVisible())
-                continue;
-            seenDialog = true;
-            seenTarget = dialog->m_hTargetWnd;
-            hadParent = dialog->parentWidget() != nullptr;
-            dialog->reject();
-        }
-    });
-    closer.start(10);
-    EXPECT_TRUE(doc.OnCommand(ID_FIND));
-
-    ASSERT_TRUE(seenDialog);
-    EXPECT_EQ(seenTarget.data(), &view);
-    EXPECT_FALSE(hadParent);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(doc.HandlesCommand(ID_FIND));
+    EXPECT_FALSE(doc.OnCommand(ID_FIND));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "find/FindDlg.h"
 #include "resources/ResourceIds.h"
 #include "search/SearchArea.h"
 #include "shell/ChildFrame.h"
@@ -274,6 +275,28 @@ TEST_F(ShellTest, TheSearchBarCommandShowsTheBarOfTheActiveLogOnly)
 
     EXPECT_TRUE(Frame().ExecuteCommand(ID_VIEW_SEARCH_BAR));
     EXPECT_FALSE(active->GetSearchArea()->IsBarShown());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellTest, FindOpensTheDialogAimedAtTheActiveLogView)
+{
+    Start({ MakeLog(QStringLiteral("a.log")) });
+    auto* child = qobject_cast<CChildFrame*>(Frame().MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    child->GetActiveView()->repaint(); // a paint makes the view the document's find target
+    QPointer<QWidget> seenTarget;
+    const ModalWatcher watcher([&](QDialog& dialog) {
+        if (auto* find = qobject_cast<dlgFind*>(&dialog))
+            seenTarget = find->m_hTargetWnd;
+        dialog.reject();
+    });
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FIND));
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen().front().ClassName, QStringLiteral("dlgFind"));
+    EXPECT_EQ(seenTarget.data(), static_cast<QWidget*>(child->GetActiveView()));
 }
 
 } // namespace

@@ -44,11 +44,7 @@ CChildFrame::CChildFrame(std::unique_ptr<CSkimtrailDoc> document, QWidget* paren
     m_pView = new CSkimtrailView(m_pDocument.get());
     m_pSearch = new CSearchArea(m_pDocument.get(), m_pView, this);
     setWidget(m_pSearch);
-    // The document's Find opens a dialog, which the document itself never does.
-    CSkimtrailDoc* doc = m_pDocument.get();
-    doc->AddCommand(
-        ID_FIND, [doc] { RunFindCommand(doc->FindTarget); },
-        [](CommandState& state) { state.Enabled = true; });
+    RegisterFindCommand(*m_pDocument);
     AddCommand(
         ID_VIEW_SEARCH_BAR, [this] { m_pSearch->ShowBar(!m_pSearch->IsBarShown()); },
         [this](CommandState& state) { state.Checked = m_pSearch->IsBarShown(); });

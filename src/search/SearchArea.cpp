@@ -41,6 +41,11 @@ CSearchArea::CSearchArea(CSkimtrailDoc* document, CSkimtrailView* logView, QWidg
     connect(document, &CSkimtrailDoc::LinesChanged, m_filter, &CSearchFilter::AfterStoreChange);
     connect(m_filter, &CSearchFilter::LinesChanged, this, &CSearchArea::OnLinesChanged);
     connect(m_filter, &CSearchFilter::StatusChanged, m_bar, &CSearchBar::SetStatus);
+    // A pattern the engine gave up on is not matched again on every paint.
+    connect(m_filter, &CSearchFilter::StatusChanged, this, [this] {
+        if (m_filter->IsStopped() && m_logView->Renderer.Highlight != nullptr)
+            UpdateHighlight();
+    });
     connect(m_bar, &CSearchBar::PatternChanged, this, &CSearchArea::OnPatternChanged);
     connect(m_bar, &CSearchBar::GoToMatch, this, &CSearchArea::OnGoToMatch);
     connect(m_bar, &CSearchBar::HideRequested, this, [this] { ShowBar(false); });

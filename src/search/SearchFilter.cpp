@@ -133,6 +133,8 @@ void CSearchFilter::CatchUp()
         : std::int64_t { m_store.Lines[end - 1].Offset } + m_store.Lines[end - 1].Length
             - m_store.Lines[from].Offset;
     if (bytes > INLINE_BYTES) {
+        m_rangeBytes = bytes;
+        m_decidedBytes = m_store.Lines[from].Offset;
         StartWorker(from, end);
         return;
     }
@@ -155,7 +157,7 @@ void CSearchFilter::StartWorker(std::int32_t from, std::int32_t end)
             this, [this, generation, percent] { OnWorkerProgress(generation, percent); },
             Qt::QueuedConnection);
     };
-    SetPercent(0);
+    SetPercent(OverallPercent(0));
     m_worker = std::thread(
         [this, job = m_job.get(), matcher = m_matcher, control, from, end, generation] {
             job->Result = ScanLines(m_store, *matcher, from, end, control);
@@ -194,7 +196,15 @@ void CSearchFilter::OnWorkerDone(unsigned generation)
 void CSearchFilter::OnWorkerProgress(unsigned generation, int percent)
 {
     if (generation == m_generation && IsSearching())
-        SetPercent(percent);
+        SetPercent(OverallPercent(percent));
+}
+
+int CSearchFilter::OverallPercent(int percent) const
+{
+    const std::int64_t total = m_decidedBytes + m_rangeBytes;
+    if (total <= 0)
+        return percent;
+    return static_cast<int>((m_decidedBytes * 100 + m_rangeBytes * percent) / total);
 }
 
 void CSearchFilter::Take(LineScanResult& result)

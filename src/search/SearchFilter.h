@@ -95,6 +95,8 @@ private:
     void Take(LineScanResult& result);
     void TakeDroppedLines();
     void SetPercent(int percent);
+    // Of the whole search, from the running worker's percent of its own range.
+    int OverallPercent(int percent) const;
 
     const CTextStore& m_store;
     std::shared_ptr<const CMatcher> m_matcher;
@@ -109,6 +111,10 @@ private:
     // Tells a worker's queued report from one of a search already stopped.
     unsigned m_generation = 0;
     int m_percent = 0;
+    // The running worker's text and the text before it, already decided: a search that a
+    // poll stopped and started again counts on from where it was, not from 0.
+    std::int64_t m_rangeBytes = 0;
+    std::int64_t m_decidedBytes = 0;
     QString m_stoppedMessage;
     QString m_statusShown;
 };

@@ -217,3 +217,25 @@ TEST_F(SearchAreaTest, EscapeHidesTheBarAndThePane)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SearchAreaTest, APatternTheEngineGivesUpOnSaysSoAndHighlightsNothing)
+{
+    // Big enough that the workers meet the runaway line, after the pattern was taken.
+    Open(QByteArray("fine\n").repeated(60000) + QByteArray(40000, 'a') + "b\nfine\n");
+    m_area->findChild<QCheckBox*>(QStringLiteral("SearchRegex"))->click();
+    Search(QStringLiteral("(a+)+$"));
+    EXPECT_TRUE(m_area->Filter()->IsStopped());
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Search stopped at line 60001")))
+        << Status().toStdString();
+    EXPECT_EQ(m_log->Renderer.Highlight, nullptr);
+    EXPECT_EQ(Pane()->Renderer.Highlight, nullptr);
+
+    // A pattern that works highlights again.
+    Search(QStringLiteral("fine"));
+    EXPECT_FALSE(m_area->Filter()->IsStopped());
+    EXPECT_NE(m_log->Renderer.Highlight, nullptr);
+}
+
+} // namespace

@@ -239,3 +239,20 @@ TEST_F(SearchAreaTest, APatternTheEngineGivesUpOnSaysSoAndHighlightsNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SearchAreaTest, ALogTruncatedAndWrittenAgainShowsTheNewFilesMatchesToo)
+{
+    Open(Log(0, 20));
+    Search(QStringLiteral("ERROR"));
+    EXPECT_EQ(PaneLines(), (std::vector<std::int32_t> { 0, 5, 10, 15 }));
+    // The log starts over shorter: it is read again below the old text.
+    Write(Log(100, 6), QIODevice::WriteOnly | QIODevice::Truncate);
+    m_log->OnPollTimer();
+    Paint();
+    EXPECT_EQ(PaneLines(), (std::vector<std::int32_t> { 0, 5, 10, 15, 20, 25 }));
+    EXPECT_EQ(std::string(Store().Text + Store().Lines[20].Offset, 8), "line 100");
+}
+
+} // namespace

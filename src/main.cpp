@@ -76,7 +76,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("skimtrail"));
     QApplication::setWindowIcon(ApplicationIcon());
-    const CCommandLineInfo commandLine = CCommandLineInfo::Parse(QCoreApplication::arguments());
+    // Qt has taken its own options out of argv; what is left keeps the paths' own bytes.
+    const CCommandLineInfo commandLine = CCommandLineInfo::Parse(argc, argv);
 
     const bool shared = SharesTheRunningProgram(commandLine);
     const QString serverName = CInstanceChannel::DefaultServerName();

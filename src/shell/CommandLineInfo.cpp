@@ -1,5 +1,7 @@
 #include "shell/CommandLineInfo.h"
 
+#include <QFile>
+
 #include <array>
 
 namespace {
@@ -35,8 +37,9 @@ bool TakeValue(const QStringList& arguments, qsizetype& index, const QString& na
 class Parser
 {
 public:
-    explicit Parser(const QStringList& arguments)
+    Parser(const QStringList& arguments, const QList<QByteArray>& nativeArguments)
         : m_arguments(arguments)
+        , m_nativeArguments(nativeArguments)
     {
     }
 
@@ -48,7 +51,7 @@ public:
              ++index) {
             const QString& argument = m_arguments[index];
             if (filesOnly || !argument.startsWith(QLatin1Char('-')) || argument.size() == 1)
-                m_info.Files.append(argument);
+                AddFile(index);
             else if (argument == QLatin1String("--"))
                 filesOnly = true;
             else if (argument.startsWith(QLatin1String("--")))
@@ -66,6 +69,14 @@ public:
     }
 
 private:
+    void AddFile(qsizetype index)
+    {
+        m_info.Files.append(m_arguments[index]);
+        m_info.NativeFiles.append(index < m_nativeArguments.size()
+                ? m_nativeArguments[index]
+                : QFile::encodeName(m_arguments[index]));
+    }
+
     void LongOption(qsizetype& index)
     {
         QString value;
@@ -119,6 +130,7 @@ private:
     }
 
     const QStringList& m_arguments;
+    const QList<QByteArray>& m_nativeArguments;
     CCommandLineInfo m_info;
     bool m_help = false;
     bool m_version = false;
@@ -128,7 +140,18 @@ private:
 
 CCommandLineInfo CCommandLineInfo::Parse(const QStringList& arguments)
 {
-    return Parser(arguments).Run();
+    return Parser(arguments, {}).Run();
+}
+
+CCommandLineInfo CCommandLineInfo::Parse(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    QList<QByteArray> nativeArguments;
+    for (int index = 0; index < argc; ++index) {
+        nativeArguments.append(QByteArray(argv[index]));
+        arguments.append(QFile::decodeName(nativeArguments.back()));
+    }
+    return Parser(arguments, nativeArguments).Run();
 }
 
 QString CCommandLineInfo::HelpText(const QString& program)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 
+class CChildFrame;
 class CMainFrame;
 class CSkimtrailDoc;
 
@@ -22,9 +24,13 @@ public:
     // file cannot be opened, after a message box that says why; given error, no box is shown
     // and the reason is left there instead.
     CSkimtrailDoc* OpenDocumentFile(const QString& path, QString* error = nullptr);
+    // The same for a path given as the system's own bytes, which need not be UTF-8.
+    CSkimtrailDoc* OpenNativeFile(const QByteArray& nativePath, QString* error = nullptr);
 
 private:
-    CSkimtrailDoc* FindOpenDocument(const QString& path) const;
+    CSkimtrailDoc* FindOpenDocument(const QByteArray& path) const;
+    // The document's news for the user: a start-over in the status bar, a failed read.
+    void ConnectDocument(CSkimtrailDoc* document, CChildFrame* child);
 
     CMainFrame* m_pMainFrame;
 };

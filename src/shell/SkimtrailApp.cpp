@@ -39,8 +39,10 @@ bool CSkimtrailApp::InitInstance(const CCommandLineInfo& commandLine)
 
     // A file that does not open has been reported; the program goes on without it.
     if (commandLine.Kind == CCommandLineInfo::Request::Open) {
-        for (const QString& path : commandLine.Files)
-            OpenDocumentFile(path);
+        for (qsizetype index = 0; index < commandLine.Files.size(); ++index) {
+            if (m_pDocTemplate->OpenNativeFile(commandLine.NativeFiles.value(index)))
+                m_recentFileList.Add(commandLine.Files[index]);
+        }
         if (!commandLine.SearchPattern.isEmpty())
             SearchEveryLog(commandLine.SearchPattern);
     } else if (commandLine.Kind == CCommandLineInfo::Request::None) {

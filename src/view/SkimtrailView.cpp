@@ -33,6 +33,7 @@
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QStyleOptionProgressBar>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -44,9 +45,6 @@ namespace {
 
 constexpr int TIMER_PERIOD_MS = 100;
 constexpr int PAGE_LINES = 5;
-// Said in the caption once the file outgrew what a log can hold, so that the user knows the
-// end of the file is not shown.
-const QString SIZE_LIMIT_NOTE = QStringLiteral(" (stopped reading at 2 GiB)");
 
 // A message box sizes itself to its short text, so narrow that a window manager cuts its
 // title; a spacer across its grid keeps room for the title and the title bar's buttons.
@@ -153,7 +151,11 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent, Role ro
     if (m_role == Role::Log) {
         m_fadeTimer.start(TIMER_PERIOD_MS, this);
         m_pollTimer.start(TIMER_PERIOD_MS, this);
-        SetCaptionNow();
+        connect(m_pDocument, &CSkimtrailDoc::FirstReadDone, this, [this] {
+            Repaint();
+            UpdateAgeCaption();
+        });
+        StartCaption();
     }
 }
 
@@ -431,25 +433,43 @@ void CSkimtrailView::SetCaptionNow()
 {
     LastChange = m_clock();
     m_captionAge.reset();
-    SetCaption(NowCaption(m_pDocument->FilePath));
+    SetCaption(NowCaption(CaptionPathOfDocument()));
+}
+
+void CSkimtrailView::StartCaption()
+{
+    SetCaptionNow();
+    // A file untouched for a while is that old when it opens, not new.
+    const std::optional<std::time_t> modified = m_pDocument->ModifiedAtOpen;
+    if (modified && *modified < LastChange) {
+        LastChange = *modified;
+        UpdateAgeCaption();
+    }
 }
 
 void CSkimtrailView::UpdateAgeCaption()
 {
     const auto elapsed = static_cast<long>(std::difftime(m_clock(), LastChange));
-    const auto age = std::make_tuple(LastChange, elapsed, m_pDocument->SizeLimitReached);
+    const QString path = CaptionPathOfDocument();
+    auto age = std::make_tuple(LastChange, elapsed, path);
     if (m_captionAge == age)
         return;
-    m_captionAge = age;
-    if (const std::optional<QString> caption = FormatAgeCaption(m_pDocument->FilePath, elapsed))
+    m_captionAge = std::move(age);
+    if (const std::optional<QString> caption = FormatAgeCaption(path, elapsed))
         SetCaption(*caption);
+}
+
+QString CSkimtrailView::CaptionPathOfDocument() const
+{
+    const CSkimtrailDoc& document = *m_pDocument;
+    return CaptionPath(document.FilePath, document.Store.DroppedBytes > 0 ? document.CapBytes() : 0,
+        document.IsFileGone());
 }
 
 void CSkimtrailView::SetCaption(const QString& caption)
 {
-    const QString text = m_pDocument->SizeLimitReached ? caption + SIZE_LIMIT_NOTE : caption;
-    m_pDocument->SetTitle(text);
-    setWindowTitle(text);
+    m_pDocument->SetTitle(caption);
+    setWindowTitle(caption);
 }
 
 void CSkimtrailView::OnFadeTimer()
@@ -462,7 +482,11 @@ void CSkimtrailView::OnFadeTimer()
 
 void CSkimtrailView::OnPollTimer()
 {
-    if (m_pDocument->ReadAppended()) {
+    if (m_pDocument->IsReading()) {
+        // Polling waits for the first read; meanwhile its progress moves.
+        Repaint();
+        UpdateAgeCaption();
+    } else if (m_pDocument->ReadAppended()) {
         // Text that started over may hold other bytes where the old lines were.
         if (m_pDocument->StartOverLines.size() != m_startOversSeen) {
             m_startOversSeen = m_pDocument->StartOverLines.size();
@@ -504,6 +528,10 @@ bool CSkimtrailView::eventFilter(QObject* watched, QEvent* event)
 void CSkimtrailView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (m_pDocument->IsReading()) {
+        PaintReadProgress(painter);
+        return;
+    }
     const bool measured = Renderer.LineHeight != 0;
     PaintLog(painter);
     // The first paint measures the font, and only the next one lays the bars out with it. That
@@ -947,6 +975,29 @@ void CSkimtrailView::OnSettings()
 int CSkimtrailView::ScrollBarExtent() const
 {
     return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+void CSkimtrailView::PaintReadProgress(QPainter& painter)
+{
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const int percent = m_pDocument->ReadPercent();
+    QStyleOptionProgressBar bar;
+    bar.initFrom(this);
+    bar.minimum = 0;
+    bar.maximum = 100;
+    bar.progress = percent;
+    bar.textVisible = false;
+    bar.state |= QStyle::State_Horizontal;
+    const int margin = fontMetrics().height();
+    const int barHeight = fontMetrics().height() + margin / 2;
+    bar.rect
+        = QRect(margin, height() / 2 - barHeight, std::max(width() - 2 * margin, 1), barHeight);
+    style()->drawControl(QStyle::CE_ProgressBar, &bar, &painter, this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect textRect(
+        margin, height() / 2 + margin / 2, bar.rect.width(), fontMetrics().height() * 2);
+    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+        ReadingText(m_pDocument->FilePath, percent));
 }
 
 void CSkimtrailView::Repaint()

@@ -168,6 +168,11 @@ private:
     void PaintLog(QPainter& painter);
     void ComputeScrollFields();
     void SetCaption(const QString& caption);
+    // The caption at creation: "Now", or the file's age when it was last modified earlier.
+    void StartCaption();
+    QString CaptionPathOfDocument() const;
+    // What shows in place of the text while the first read runs.
+    void PaintReadProgress(QPainter& painter);
     int ScrollBarExtent() const;
     void Repaint();
 
@@ -184,9 +189,9 @@ private:
     QBasicTimer m_fadeTimer;
     QBasicTimer m_pollTimer;
     std::function<std::time_t()> m_clock;
-    // What the age caption was last made from (LastChange, the age, the size-limit state), so
+    // What the age caption was last made from (LastChange, the age, the path as shown), so
     // that a poll within the same second formats nothing.
-    std::optional<std::tuple<std::time_t, long, bool>> m_captionAge;
+    std::optional<std::tuple<std::time_t, long, QString>> m_captionAge;
 
     // Where the view is scrolled, in pixels from the top of the first line held and from
     // column 0, and the largest such positions of the last layout. A new view is at its end

@@ -514,10 +514,15 @@ TEST_F(ViewTest, TheCaptionTellsTheAgeOfTheLastGrowth)
     EXPECT_EQ(m_view->windowTitle(), now);
     EXPECT_EQ(m_view->LastChange, m_now);
 
-    m_doc.SizeLimitReached = true;
-    m_view->SetCaptionNow();
-    EXPECT_TRUE(m_view->windowTitle().startsWith(now));
-    EXPECT_TRUE(m_view->windowTitle().contains(QStringLiteral("stopped reading")));
+    // While no file is at the path the caption says so, and loses it when one is back.
+    ASSERT_TRUE(QFile::rename(m_path, m_path + QStringLiteral(".1")));
+    m_now += 2;
+    m_view->OnPollTimer();
+    EXPECT_EQ(
+        m_view->windowTitle(), m_path + QStringLiteral(" (deleted), Last Modified: 2 Seconds ago"));
+    WriteFile(Lines(4, 1), QIODevice::WriteOnly);
+    m_view->OnPollTimer();
+    EXPECT_EQ(m_view->windowTitle(), now);
 }
 
 TEST_F(ViewTest, DoubleClickTogglesTheTagOfTheRowUnderThePointer)

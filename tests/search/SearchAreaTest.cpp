@@ -256,3 +256,30 @@ TEST_F(SearchAreaTest, ALogTruncatedAndWrittenAgainShowsTheNewFilesMatchesToo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SearchAreaTest, ACappedLogDroppingItsOldestLinesKeepsThePaneRight)
+{
+    m_doc.MaxLogMiB = 1;
+    Open(Log(0, 1000));
+    Search(QStringLiteral("ERROR"));
+    // More than the cap arrives over a few polls: the oldest lines go, matching ones with them.
+    for (int first = 1000; first < 61000; first += 20000) {
+        Write(Log(first, 20000), QIODevice::Append);
+        while (m_doc.ReadAppended()) { }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!m_area->Filter()->IsSearching(), 10000);
+    ASSERT_GT(Store().DroppedLines, 0);
+    std::vector<std::int32_t> expected;
+    for (std::int32_t line = 0; line < Store().LineCount; ++line) {
+        const LineEntry& entry = Store().Lines[line];
+        if (std::string_view(Store().Text + entry.Offset, static_cast<std::size_t>(entry.Length))
+                .find("ERROR")
+            != std::string_view::npos)
+            expected.push_back(line);
+    }
+    EXPECT_EQ(PaneLines(), expected);
+}
+
+} // namespace

@@ -283,3 +283,22 @@ TEST_F(SearchAreaTest, ACappedLogDroppingItsOldestLinesKeepsThePaneRight)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SearchAreaTest, EnterInThePaneShowsTheMatchOfItsActiveLine)
+{
+    Open(Log(0, 100));
+    Search(QStringLiteral("slow"));
+    const std::int32_t row = Pane()->Rows().RowAtOrAfter(Store(), 40);
+    Pane()->EnsureLineVisible(40);
+    Paint();
+    QTest::mouseClick(Pane(), Qt::LeftButton, Qt::NoModifier, RowPoint(Pane(), row));
+    // The log view's selection moves away, and Enter brings the pane's line back.
+    m_doc.Store.SetSelection(0, 2);
+    QTest::keyClick(Pane(), Qt::Key_Return);
+    EXPECT_EQ(Selected(), "slow");
+    EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 40);
+}
+
+} // namespace

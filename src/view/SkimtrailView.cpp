@@ -671,7 +671,7 @@ void CSkimtrailView::keyPressEvent(QKeyEvent* event)
     if (m_role == Role::Filtered && enter) {
         const CTextStore& store = m_pDocument->Store;
         const std::int32_t rowCount = Rows().RowCount(store);
-        std::int32_t row = m_activeRow >= 0 && m_activeRow < rowCount
+        const std::int32_t row = m_activeRow >= 0 && m_activeRow < rowCount
             ? m_activeRow
             : static_cast<std::int32_t>(FirstLineShown());
         if (row < rowCount) {

@@ -162,7 +162,7 @@ TEST_F(SearchAreaTest, AClickOnAPaneLineShowsItsMatchSelectedInTheLog)
 
 TEST_F(SearchAreaTest, EnterAndF3GoThroughTheMatchesInTheLog)
 {
-    Open(Log(0, 30));
+    Open(Log(0, 16)); // all in sight: the walk starts at the top
     Search(QStringLiteral("slow"));
     const std::string::size_type column = std::string("line 0 ERROR disk ").size();
     const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys { { Qt::Key_Return, {} },
@@ -299,6 +299,23 @@ TEST_F(SearchAreaTest, EnterInThePaneShowsTheMatchOfItsActiveLine)
     QTest::keyClick(Pane(), Qt::Key_Return);
     EXPECT_EQ(Selected(), "slow");
     EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 40);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SearchAreaTest, WithoutASelectionEnterGoesToTheFirstMatchFromTheTopLineShown)
+{
+    Open(Log(0, 300));
+    Search(QStringLiteral("slow"));
+    m_log->GoToLine(101); // line index 100 at the top
+    Paint();
+    ASSERT_EQ(m_log->Renderer.FirstLine, 100);
+    QTest::keyClick(Field(), Qt::Key_Return);
+    EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 100);
+    QTest::keyClick(Field(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 95);
 }
 
 } // namespace

@@ -97,6 +97,11 @@ void PollAgainstFullSearch(benchmark::State& state)
         state.SetIterationTime(full);
     }
     const double poll = PollSeconds(std::size_t { 512 } << 20, 50);
+    CSearchFilter filter(store);
+    filter.SetPattern(PATTERN, PatternKind::Regex, true);
+    WaitUntilDone(filter);
+    state.counters["lines"] = store.LineCount;
+    state.counters["matching"] = static_cast<double>(filter.Lines().size());
     state.counters["full_ms"] = full * 1e3;
     state.counters["ratio_poll_to_full"] = poll / full;
 }

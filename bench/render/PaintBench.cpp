@@ -4,6 +4,7 @@
 #include "render/HighlightRules.h"
 #include "render/LogRenderer.h"
 #include "support/RatioReporter.h"
+#include "textstore/Matcher.h"
 #include "textstore/TextStore.h"
 
 #include <QGuiApplication>
@@ -81,11 +82,13 @@ const CTextStore& LongMixedStore()
     return *store;
 }
 
-void PaintFrames(benchmark::State& state, const CTextStore& store, std::int32_t firstColumn)
+void PaintFrames(benchmark::State& state, const CTextStore& store, std::int32_t firstColumn,
+    const CMatcher* highlight = nullptr)
 {
     CLogRenderer renderer;
     renderer.ComputeFadeGradient();
     renderer.FirstColumn = firstColumn;
+    renderer.Highlight = highlight;
     QImage frame(FRAME_WIDTH, FRAME_HEIGHT, QImage::Format_RGB32);
     QPainter painter(&frame);
     for (auto _ : state) {
@@ -176,6 +179,29 @@ void PaintShortLinesWithRules(benchmark::State& state)
     PaintWithRules(state, ShortStore());
 }
 
+// The search bar's highlight: a literal with many hits a row, and a regular expression.
+const CMatcher& Pattern(const std::string& pattern, PatternKind kind)
+{
+    static std::map<std::string, std::unique_ptr<CMatcher>> made;
+    std::unique_ptr<CMatcher>& matcher = made[pattern];
+    if (!matcher)
+        matcher = MakeMatcher(pattern, kind, true).Matcher;
+    return *matcher;
+}
+void PaintShortLinesHighlightedLiteral(benchmark::State& state)
+{
+    PaintFrames(state, ShortStore(), 0, &Pattern("served", PatternKind::Literal));
+}
+void PaintShortLinesHighlightedRegex(benchmark::State& state)
+{
+    PaintFrames(state, ShortStore(), 0, &Pattern("id=[0-9]+ took", PatternKind::Regex));
+}
+void PaintLongLinesScrolledHighlightedRegex(benchmark::State& state)
+{
+    PaintFrames(state, LongStore(), static_cast<std::int32_t>(LONG_LINE / 2),
+        &Pattern("id=[0-9]+ took", PatternKind::Regex));
+}
+
 // The baseline: the same rows of the short store, each drawn with one drawText into an
 // image of the same size, on a background fill, with the renderer's font and line height.
 void DrawTextPerRow(benchmark::State& state)
@@ -215,6 +241,9 @@ BENCHMARK(PaintWrappedLongLinesCold)->Unit(benchmark::kMicrosecond)->MinTime(1.0
 BENCHMARK(PaintShortLinesWithRules)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PaintShortMixedLines)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PaintLongMixedLinesScrolled)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintShortLinesHighlightedLiteral)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintShortLinesHighlightedRegex)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintLongLinesScrolledHighlightedRegex)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace
 
@@ -245,6 +274,12 @@ int main(int argc, char** argv)
         "PaintShortLines");
     reporter.PrintRatio(
         "full frame over one drawText per row", "PaintShortLines", "DrawTextPerRow");
+    reporter.PrintRatio(
+        "highlighted literal over plain", "PaintShortLinesHighlightedLiteral", "PaintShortLines");
+    reporter.PrintRatio(
+        "highlighted regex over plain", "PaintShortLinesHighlightedRegex", "PaintShortLines");
+    reporter.PrintRatio("200 KB lines scrolled, highlighted regex over plain",
+        "PaintLongLinesScrolledHighlightedRegex", "PaintLongLinesScrolled");
     benchmark::Shutdown();
     return 0;
 }

@@ -19,6 +19,9 @@ namespace {
 constexpr int INK_MARGIN_CELLS = 2;
 // The most combining marks drawn over one character; more are left out.
 constexpr int MAX_CLUSTER = 8;
+// A hit that starts this many bytes before what shows is still found, so that its visible part
+// is highlighted; past that a very long line is not matched on every paint.
+constexpr std::int32_t MATCH_LOOKBACK = 4096;
 
 } // namespace
 
@@ -70,7 +73,7 @@ void CLinePainter::DrawLineText(
     const std::int32_t length = VisibleLength(m_store, line);
     if (length <= 0) {
         if (highlight != nullptr && highlight->LineRule >= 0)
-            DrawRun(x, x, y, SAttributes { false, 0, highlight->LineRule }, true);
+            DrawRun(x, x, y, SAttributes { false, 0, false, highlight->LineRule }, true);
         return;
     }
     const auto* text
@@ -85,6 +88,7 @@ void CLinePainter::DrawLineText(
         m_metrics, text, length, m_checkpoints.Before(m_store, line, length, m_metrics, hidden));
     cursor.SkipTo(hidden);
     x = lineX + cursor.Pos().X;
+    FindMatches(line, length, cursor.Pos().Byte, x);
     if (cursor.AtEnd()) {
         // Only the selection that runs on to the right edge can still show.
         DrawRun(x, x, y, AttributesAt(line, length - 1), true);
@@ -105,10 +109,11 @@ void CLinePainter::DrawRowText(std::int32_t line, std::int32_t start, std::int32
         = reinterpret_cast<const unsigned char*>(m_store.Text + m_store.Lines[line].Offset);
     m_metrics.TextX = 0;
     CCellCursor cursor(m_metrics, text, end, SCellPos { start, 0 });
+    FindMatches(line, VisibleLength(m_store, line), start, x);
     if (cursor.AtEnd()) {
         // An empty line: only a whole-line rule shows.
         if (highlight != nullptr && highlight->LineRule >= 0)
-            DrawRun(x, x, y, SAttributes { false, 0, highlight->LineRule }, true);
+            DrawRun(x, x, y, SAttributes { false, 0, false, highlight->LineRule }, true);
         return;
     }
     DrawCells(line, cursor, x, y);
@@ -171,6 +176,7 @@ CLinePainter::SAttributes CLinePainter::AttributesAt(std::int32_t line, std::int
 {
     SAttributes attributes;
     m_store.GetCharAttributes(line, column, &attributes.Selected, &attributes.Countdown);
+    attributes.Match = m_matches.Contains(column);
     if (m_highlight == nullptr)
         return attributes;
     // Columns come in ascending order but for one look back at the start of a line.
@@ -193,6 +199,24 @@ CLinePainter::SAttributes CLinePainter::AttributesAt(std::int32_t line, std::int
     return attributes;
 }
 
+void CLinePainter::FindMatches(
+    std::int32_t line, std::int32_t length, std::int32_t shown, std::int64_t x)
+{
+    if (m_renderer.Highlight == nullptr) {
+        m_matches.Clear();
+        return;
+    }
+    // A cell that shows holds at most a character and its marks, four bytes each.
+    const std::int64_t cells = std::max<std::int64_t>(0, m_stopX - x) / m_renderer.CharWidth + 1;
+    const std::int64_t until
+        = std::min<std::int64_t>(length, shown + cells * 4 * (MAX_CLUSTER + 1) + MATCH_LOOKBACK);
+    const std::string_view text(
+        m_store.Text + m_store.Lines[line].Offset, static_cast<std::size_t>(length));
+    m_matches.Find(*m_renderer.Highlight, text,
+        static_cast<std::size_t>(std::max(0, shown - MATCH_LOOKBACK)),
+        static_cast<std::size_t>(until));
+}
+
 void CLinePainter::DrawRun(
     std::int64_t start, std::int64_t end, int y, SAttributes attributes, bool last)
 {
@@ -207,12 +231,15 @@ void CLinePainter::DrawRun(
         const std::int32_t index = std::clamp(attributes.Countdown, 0, 99);
         const COLORREF gradient = r.FadeGradient[index];
         const HighlightRule* rule = RuleOf(attributes.Rule);
-        // Fading text keeps its gradient over a rule's background.
+        // Fading text keeps its gradient over a rule's background; the search's hits show
+        // over the rules.
         if (rule != nullptr && index == 0)
             color = ToQRgb(rule->TextColor);
         else
             color = ToQRgb(gradient == COLOR_USE_TEXT ? r.TextColor : gradient);
-        back = ToQRgb(rule != nullptr ? rule->BackColor : r.TextBackColor);
+        back = ToQRgb(attributes.Match ? r.MatchBackColor
+                : rule != nullptr      ? rule->BackColor
+                                       : r.TextBackColor);
     }
     FlushCells(start, end, y, color, back);
     if (!last)

@@ -2,6 +2,7 @@
 
 #include "render/CellLayout.h"
 #include "render/LogRenderer.h"
+#include "render/MatchRanges.h"
 
 #include <QPointF>
 #include <QRgb>
@@ -46,7 +47,8 @@ private:
     {
         bool Selected = false;
         std::int32_t Countdown = 0;
-        std::int32_t Rule = -1;
+        bool Match = false; // inside a hit of the renderer's Highlight
+        std::int32_t Rule = -1; // the highlight rule that colours it; -1: none
         bool operator==(const SAttributes&) const = default;
     };
     // Text the display font lacks a glyph for (a character, or one with combining marks that
@@ -62,6 +64,8 @@ private:
     // Draws the cells from the cursor on, the first at x, as runs of equal attributes.
     void DrawCells(std::int32_t line, CCellCursor& cursor, std::int64_t x, int y);
     const HighlightRule* RuleOf(std::int32_t rule) const;
+    // Finds the hits of the line around the bytes from `shown` on that can show.
+    void FindMatches(std::int32_t line, std::int32_t length, std::int32_t shown, std::int64_t x);
     void DrawRun(std::int64_t start, std::int64_t end, int y, SAttributes attributes, bool last);
     void AddCell(char32_t glyph, std::int64_t x, std::int64_t width);
     // A character with the combining marks that follow it, drawn in the character's cells.
@@ -86,6 +90,8 @@ private:
     std::vector<quint32> m_glyphs;
     std::vector<QPointF> m_positions;
     std::vector<SFallback> m_fallbacks;
+    // The hits of the line being drawn.
+    CMatchRanges m_matches;
     // The rules' colouring of the line being drawn (null: none) and the first of its spans
     // that may hold the next column asked.
     const LineHighlight* m_highlight = nullptr;

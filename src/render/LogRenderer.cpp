@@ -3,6 +3,7 @@
 #include "render/HighlightRules.h"
 #include "render/LinePainter.h"
 #include "render/MemoryDC.h"
+#include "render/RowMap.h"
 #include "render/WrapLayout.h"
 #include "textstore/TextStore.h"
 
@@ -57,11 +58,12 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
     painter.setFont(*Font);
     painter.fillRect(rect, ToQColor(TextBackColor));
 
-    const std::int32_t lineCount = store.LineCount;
-    if (lineCount <= 0)
+    const CRowMap& rows = Rows != nullptr ? *Rows : AllLinesMap();
+    const std::int32_t rowCount = rows.RowCount(store);
+    if (rowCount <= 0)
         return;
     const std::int64_t last = std::min<std::int64_t>(
-        lineCount, static_cast<std::int64_t>(rect.height() / LineHeight) + FirstLine + 2);
+        rowCount, static_cast<std::int64_t>(rect.height() / LineHeight) + FirstLine + 2);
     int y = FirstLineY;
     const int gutterFill = GutterWidth - 2;
     const QColor lineBack = ToQColor(LineBackColor);
@@ -73,14 +75,14 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
     if (rules != nullptr && !m_highlightCache)
         m_highlightCache = std::make_shared<CHighlightCache>();
     if (WordWrap) {
-        PaintWrapped(painter, rect, store, lines, rules);
+        PaintWrapped(painter, rect, store, rows, lines, rules);
         return;
     }
     const std::int64_t origin = FirstColumnX - static_cast<std::int64_t>(CharWidth) * FirstColumn;
-    for (std::int64_t line = FirstLine; line < last; ++line, y += LineHeight) {
-        if (line < 0)
+    for (std::int64_t row = FirstLine; row < last; ++row, y += LineHeight) {
+        if (row < 0)
             continue;
-        const auto index = static_cast<std::int32_t>(line);
+        const std::int32_t index = rows.LineOfRow(store, static_cast<std::int32_t>(row));
         lines.DrawLineText(index, GutterWidth + origin, y, origin,
             rules != nullptr ? &m_highlightCache->For(*rules, store, index) : nullptr);
         painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
@@ -91,7 +93,7 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
         }
     }
     painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
-    DrawStartOverRules(painter, rect, store, last);
+    DrawStartOverRules(painter, rect, store, rows, last);
 }
 
 std::int64_t CLogRenderer::WrapWidth(int rectWidth) const
@@ -100,31 +102,37 @@ std::int64_t CLogRenderer::WrapWidth(int rectWidth) const
 }
 
 void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
-    CLinePainter& lines, const CHighlightRules* rules)
+    const CRowMap& rows, CLinePainter& lines, const CHighlightRules* rules)
 {
     const int gutterFill = GutterWidth - 2;
     const QColor lineBack = ToQColor(LineBackColor);
     const SCellMetrics metrics = CellMetricsOf(*this);
     const std::int64_t width = WrapWidth(rect.width());
+    // FirstLine counts the map's entries, each a line of the store wrapped into its rows.
+    const std::int32_t entries = rows.RowCount(store);
     int y = FirstLineY;
-    std::int32_t line = std::clamp(FirstLine, 0, store.LineCount - 1);
-    std::int32_t row = Wrap.RowOfByte(store, line, metrics, width, FirstRowByte);
-    for (; line < store.LineCount && y < rect.height(); ++line, row = 0) {
+    std::int32_t entry = std::clamp(FirstLine, 0, entries - 1);
+    std::int32_t row
+        = Wrap.RowOfByte(store, rows.LineOfRow(store, entry), metrics, width, FirstRowByte);
+    for (; entry < entries && y < rect.height(); ++entry, row = 0) {
+        const std::int32_t line = rows.LineOfRow(store, entry);
         const std::vector<std::int32_t>& starts = Wrap.RowStarts(store, line, metrics, width);
-        const auto rows = static_cast<std::int32_t>(starts.size());
+        const auto count = static_cast<std::int32_t>(starts.size());
         const std::int32_t length = std::max(0, VisibleLength(store, line));
         const LineHighlight* highlight
             = rules != nullptr ? &m_highlightCache->For(*rules, store, line) : nullptr;
         if (row == 0) {
             for (const std::int64_t start : StartOverLines) {
-                if (start - store.DroppedLines == line)
+                const std::int64_t first = start - store.DroppedLines;
+                if (first >= 0 && first < store.LineCount
+                    && rows.RowAtOrAfter(store, static_cast<std::int32_t>(first)) == entry)
                     painter.fillRect(
                         QRect(GutterWidth, y - 1, rect.right() + 1 - GutterWidth, 2), lineBack);
             }
         }
-        for (; row < rows && y < rect.height(); ++row, y += LineHeight) {
+        for (; row < count && y < rect.height(); ++row, y += LineHeight) {
             const std::int32_t end
-                = row + 1 < rows ? starts[static_cast<std::size_t>(row) + 1] : length;
+                = row + 1 < count ? starts[static_cast<std::size_t>(row) + 1] : length;
             lines.DrawRowText(
                 line, starts[static_cast<std::size_t>(row)], end, GutterWidth, y, highlight);
             painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
@@ -157,17 +165,21 @@ void CLogRenderer::DrawContinuationMark(QPainter& painter, int y) const
     }
 }
 
-void CLogRenderer::DrawStartOverRules(
-    QPainter& painter, const QRect& rect, const CTextStore& store, std::int64_t last) const
+void CLogRenderer::DrawStartOverRules(QPainter& painter, const QRect& rect, const CTextStore& store,
+    const CRowMap& rows, std::int64_t last) const
 {
     // Two pixels on the border between the old file's last row and the new file's first,
     // over both, so that the rule stays clear of the glyphs of either.
     const QColor rule = ToQColor(LineBackColor);
+    // Over rows of chosen lines the rule goes above the first row at or after the new text.
     for (const std::int64_t start : StartOverLines) {
         const std::int64_t line = start - store.DroppedLines;
-        if (line < FirstLine || line >= last)
+        if (line < 0 || line >= store.LineCount)
             continue;
-        const auto y = static_cast<int>(FirstLineY + (line - FirstLine) * LineHeight);
+        const std::int64_t row = rows.RowAtOrAfter(store, static_cast<std::int32_t>(line));
+        if (row < FirstLine || row >= last)
+            continue;
+        const auto y = static_cast<int>(FirstLineY + (row - FirstLine) * LineHeight);
         painter.fillRect(QRect(GutterWidth, y - 1, rect.right() + 1 - GutterWidth, 2), rule);
     }
 }

@@ -16,6 +16,8 @@
 class CHighlightCache;
 class CHighlightRules;
 class CLinePainter;
+class CMatcher;
+class CRowMap;
 class CTextStore;
 class QPainter;
 
@@ -120,6 +122,13 @@ public:
 
     // The width lines wrap at in a paint rectangle of the given width.
     std::int64_t WrapWidth(int rectWidth) const;
+    // Which line each row shows; FirstLine counts rows. Null: every line, one row each. The
+    // owner keeps the map alive while it paints.
+    const CRowMap* Rows = nullptr;
+    // While set, every hit of this matcher that shows is drawn on MatchBackColor, under the
+    // selection and under the colours of fading text. The owner keeps it alive.
+    const CMatcher* Highlight = nullptr;
+    COLORREF MatchBackColor = 0x0099FFFF;
 
 private:
     friend class CLinePainter;
@@ -129,10 +138,10 @@ private:
     void DrawLineNumber(
         CLinePainter& lines, const CTextStore& store, std::int32_t line, int y) const;
     void PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
-        CLinePainter& lines, const CHighlightRules* rules);
+        const CRowMap& rows, CLinePainter& lines, const CHighlightRules* rules);
     void DrawContinuationMark(QPainter& painter, int y) const;
-    void DrawStartOverRules(
-        QPainter& painter, const QRect& rect, const CTextStore& store, std::int64_t last) const;
+    void DrawStartOverRules(QPainter& painter, const QRect& rect, const CTextStore& store,
+        const CRowMap& rows, std::int64_t last) const;
 
     // The display font's glyph table, made with Font: text is placed cell by cell from it.
     QRawFont m_rawFont;

@@ -64,6 +64,7 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
     { "&View",
         {
             { ID_VIEW_STATUS_BAR },
+            { ID_VIEW_SEARCH_BAR },
             { ID_SEPARATOR },
             { ID_VIEW_WORD_WRAP },
             { ID_FOLLOW_END },

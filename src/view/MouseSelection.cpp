@@ -3,6 +3,7 @@
 #include "render/CellLayout.h"
 #include "render/LinePainter.h"
 #include "render/LogRenderer.h"
+#include "render/RowMap.h"
 #include "textstore/TextStore.h"
 #include "view/WrappedRows.h"
 
@@ -136,8 +137,9 @@ CMouseSelection::SRowAt CMouseSelection::RowAtY(int y) const
         return at;
     }
     // Wrapped rows, as the last paint laid them out from its top row.
-    const CWrappedRows wrapped(
-        m_renderer, m_store, m_renderer.WrapWidth(m_hooks.TextArea().width()));
+    const CWrappedRows wrapped(m_renderer, m_store,
+        m_renderer.Rows != nullptr ? *m_renderer.Rows : AllLinesMap(),
+        m_renderer.WrapWidth(m_hooks.TextArea().width()));
     const WrapRow top = wrapped.Snap({ m_renderer.FirstLine, m_renderer.FirstRowByte });
     const WrapRow row = wrapped.Move(top, rows);
     at.Line = row.Line;

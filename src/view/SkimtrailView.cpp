@@ -6,6 +6,7 @@
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
 #include "render/LinePainter.h"
+#include "render/RowMap.h"
 #include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
 #include "settings/ColorNotice.h"
@@ -108,7 +109,7 @@ QScrollBar* MakeScrollBar(Qt::Orientation orientation, const QString& name, QWid
 
 } // namespace
 
-CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
+CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent, Role role)
     : QWidget(parent)
     , VertScrollBar(MakeScrollBar(Qt::Vertical, QStringLiteral("VertScrollBar"), this))
     , HorzScrollBar(MakeScrollBar(Qt::Horizontal, QStringLiteral("HorzScrollBar"), this))
@@ -121,6 +122,7 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
                       m_pDocument->Store, m_pDocument->FilePath, QClipboard::Selection, nullptr);
               } },
           this))
+    , m_role(role)
     , m_clock([] { return std::time(nullptr); })
 {
     // Every paint covers the whole client area, so erasing first would only flicker.
@@ -159,13 +161,55 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     VertScrollBar->installEventFilter(this);
     HorzScrollBar->installEventFilter(this);
 
-    m_fadeTimer.start(TIMER_PERIOD_MS, this);
-    m_pollTimer.start(TIMER_PERIOD_MS, this);
-    connect(m_pDocument, &CSkimtrailDoc::FirstReadDone, this, [this] {
+    // One view of a log polls its file, fades its new text and writes its caption.
+    if (m_role == Role::Log) {
+        m_fadeTimer.start(TIMER_PERIOD_MS, this);
+        m_pollTimer.start(TIMER_PERIOD_MS, this);
+        connect(m_pDocument, &CSkimtrailDoc::FirstReadDone, this, [this] {
+            Repaint();
+            UpdateAgeCaption();
+        });
+        StartCaption();
+    }
+}
+
+void CSkimtrailView::SetRowMap(const CRowMap* rows)
+{
+    m_rows = rows;
+    m_droppedLinesSeen = Rows().DroppedRows(m_pDocument->Store);
+    RowsChanged();
+}
+
+const CRowMap& CSkimtrailView::Rows() const
+{
+    return m_rows != nullptr ? *m_rows : AllLinesMap();
+}
+
+void CSkimtrailView::RowsChanged()
+{
+    m_activeRow = -1;
+    if (isVisible())
         Repaint();
-        UpdateAgeCaption();
-    });
-    StartCaption();
+}
+
+void CSkimtrailView::SetHighlight(std::shared_ptr<const CMatcher> matcher)
+{
+    m_highlight = std::move(matcher);
+    Renderer.Highlight = m_highlight.get();
+    update();
+}
+
+void CSkimtrailView::ShowText(std::int32_t start, std::int32_t length)
+{
+    CTextStore& store = m_pDocument->Store;
+    const LineEntry* entry = store.LineAt(start);
+    if (entry == nullptr)
+        return;
+    store.SetSelection(start, std::max(0, length - 1));
+    const auto line = static_cast<std::int32_t>(entry - store.Lines);
+    EnsureLineVisible(line);
+    EnsureColumnVisible(line, start - entry->Offset);
+    Repaint();
 }
 
 CSkimtrailView::~CSkimtrailView()
@@ -180,15 +224,16 @@ bool CSkimtrailView::UpdateScrollBars()
     if (m_wordWrap)
         return UpdateWrappedBars();
     const CTextStore& store = m_pDocument->Store;
-    const std::int64_t lineCount = store.LineCount;
+    const std::int64_t lineCount = Rows().RowCount(store);
     const std::int64_t longestLine = store.LongestLine;
     const int extent = ScrollBarExtent();
 
     // A view at the end stays there; a held one keeps showing the same text, also when the
     // store drops its oldest lines from under it.
     const bool atBottom = IsFollowing();
-    const std::int64_t dropped = store.DroppedLines - m_droppedLinesSeen;
-    m_droppedLinesSeen = store.DroppedLines;
+    const std::int64_t droppedRows = Rows().DroppedRows(store);
+    const std::int64_t dropped = droppedRows - m_droppedLinesSeen;
+    m_droppedLinesSeen = droppedRows;
     if (!atBottom && dropped > 0)
         m_vertPixels = std::max<std::int64_t>(0, m_vertPixels - dropped * Renderer.LineHeight);
 
@@ -231,8 +276,9 @@ bool CSkimtrailView::UpdateWrappedBars()
     const CTextStore& store = m_pDocument->Store;
     const int extent = ScrollBarExtent();
     const bool atBottom = IsFollowing();
-    const std::int64_t dropped = store.DroppedLines - m_droppedLinesSeen;
-    m_droppedLinesSeen = store.DroppedLines;
+    const std::int64_t droppedRows = Rows().DroppedRows(store);
+    const std::int64_t dropped = droppedRows - m_droppedLinesSeen;
+    m_droppedLinesSeen = droppedRows;
     if (!atBottom && dropped > 0) {
         const std::int64_t line = m_wrapTop.Line - dropped;
         m_wrapTop
@@ -243,7 +289,7 @@ bool CSkimtrailView::UpdateWrappedBars()
     HorzScrollBar->hide();
     m_horzPixels = 0;
     const std::int64_t visible = std::max<std::int64_t>(1, height() / Renderer.LineHeight);
-    const bool needed = store.LineCount > visible || !WrappedRows().FitsIn(visible);
+    const bool needed = Rows().RowCount(store) > visible || !WrappedRows().FitsIn(visible);
     if (!needed) {
         VertScrollBar->hide();
         m_wrapTop = {};
@@ -271,7 +317,7 @@ CWrappedRows CSkimtrailView::WrappedRows()
 {
     const int extent = ScrollBarExtent();
     const int right = VertScrollBar->isHidden() ? width() : width() - extent - 1;
-    return CWrappedRows(Renderer, m_pDocument->Store, Renderer.WrapWidth(right));
+    return CWrappedRows(Renderer, m_pDocument->Store, Rows(), Renderer.WrapWidth(right));
 }
 
 void CSkimtrailView::SetWrapTop(WrapRow top)
@@ -329,17 +375,18 @@ void CSkimtrailView::EnsureLineVisible(std::int32_t line)
 {
     if (VertScrollBar->isHidden() || Renderer.LineHeight == 0)
         return;
+    const std::int64_t row = Rows().RowAtOrAfter(m_pDocument->Store, line);
     if (m_wordWrap) {
         const CWrappedRows rows = WrappedRows();
         const std::int32_t last = rows.LineBelow(m_wrapTop, VisibleRows() - 1);
-        if (line < m_wrapTop.Line || (last >= 0 && line > last))
-            SetWrapTop(rows.Snap({ line, 0 }));
+        if (row < m_wrapTop.Line || (last >= 0 && row > last))
+            SetWrapTop(rows.Snap({ static_cast<std::int32_t>(row), 0 }));
         return;
     }
     const std::int64_t first = m_vertPixels / Renderer.LineHeight;
     const std::int64_t rows = height() / Renderer.LineHeight;
-    if (line < first || line > first + rows)
-        SetVertPixels(std::int64_t { line } * Renderer.LineHeight);
+    if (row < first || row > first + rows)
+        SetVertPixels(row * Renderer.LineHeight);
 }
 
 void CSkimtrailView::EnsureColumnVisible(std::int32_t line, std::int32_t column)
@@ -349,8 +396,11 @@ void CSkimtrailView::EnsureColumnVisible(std::int32_t line, std::int32_t column)
         // The row that holds the column, which in a long line may lie below the line's first.
         if (VertScrollBar->isHidden() || line < 0 || line >= store.LineCount)
             return;
+        const std::int32_t entry = Rows().RowAtOrAfter(store, line);
+        if (entry >= Rows().RowCount(store) || Rows().LineOfRow(store, entry) != line)
+            return;
         const CWrappedRows rows = WrappedRows();
-        const WrapRow target = rows.Snap({ line, column });
+        const WrapRow target = rows.Snap({ entry, column });
         const WrapRow last = rows.Move(m_wrapTop, VisibleRows() - 1);
         if (target < m_wrapTop || last < target)
             SetWrapTop(target);
@@ -407,7 +457,7 @@ void CSkimtrailView::SetHorzPixels(std::int64_t pixels)
 void CSkimtrailView::ScrollByLines(std::int64_t delta)
 {
     // No move can be longer than the log, so a wild delta cannot overflow.
-    const std::int64_t lines = std::int64_t { m_pDocument->Store.LineCount } + 1;
+    const std::int64_t lines = std::int64_t { Rows().RowCount(m_pDocument->Store) } + 1;
     delta = std::clamp(delta, -lines, lines);
     if (m_wordWrap) {
         // Rows, not lines: a long line is read a row at a time.
@@ -453,8 +503,12 @@ QString CSkimtrailView::FollowStateText() const
 {
     if (IsFollowing())
         return QStringLiteral("Following");
-    return QStringLiteral("Held at line %1")
-        .arg(m_pDocument->Store.DroppedLines + FirstLineShown() + 1);
+    const CTextStore& store = m_pDocument->Store;
+    const std::int64_t row = FirstLineShown();
+    const std::int64_t line = row < Rows().RowCount(store)
+        ? Rows().LineOfRow(store, static_cast<std::int32_t>(row))
+        : row;
+    return QStringLiteral("Held at line %1").arg(store.DroppedLines + line + 1);
 }
 
 void CSkimtrailView::NotifyFollowState()
@@ -554,8 +608,10 @@ void CSkimtrailView::SetCaption(const QString& caption)
 
 void CSkimtrailView::OnFadeTimer()
 {
-    if (m_pDocument->Store.TickFade())
+    if (m_pDocument->Store.TickFade()) {
         Repaint();
+        Q_EMIT FadeTicked();
+    }
 }
 
 void CSkimtrailView::OnPollTimer()
@@ -634,7 +690,9 @@ void CSkimtrailView::PaintLog(QPainter& painter)
     Renderer.MeasureGutter(m_pDocument->Store);
     // The area was taken before the bars are laid out: a bar that appears now covers it.
     UpdateScrollBars();
-    m_pDocument->FindTarget = this;
+    if (m_role == Role::Log)
+        m_pDocument->FindTarget = this;
+    Renderer.Rows = m_rows;
     ComputeScrollFields();
     Renderer.StartOverLines = m_pDocument->StartOverLines;
     Renderer.Paint(painter, QRect(0, 0, right, bottom), m_pDocument->Store);
@@ -772,6 +830,20 @@ void CSkimtrailView::ScrollByWheel(const QWheelEvent& event)
 void CSkimtrailView::keyPressEvent(QKeyEvent* event)
 {
     const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_role == Role::Filtered && enter) {
+        const CTextStore& store = m_pDocument->Store;
+        const std::int32_t rowCount = Rows().RowCount(store);
+        const std::int32_t row = m_activeRow >= 0 && m_activeRow < rowCount
+            ? m_activeRow
+            : static_cast<std::int32_t>(FirstLineShown());
+        if (row < rowCount) {
+            m_activeRow = row;
+            Q_EMIT RowActivated(Rows().LineOfRow(store, row));
+        }
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Up:
         ScrollByLines(-1);
@@ -812,15 +884,39 @@ void CSkimtrailView::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+std::int32_t CSkimtrailView::RowAtY(int y)
+{
+    if (Renderer.LineHeight == 0 || y < Renderer.FirstLineY)
+        return -1;
+    if (m_wordWrap)
+        return WrappedRows().LineBelow(m_wrapTop, y / Renderer.LineHeight);
+    const std::int64_t row
+        = Renderer.FirstLine + (std::int64_t { y } - Renderer.FirstLineY) / Renderer.LineHeight;
+    return row < Rows().RowCount(m_pDocument->Store) ? static_cast<std::int32_t>(row) : -1;
+}
+
 void CSkimtrailView::mousePressEvent(QMouseEvent* event)
 {
+    // The rows of a filtered view are lines far apart in the log: a click picks one, and
+    // selecting across them would mean nothing.
+    if (m_role == Role::Filtered) {
+        setFocus(Qt::MouseFocusReason);
+        if (event->button() == Qt::LeftButton) {
+            m_activeRow = RowAtY(event->position().toPoint().y());
+            if (m_activeRow >= 0)
+                Q_EMIT RowActivated(Rows().LineOfRow(m_pDocument->Store, m_activeRow));
+        }
+        QWidget::mousePressEvent(event);
+        return;
+    }
     m_pMouseSelection->Press(*event);
     QWidget::mousePressEvent(event);
 }
 
 void CSkimtrailView::mouseMoveEvent(QMouseEvent* event)
 {
-    m_pMouseSelection->Move(*event);
+    if (m_role == Role::Log)
+        m_pMouseSelection->Move(*event);
     QWidget::mouseMoveEvent(event);
 }
 
@@ -828,13 +924,11 @@ void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     CTextStore& store = m_pDocument->Store;
     if (event->button() == Qt::LeftButton && Renderer.LineHeight != 0) {
-        m_pMouseSelection->DoubleClick();
-        const int y = event->position().toPoint().y();
-        const std::int32_t line = m_wordWrap
-            ? WrappedRows().LineBelow(m_wrapTop, y / Renderer.LineHeight)
-            : Renderer.FirstLine + (y - Renderer.FirstLineY) / Renderer.LineHeight;
-        if (line >= 0 && line < store.LineCount)
-            store.ToggleMarks(line, MARK_TAG);
+        if (m_role == Role::Log)
+            m_pMouseSelection->DoubleClick();
+        const std::int32_t row = RowAtY(event->position().toPoint().y());
+        if (row >= 0)
+            store.ToggleMarks(Rows().LineOfRow(store, row), MARK_TAG);
         Repaint();
         // Qt's own handling would take it for a press again and select anew.
         event->accept();
@@ -845,7 +939,8 @@ void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CSkimtrailView::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_pMouseSelection->Release(*event);
+    if (m_role == Role::Log)
+        m_pMouseSelection->Release(*event);
     if (event->button() == Qt::RightButton)
         ShowContextMenu();
     QWidget::mouseReleaseEvent(event);
@@ -934,7 +1029,7 @@ void CSkimtrailView::FindAgain(bool forward)
 {
     if (m_lastFindText.empty()) {
         m_pDocument->FindTarget = this;
-        m_pDocument->OnFind();
+        m_pDocument->OnCommand(ID_FIND);
         return;
     }
     OnFindRequest(m_lastFindText, FIND_NEXT | (forward ? FIND_FORWARD : FIND_BACKWARD));
@@ -987,7 +1082,8 @@ void CSkimtrailView::GoToLine(std::int64_t number)
             QStringLiteral("Line %1 is no longer held; showing the first line held, %2")
                 .arg(number)
                 .arg(first));
-    SetVertPixels((shown - first) * Renderer.LineHeight);
+    const std::int64_t row = Rows().RowAtOrAfter(store, static_cast<std::int32_t>(shown - first));
+    SetVertPixels(row * Renderer.LineHeight);
     Repaint();
 }
 

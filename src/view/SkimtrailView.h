@@ -12,11 +12,14 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
 
 class CMouseSelection;
+class CMatcher;
+class CRowMap;
 class CSkimtrailDoc;
 class QPainter;
 class QKeyEvent;
@@ -35,8 +38,28 @@ class CSkimtrailView : public QWidget, public CCmdTarget
     Q_OBJECT
 
 public:
-    explicit CSkimtrailView(CSkimtrailDoc* document, QWidget* parent = nullptr);
+    // A log view shows every line, polls the file and ticks the fade. A filtered view shows
+    // the rows of a map (the matching lines) and leaves polling and fading to the log view;
+    // a click or Enter on one of its rows asks for that line (RowActivated).
+    enum class Role
+    {
+        Log,
+        Filtered,
+    };
+
+    explicit CSkimtrailView(
+        CSkimtrailDoc* document, QWidget* parent = nullptr, Role role = Role::Log);
     ~CSkimtrailView() override;
+
+    // The rows the view shows; null: every line. The map must outlive the view.
+    void SetRowMap(const CRowMap* rows);
+    const CRowMap& Rows() const;
+    // The rows of the map changed: lays out again and repaints.
+    void RowsChanged();
+    // Draws every hit of matcher that shows on the match background; null: none.
+    void SetHighlight(std::shared_ptr<const CMatcher> matcher);
+    // Selects length bytes of the store's text from start, brings them into view and repaints.
+    void ShowText(std::int32_t start, std::int32_t length);
 
     CSkimtrailDoc* GetDocument() const { return m_pDocument; }
 
@@ -96,6 +119,10 @@ public:
     CLogRenderer Renderer;
 
 Q_SIGNALS:
+    // A filtered view's row was clicked, or Enter pressed: the line of the store it shows.
+    void RowActivated(std::int32_t line);
+    // The fade moved on and the view repainted: another view of the same store repaints too.
+    void FadeTicked();
     // FollowStateText changed.
     void FollowStateChanged(const QString& text);
     // A line for the status bar's message pane.
@@ -143,7 +170,9 @@ private:
     void SetWrapTop(WrapRow top);
     // Whole rows of text that fit above the horizontal bar.
     std::int64_t VisibleRows() const;
-    std::int64_t FirstLineShown() const;
+    std::int64_t FirstLineShown() const; // the first row shown
+    // The row under y in the last paint, or -1.
+    std::int32_t RowAtY(int y);
     void OnGoToLine();
     // One paint of the whole view: lays the bars out, computes the scroll fields, paints.
     void PaintLog(QPainter& painter);
@@ -160,6 +189,11 @@ private:
     CSkimtrailDoc* m_pDocument;
     // Selection with the mouse; a Qt child of the view.
     CMouseSelection* m_pMouseSelection;
+    Role m_role;
+    const CRowMap* m_rows = nullptr;
+    std::shared_ptr<const CMatcher> m_highlight;
+    // The row last activated in a filtered view, where Enter starts.
+    std::int32_t m_activeRow = -1;
     // How many times the document had started over at the last poll.
     std::size_t m_startOversSeen = 0;
     QBasicTimer m_fadeTimer;
@@ -184,7 +218,7 @@ private:
     WrapRow m_wrapTop;
     WrapRow m_wrapBottom;
     // The store's DroppedLines at the last layout: a held view moves down by what was dropped.
-    std::int64_t m_droppedLinesSeen = 0;
+    std::int64_t m_droppedLinesSeen = 0; // rows of the map dropped, as the map counts them
     // Set while the view moves its bars itself, so that only others' moves are taken up.
     bool m_syncingBars = false;
     QString m_followState;

@@ -1,5 +1,6 @@
 #include "document/SkimtrailDoc.h"
 #include "render/LinePainter.h"
+#include "render/RowMap.h"
 #include "resources/ResourceIds.h"
 #include "textstore/TextStore.h"
 #include "view/SkimtrailView.h"
@@ -30,6 +31,22 @@ QByteArray LongLines(int count, int words = 30)
     }
     return text;
 }
+
+// Every other line of the store, as a filtered pane shows the lines that match.
+class EveryOtherLine final : public CRowMap
+{
+public:
+    std::int32_t RowCount(const CTextStore& store) const override
+    {
+        return (store.LineCount + 1) / 2;
+    }
+    std::int32_t LineOfRow(const CTextStore&, std::int32_t row) const override { return row * 2; }
+    std::int32_t RowAtOrAfter(const CTextStore& store, std::int32_t line) const override
+    {
+        return std::min((line + 1) / 2, RowCount(store));
+    }
+    std::int64_t DroppedRows(const CTextStore&) const override { return 0; }
+};
 
 class WordWrapTest : public ::testing::Test
 {
@@ -321,6 +338,28 @@ TEST_F(WordWrapTest, AFindBringsTheRowOfTheHitIntoView)
     const std::int64_t visible = view.height() / view.Renderer.LineHeight;
     EXPECT_LE(topRow, hitRow);
     EXPECT_LT(hitRow, topRow + visible);
+}
+
+TEST_F(WordWrapTest, AViewOfChosenLinesWrapsThoseLines)
+{
+    CSkimtrailView& view = Open(LongLines(80));
+    const EveryOtherLine map;
+    view.SetRowMap(&map);
+    view.SetWordWrap(true);
+    view.repaint();
+    view.EnsureLineVisible(20);
+    view.repaint();
+    EXPECT_EQ(Top(view), std::make_pair(10, 0));
+    const std::vector<std::int32_t> rows = Rows(view, 20);
+    ASSERT_GE(rows.size(), 2u);
+    Key(view, Qt::Key_Down);
+    EXPECT_EQ(Top(view), std::make_pair(10, rows[1]));
+    // The row after the last of line 20 shows line 22.
+    const int lh = view.Renderer.LineHeight;
+    const int below = static_cast<int>(rows.size()) - 1;
+    QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(200, below * lh + lh / 2));
+    EXPECT_NE(view.GetDocument()->Store.Lines[22].Marks & MARK_TAG, 0u);
+    EXPECT_EQ(view.GetDocument()->Store.CountMarked(MARK_TAG), 1);
 }
 
 } // namespace

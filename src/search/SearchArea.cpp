@@ -50,6 +50,12 @@ CSearchArea::CSearchArea(CSkimtrailDoc* document, CSkimtrailView* logView, QWidg
     connect(m_bar, &CSearchBar::GoToMatch, this, &CSearchArea::OnGoToMatch);
     connect(m_bar, &CSearchBar::HideRequested, this, [this] { ShowBar(false); });
     connect(m_filteredView, &CSkimtrailView::RowActivated, this, &CSearchArea::OnRowActivated);
+    // Word wrap is the window's: the pane wraps as the log does, whichever of them was told.
+    m_filteredView->SetWordWrap(m_logView->IsWordWrap());
+    connect(
+        m_logView, &CSkimtrailView::WordWrapChanged, m_filteredView, &CSkimtrailView::SetWordWrap);
+    connect(
+        m_filteredView, &CSkimtrailView::WordWrapChanged, m_logView, &CSkimtrailView::SetWordWrap);
     // The log view fades the text of both.
     connect(m_logView, &CSkimtrailView::FadeTicked, m_filteredView, [this] {
         if (m_filteredView->isVisible())

@@ -348,6 +348,7 @@ void CSkimtrailView::SetWordWrap(bool wrap)
     }
     UpdateScrollBars();
     Repaint();
+    Q_EMIT WordWrapChanged(wrap);
 }
 
 void CSkimtrailView::SyncBars()

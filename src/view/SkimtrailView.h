@@ -123,6 +123,8 @@ Q_SIGNALS:
     void RowActivated(std::int32_t line);
     // The fade moved on and the view repainted: another view of the same store repaints too.
     void FadeTicked();
+    // Word wrap was turned on or off.
+    void WordWrapChanged(bool wrap);
     // FollowStateText changed.
     void FollowStateChanged(const QString& text);
     // A line for the status bar's message pane.

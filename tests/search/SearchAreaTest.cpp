@@ -318,4 +318,17 @@ TEST_F(SearchAreaTest, WithoutASelectionEnterGoesToTheFirstMatchFromTheTopLineSh
     EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 95);
 }
 
+TEST_F(SearchAreaTest, ThePaneWrapsAsItsLogDoes)
+{
+    Open(Log(0, 50));
+    Search(QStringLiteral("ERROR"));
+    EXPECT_FALSE(Pane()->IsWordWrap());
+    m_log->SetWordWrap(true);
+    Paint();
+    EXPECT_TRUE(Pane()->IsWordWrap());
+    EXPECT_TRUE(Pane()->Renderer.WordWrap);
+    Pane()->SetWordWrap(false);
+    EXPECT_FALSE(m_log->IsWordWrap());
+}
+
 } // namespace

@@ -148,8 +148,16 @@ void CSearchArea::OnGoToMatch(bool forward)
     else if (top > 0 && top < store.LineCount)
         from = store.Lines[top].Offset - (forward ? 1 : 0);
     const SWalkResult result = WalkToMatch(store, *matcher, m_filter->Lines(), from, forward);
-    if (result.Status == MatchStatus::Hit)
-        ShowHit(result.Hit);
+    if (result.Status != MatchStatus::Hit)
+        return;
+    ShowHit(result.Hit);
+    if (result.Wrapped) {
+        Q_EMIT m_logView->StatusMessage(forward
+                ? QStringLiteral("Passed the end of %1; went on from its top")
+                      .arg(m_pDocument->FilePath)
+                : QStringLiteral("Passed the top of %1; went on from its end")
+                      .arg(m_pDocument->FilePath));
+    }
 }
 
 void CSearchArea::OnRowActivated(std::int32_t line)

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -305,7 +306,7 @@ TEST_F(SearchAreaTest, EnterInThePaneShowsTheMatchOfItsActiveLine)
 
 namespace {
 
-TEST_F(SearchAreaTest, WithoutASelectionEnterGoesToTheFirstMatchFromTheTopLineShown)
+TEST_F(SearchAreaTest, WithoutASelectionTheWalkStartsAtTheTopLineShownAndWrapsAround)
 {
     Open(Log(0, 300));
     Search(QStringLiteral("slow"));
@@ -316,6 +317,17 @@ TEST_F(SearchAreaTest, WithoutASelectionEnterGoesToTheFirstMatchFromTheTopLineSh
     EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 100);
     QTest::keyClick(Field(), Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 95);
+
+    // Past the last match it goes on at the first, and the status bar says so.
+    QSignalSpy said(m_log, &CSkimtrailView::StatusMessage);
+    const std::string last(Store().Text + Store().Lines[295].Offset,
+        static_cast<std::size_t>(Store().Lines[295].Length));
+    m_doc.Store.SetSelection(
+        Store().Lines[295].Offset + static_cast<std::int32_t>(last.find("slow")), 3);
+    QTest::keyClick(Field(), Qt::Key_Return);
+    EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 0);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0][0].toString().startsWith(QStringLiteral("Passed the end of ")));
 }
 
 TEST_F(SearchAreaTest, ThePaneWrapsAsItsLogDoes)

@@ -2,8 +2,6 @@
 
 #include "document/FileReading.h"
 #include "document/FirstRead.h"
-#include "find/FindDlg.h"
-#include "resources/ResourceIds.h"
 #include "source/LogSource.h"
 
 #include <QElapsedTimer>
@@ -43,8 +41,6 @@ public:
 CSkimtrailDoc::CSkimtrailDoc(QObject* parent)
     : QObject(parent)
 {
-    AddCommand(
-        ID_FIND, [this] { OnFind(); }, [](CommandState& state) { state.Enabled = true; });
 }
 
 CSkimtrailDoc::~CSkimtrailDoc() = default;
@@ -100,9 +96,38 @@ bool CSkimtrailDoc::Open(const QByteArray& nativePath, const QString& path)
     return true;
 }
 
+class CSkimtrailDoc::CStoreChange
+{
+public:
+    explicit CStoreChange(CSkimtrailDoc& document)
+        : m_document(document)
+        , m_lines(document.Store.LineCount)
+        , m_dropped(document.Store.DroppedLines)
+    {
+        Q_EMIT m_document.StoreChanging();
+    }
+    ~CStoreChange()
+    {
+        const CTextStore& store = m_document.Store;
+        // The line that was last may have grown; the lines dropped moved the rest down.
+        const std::int64_t first = m_lines - 1 - (store.DroppedLines - m_dropped);
+        Q_EMIT m_document.LinesChanged(
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(first, 0, store.LineCount)),
+            store.LineCount);
+    }
+    CStoreChange(const CStoreChange&) = delete;
+    CStoreChange& operator=(const CStoreChange&) = delete;
+
+private:
+    CSkimtrailDoc& m_document;
+    std::int32_t m_lines;
+    std::int64_t m_dropped;
+};
+
 bool CSkimtrailDoc::FinishFirstRead()
 {
     const std::unique_ptr<CFirstRead> read = std::move(m_firstRead);
+    const CStoreChange change(*this);
     if (!read->TakeInto(Store)) {
         OpenError = read->Error;
         return false;
@@ -362,6 +387,8 @@ std::int64_t CSkimtrailDoc::MakeRoom(std::int64_t n)
 
 bool CSkimtrailDoc::AppendPiece(int fd, std::int64_t offset, std::int64_t n)
 {
+    // Making room, reserving and appending may each move the store's text.
+    const CStoreChange change(*this);
     n = MakeRoom(n);
     if (n < 1)
         return false;
@@ -391,11 +418,4 @@ void CSkimtrailDoc::SetTitle(const QString& title)
         return;
     m_title = title;
     Q_EMIT TitleChanged(m_title);
-}
-
-void CSkimtrailDoc::OnFind()
-{
-    dlgFind dialog;
-    dialog.m_hTargetWnd = FindTarget;
-    dialog.exec();
 }

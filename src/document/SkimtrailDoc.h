@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 #include <ctime>
@@ -27,11 +26,17 @@ extern bool g_bReading;
 // Reads only; the file is opened and closed again on every poll. Owns its store and the
 // worker of a first read that runs in the background; FindTarget only points at the view
 // that paints it, and forgets it when the view goes away.
+class QWidget;
+
 class CSkimtrailDoc : public QObject, public CCmdTarget
 {
     Q_OBJECT
 
 public:
+    // The document's commands that open dialogs (Find) are registered by the shell: the
+    // document itself shows nothing.
+    using CCmdTarget::AddCommand;
+
     explicit CSkimtrailDoc(QObject* parent = nullptr);
     ~CSkimtrailDoc() override;
 
@@ -70,9 +75,6 @@ public:
     // Emits TitleChanged only when the title really changes.
     void SetTitle(const QString& title);
 
-    // The Find command: the Find dialog, aimed at FindTarget.
-    void OnFind();
-
     std::int64_t BytesRead = 0;
     QString FilePath;
     CTextStore Store;
@@ -98,6 +100,12 @@ public:
 
 Q_SIGNALS:
     void TitleChanged(const QString& title);
+    // The store is about to change: whoever reads it on another thread stops now. Always
+    // followed by LinesChanged, also when nothing arrived after all.
+    void StoreChanging();
+    // The store changed: lines [first, end) are new or grew. When DroppedLines grew, the
+    // oldest lines went first and the indexes moved down by as many.
+    void LinesChanged(std::int32_t first, std::int32_t end);
     // The file was truncated, rotated or rewritten, and reading started over; message says
     // so, for the status bar.
     void StartedOver(const QString& message);
@@ -110,6 +118,9 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // Tells StoreChanging when made and LinesChanged when it goes, around one change.
+    class CStoreChange;
+
     // Which file BytesRead counts the bytes of: another one at FilePath means the log was
     // rotated, and reading starts over at its beginning.
     struct FileIdentity

@@ -90,6 +90,8 @@ private:
             SetDelay(value);
         else if (TakeValue(m_arguments, index, QStringLiteral("--screenshot"), value))
             SetScreenshot(value);
+        else if (TakeValue(m_arguments, index, QStringLiteral("--search"), value))
+            m_info.SearchPattern = value;
         else
             m_info.ErrorText = QStringLiteral("Unknown option: %1").arg(m_arguments[index]);
     }
@@ -166,6 +168,7 @@ QString CCommandLineInfo::HelpText(const QString& program)
         "  --new-window               start a program of its own, even while one runs\n"
         "  --screenshot=PNG           save a picture of the main window to PNG, then quit\n"
         "  --screenshot-delay=MS      wait MS milliseconds before the picture (default 1000)\n"
+        "  --search=TEXT              open each FILE with its search bar looking for TEXT\n"
         "  --                         every argument after this one is a FILE\n")
         .arg(program);
 }

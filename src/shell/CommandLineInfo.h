@@ -34,5 +34,7 @@ struct CCommandLineInfo
     bool NewWindow = false;
     QString ScreenshotPath;
     int ScreenshotDelay = 1000;
+    // Open the files with the search bar looking for this text; empty: no search.
+    QString SearchPattern;
     QString ErrorText;
 };

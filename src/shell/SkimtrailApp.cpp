@@ -3,6 +3,7 @@
 #include "document/SkimtrailDoc.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "search/SearchArea.h"
 #include "shell/AboutDlg.h"
 #include "shell/ChildFrame.h"
 #include "shell/CommandLineInfo.h"
@@ -43,6 +44,8 @@ bool CSkimtrailApp::InitInstance(const CCommandLineInfo& commandLine)
             if (m_pDocTemplate->OpenNativeFile(commandLine.NativeFiles.value(index)))
                 m_recentFileList.Add(commandLine.Files[index]);
         }
+        if (!commandLine.SearchPattern.isEmpty())
+            SearchEveryLog(commandLine.SearchPattern);
     } else if (commandLine.Kind == CCommandLineInfo::Request::None) {
         RestoreLastSession();
     }
@@ -56,6 +59,14 @@ CSkimtrailDoc* CSkimtrailApp::OpenDocumentFile(const QString& path)
     if (document)
         m_recentFileList.Add(path);
     return document;
+}
+
+void CSkimtrailApp::SearchEveryLog(const QString& pattern)
+{
+    for (QMdiSubWindow* window : m_pMainWnd->MDIClient()->subWindowList()) {
+        if (auto* child = qobject_cast<CChildFrame*>(window))
+            child->GetSearchArea()->StartSearch(pattern);
+    }
 }
 
 void CSkimtrailApp::OpenDocumentFiles(const QStringList& paths)

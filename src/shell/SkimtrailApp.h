@@ -50,6 +50,8 @@ private:
     // status bar rather than in a message box each.
     void RestoreLastSession();
     void SaveSession() const;
+    // Shows the search bar of every log window with pattern searched.
+    void SearchEveryLog(const QString& pattern);
     void RegisterCommands();
     void OnAppAbout();
     void OnFileOpen();

@@ -6,9 +6,12 @@
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
 #include "render/LinePainter.h"
+#include "render/RowMap.h"
 #include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
 #include "settings/ColorNotice.h"
+#include "settings/HighlightDlg.h"
+#include "settings/HighlightStore.h"
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
 #include "settings/StoredColors.h"
@@ -17,6 +20,7 @@
 #include "view/MouseSelection.h"
 #include "view/ScrollRange.h"
 #include "view/SelectionCopy.h"
+#include "view/WrappedRows.h"
 
 #include <QCursor>
 #include <QGridLayout>
@@ -44,6 +48,8 @@ namespace {
 
 constexpr int TIMER_PERIOD_MS = 100;
 constexpr int PAGE_LINES = 5;
+// The value that remembers whether new windows wrap long lines.
+constexpr const char* WORD_WRAP_VALUE = "WordWrap";
 
 // A message box sizes itself to its short text, so narrow that a window manager cuts its
 // title; a spacer across its grid keeps room for the title and the title bar's buttons.
@@ -103,7 +109,7 @@ QScrollBar* MakeScrollBar(Qt::Orientation orientation, const QString& name, QWid
 
 } // namespace
 
-CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
+CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent, Role role)
     : QWidget(parent)
     , VertScrollBar(MakeScrollBar(Qt::Vertical, QStringLiteral("VertScrollBar"), this))
     , HorzScrollBar(MakeScrollBar(Qt::Horizontal, QStringLiteral("HorzScrollBar"), this))
@@ -116,6 +122,7 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
                       m_pDocument->Store, m_pDocument->FilePath, QClipboard::Selection, nullptr);
               } },
           this))
+    , m_role(role)
     , m_clock([] { return std::time(nullptr); })
 {
     // Every paint covers the whole client area, so erasing first would only flicker.
@@ -126,9 +133,18 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     // A click gives the log the keys.
     setFocusPolicy(Qt::StrongFocus);
     ReadColors();
+    m_wordWrap
+        = CSettingsKey::ReadDwordAt(HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, 0) != 0;
+    Renderer.WordWrap = m_wordWrap;
     // The colours are the user's: a Save from any window recolours this one too.
     connect(
         &CColorNotice::Instance(), &CColorNotice::ColorsSaved, this, &CSkimtrailView::LoadColors);
+    // So are the highlight rules: every log paints with the ones saved last.
+    Renderer.Highlights = CHighlightNotice::Instance().Current();
+    connect(&CHighlightNotice::Instance(), &CHighlightNotice::RulesSaved, this, [this] {
+        Renderer.Highlights = CHighlightNotice::Instance().Current();
+        Repaint();
+    });
     RegisterCommands();
 
     const int extent = ScrollBarExtent();
@@ -145,13 +161,55 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     VertScrollBar->installEventFilter(this);
     HorzScrollBar->installEventFilter(this);
 
-    m_fadeTimer.start(TIMER_PERIOD_MS, this);
-    m_pollTimer.start(TIMER_PERIOD_MS, this);
-    connect(m_pDocument, &CSkimtrailDoc::FirstReadDone, this, [this] {
+    // One view of a log polls its file, fades its new text and writes its caption.
+    if (m_role == Role::Log) {
+        m_fadeTimer.start(TIMER_PERIOD_MS, this);
+        m_pollTimer.start(TIMER_PERIOD_MS, this);
+        connect(m_pDocument, &CSkimtrailDoc::FirstReadDone, this, [this] {
+            Repaint();
+            UpdateAgeCaption();
+        });
+        StartCaption();
+    }
+}
+
+void CSkimtrailView::SetRowMap(const CRowMap* rows)
+{
+    m_rows = rows;
+    m_droppedLinesSeen = Rows().DroppedRows(m_pDocument->Store);
+    RowsChanged();
+}
+
+const CRowMap& CSkimtrailView::Rows() const
+{
+    return m_rows != nullptr ? *m_rows : AllLinesMap();
+}
+
+void CSkimtrailView::RowsChanged()
+{
+    m_activeRow = -1;
+    if (isVisible())
         Repaint();
-        UpdateAgeCaption();
-    });
-    StartCaption();
+}
+
+void CSkimtrailView::SetHighlight(std::shared_ptr<const CMatcher> matcher)
+{
+    m_highlight = std::move(matcher);
+    Renderer.Highlight = m_highlight.get();
+    update();
+}
+
+void CSkimtrailView::ShowText(std::int32_t start, std::int32_t length)
+{
+    CTextStore& store = m_pDocument->Store;
+    const LineEntry* entry = store.LineAt(start);
+    if (entry == nullptr)
+        return;
+    store.SetSelection(start, std::max(0, length - 1));
+    const auto line = static_cast<std::int32_t>(entry - store.Lines);
+    EnsureLineVisible(line);
+    EnsureColumnVisible(line, start - entry->Offset);
+    Repaint();
 }
 
 CSkimtrailView::~CSkimtrailView()
@@ -163,16 +221,19 @@ bool CSkimtrailView::UpdateScrollBars()
 {
     if (Renderer.LineHeight == 0)
         return false;
+    if (m_wordWrap)
+        return UpdateWrappedBars();
     const CTextStore& store = m_pDocument->Store;
-    const std::int64_t lineCount = store.LineCount;
+    const std::int64_t lineCount = Rows().RowCount(store);
     const std::int64_t longestLine = store.LongestLine;
     const int extent = ScrollBarExtent();
 
     // A view at the end stays there; a held one keeps showing the same text, also when the
     // store drops its oldest lines from under it.
     const bool atBottom = IsFollowing();
-    const std::int64_t dropped = store.DroppedLines - m_droppedLinesSeen;
-    m_droppedLinesSeen = store.DroppedLines;
+    const std::int64_t droppedRows = Rows().DroppedRows(store);
+    const std::int64_t dropped = droppedRows - m_droppedLinesSeen;
+    m_droppedLinesSeen = droppedRows;
     if (!atBottom && dropped > 0)
         m_vertPixels = std::max<std::int64_t>(0, m_vertPixels - dropped * Renderer.LineHeight);
 
@@ -210,6 +271,86 @@ bool CSkimtrailView::UpdateScrollBars()
     return true;
 }
 
+bool CSkimtrailView::UpdateWrappedBars()
+{
+    const CTextStore& store = m_pDocument->Store;
+    const int extent = ScrollBarExtent();
+    const bool atBottom = IsFollowing();
+    const std::int64_t droppedRows = Rows().DroppedRows(store);
+    const std::int64_t dropped = droppedRows - m_droppedLinesSeen;
+    m_droppedLinesSeen = droppedRows;
+    if (!atBottom && dropped > 0) {
+        const std::int64_t line = m_wrapTop.Line - dropped;
+        m_wrapTop
+            = line >= 0 ? WrapRow { static_cast<std::int32_t>(line), m_wrapTop.Byte } : WrapRow {};
+    }
+
+    // Lines wrap, so nothing is ever wider than the text area.
+    HorzScrollBar->hide();
+    m_horzPixels = 0;
+    const std::int64_t visible = std::max<std::int64_t>(1, height() / Renderer.LineHeight);
+    const bool needed = Rows().RowCount(store) > visible || !WrappedRows().FitsIn(visible);
+    if (!needed) {
+        VertScrollBar->hide();
+        m_wrapTop = {};
+        m_wrapBottom = {};
+        m_vertPixels = 0;
+        m_vertMaxPixels = 0;
+        NotifyFollowState();
+        return true;
+    }
+    VertScrollBar->setGeometry(width() - extent - 1, 0, extent + 1, std::max(0, height() - 1));
+    VertScrollBar->show();
+    // Only the rows near the top and the end are laid out: the bar counts lines, and is at
+    // its maximum only while the view shows the end.
+    const CWrappedRows rows = WrappedRows();
+    m_wrapBottom = rows.Bottom(visible);
+    m_vertMaxPixels = std::int64_t { m_wrapBottom.Line } * Renderer.LineHeight + 1;
+    m_vertRange = ScaleScrollRange(m_vertMaxPixels);
+    VertScale = m_vertRange.Scale;
+    // A resize keeps the top line, on the row that now holds the top row's first byte.
+    SetWrapTop(atBottom ? m_wrapBottom : rows.Snap(m_wrapTop));
+    return true;
+}
+
+CWrappedRows CSkimtrailView::WrappedRows()
+{
+    const int extent = ScrollBarExtent();
+    const int right = VertScrollBar->isHidden() ? width() : width() - extent - 1;
+    return CWrappedRows(Renderer, m_pDocument->Store, Rows(), Renderer.WrapWidth(right));
+}
+
+void CSkimtrailView::SetWrapTop(WrapRow top)
+{
+    m_wrapTop = std::min(top, m_wrapBottom);
+    m_vertPixels = m_wrapTop >= m_wrapBottom
+        ? m_vertMaxPixels
+        : std::int64_t { m_wrapTop.Line } * Renderer.LineHeight;
+    SyncBars();
+    NotifyFollowState();
+}
+
+void CSkimtrailView::SetWordWrap(bool wrap)
+{
+    if (wrap == m_wordWrap)
+        return;
+    const auto top = static_cast<std::int32_t>(FirstLineShown());
+    const bool following = IsFollowing();
+    m_wordWrap = wrap;
+    Renderer.WordWrap = wrap;
+    if (wrap) {
+        m_wrapTop = { top, 0 };
+        m_wrapBottom = following ? m_wrapTop : WrapRow { top + 1, 0 };
+    } else {
+        m_vertPixels = std::int64_t { top } * Renderer.LineHeight;
+        m_vertMaxPixels = following ? m_vertPixels : m_vertPixels + 1;
+        m_horzPixels = 0;
+    }
+    UpdateScrollBars();
+    Repaint();
+    Q_EMIT WordWrapChanged(wrap);
+}
+
 void CSkimtrailView::SyncBars()
 {
     m_syncingBars = true;
@@ -235,15 +376,37 @@ void CSkimtrailView::EnsureLineVisible(std::int32_t line)
 {
     if (VertScrollBar->isHidden() || Renderer.LineHeight == 0)
         return;
+    const std::int64_t row = Rows().RowAtOrAfter(m_pDocument->Store, line);
+    if (m_wordWrap) {
+        const CWrappedRows rows = WrappedRows();
+        const std::int32_t last = rows.LineBelow(m_wrapTop, VisibleRows() - 1);
+        if (row < m_wrapTop.Line || (last >= 0 && row > last))
+            SetWrapTop(rows.Snap({ static_cast<std::int32_t>(row), 0 }));
+        return;
+    }
     const std::int64_t first = m_vertPixels / Renderer.LineHeight;
     const std::int64_t rows = height() / Renderer.LineHeight;
-    if (line < first || line > first + rows)
-        SetVertPixels(std::int64_t { line } * Renderer.LineHeight);
+    if (row < first || row > first + rows)
+        SetVertPixels(row * Renderer.LineHeight);
 }
 
 void CSkimtrailView::EnsureColumnVisible(std::int32_t line, std::int32_t column)
 {
     const CTextStore& store = m_pDocument->Store;
+    if (m_wordWrap) {
+        // The row that holds the column, which in a long line may lie below the line's first.
+        if (VertScrollBar->isHidden() || line < 0 || line >= store.LineCount)
+            return;
+        const std::int32_t entry = Rows().RowAtOrAfter(store, line);
+        if (entry >= Rows().RowCount(store) || Rows().LineOfRow(store, entry) != line)
+            return;
+        const CWrappedRows rows = WrappedRows();
+        const WrapRow target = rows.Snap({ entry, column });
+        const WrapRow last = rows.Move(m_wrapTop, VisibleRows() - 1);
+        if (target < m_wrapTop || last < target)
+            SetWrapTop(target);
+        return;
+    }
     if (HorzScrollBar->isHidden() || Renderer.CharWidth == 0 || line < 0 || line >= store.LineCount)
         return;
     const auto* text
@@ -271,6 +434,14 @@ void CSkimtrailView::SetVertPixels(std::int64_t pixels)
 {
     if (VertScrollBar->isHidden())
         return;
+    if (m_wordWrap) {
+        const std::int64_t line = std::max<std::int64_t>(0, pixels) / Renderer.LineHeight;
+        SetWrapTop(pixels >= m_vertMaxPixels
+                ? m_wrapBottom
+                : WrapRow {
+                    static_cast<std::int32_t>(std::min<std::int64_t>(line, INT32_MAX)), 0 });
+        return;
+    }
     m_vertPixels = std::clamp<std::int64_t>(pixels, 0, m_vertMaxPixels);
     SyncBars();
     NotifyFollowState();
@@ -287,9 +458,15 @@ void CSkimtrailView::SetHorzPixels(std::int64_t pixels)
 void CSkimtrailView::ScrollByLines(std::int64_t delta)
 {
     // No move can be longer than the log, so a wild delta cannot overflow.
-    const std::int64_t lines = std::int64_t { m_pDocument->Store.LineCount } + 1;
+    const std::int64_t lines = std::int64_t { Rows().RowCount(m_pDocument->Store) } + 1;
     delta = std::clamp(delta, -lines, lines);
-    SetVertPixels(m_vertPixels + delta * Renderer.LineHeight);
+    if (m_wordWrap) {
+        // Rows, not lines: a long line is read a row at a time.
+        if (!VertScrollBar->isHidden())
+            SetWrapTop(WrappedRows().Move(m_wrapTop, delta));
+    } else {
+        SetVertPixels(m_vertPixels + delta * Renderer.LineHeight);
+    }
     Repaint();
 }
 
@@ -303,6 +480,8 @@ void CSkimtrailView::ScrollByColumns(std::int64_t delta)
 
 bool CSkimtrailView::IsFollowing() const
 {
+    if (m_wordWrap)
+        return m_wrapTop >= m_wrapBottom;
     return m_vertPixels >= m_vertMaxPixels;
 }
 
@@ -316,6 +495,8 @@ std::int64_t CSkimtrailView::FirstLineShown() const
 {
     if (VertScrollBar->isHidden() || Renderer.LineHeight == 0)
         return 0;
+    if (m_wordWrap)
+        return m_wrapTop.Line;
     return m_vertPixels / Renderer.LineHeight;
 }
 
@@ -323,8 +504,12 @@ QString CSkimtrailView::FollowStateText() const
 {
     if (IsFollowing())
         return QStringLiteral("Following");
-    return QStringLiteral("Held at line %1")
-        .arg(m_pDocument->Store.DroppedLines + FirstLineShown() + 1);
+    const CTextStore& store = m_pDocument->Store;
+    const std::int64_t row = FirstLineShown();
+    const std::int64_t line = row < Rows().RowCount(store)
+        ? Rows().LineOfRow(store, static_cast<std::int32_t>(row))
+        : row;
+    return QStringLiteral("Held at line %1").arg(store.DroppedLines + line + 1);
 }
 
 void CSkimtrailView::NotifyFollowState()
@@ -426,8 +611,10 @@ void CSkimtrailView::SetCaption(const QString& caption)
 
 void CSkimtrailView::OnFadeTimer()
 {
-    if (m_pDocument->Store.TickFade())
+    if (m_pDocument->Store.TickFade()) {
         Repaint();
+        Q_EMIT FadeTicked();
+    }
 }
 
 void CSkimtrailView::OnPollTimer()
@@ -506,7 +693,9 @@ void CSkimtrailView::PaintLog(QPainter& painter)
     Renderer.MeasureGutter(m_pDocument->Store);
     // The area was taken before the bars are laid out: a bar that appears now covers it.
     UpdateScrollBars();
-    m_pDocument->FindTarget = this;
+    if (m_role == Role::Log)
+        m_pDocument->FindTarget = this;
+    Renderer.Rows = m_rows;
     ComputeScrollFields();
     Renderer.StartOverLines = m_pDocument->StartOverLines;
     Renderer.Paint(painter, QRect(0, 0, right, bottom), m_pDocument->Store);
@@ -514,6 +703,15 @@ void CSkimtrailView::PaintLog(QPainter& painter)
 
 void CSkimtrailView::ComputeScrollFields()
 {
+    Renderer.WordWrap = m_wordWrap;
+    if (m_wordWrap) {
+        Renderer.FirstLine = m_wrapTop.Line;
+        Renderer.FirstRowByte = m_wrapTop.Byte;
+        Renderer.FirstLineY = 0;
+        Renderer.FirstColumn = 0;
+        Renderer.FirstColumnX = 0;
+        return;
+    }
     if (!VertScrollBar->isHidden()) {
         const std::int64_t first = m_vertPixels / Renderer.LineHeight;
         Renderer.FirstLine = static_cast<std::int32_t>(first);
@@ -552,6 +750,17 @@ void CSkimtrailView::timerEvent(QTimerEvent* event)
 
 void CSkimtrailView::OnVertScrollAction(int action)
 {
+    // With wrap the steps are rows; the thumb and the ends go through the bar's lines.
+    const std::int64_t rowStep = action == QAbstractSlider::SliderSingleStepAdd ? 1
+        : action == QAbstractSlider::SliderSingleStepSub                        ? -1
+        : action == QAbstractSlider::SliderPageStepAdd                          ? PAGE_LINES
+        : action == QAbstractSlider::SliderPageStepSub                          ? -PAGE_LINES
+                                                                                : 0;
+    if (m_wordWrap && rowStep != 0) {
+        SetWrapTop(WrappedRows().Move(m_wrapTop, rowStep));
+        Repaint();
+        return;
+    }
     // Qt applies its own step after this signal unless the position is set here, so it is.
     if (const auto pixels = RequestedPixels(
             VertScrollBar, action, m_vertPixels, m_vertMaxPixels, Renderer.LineHeight, m_vertRange))
@@ -576,6 +785,10 @@ void CSkimtrailView::OnVertBarValueChanged(int value)
     // Someone else moved the bar: the view goes where the bar now points.
     if (m_syncingBars || VertScrollBar->isHidden())
         return;
+    if (m_wordWrap) {
+        SetVertPixels(PixelsOfBarPosition(value, m_vertMaxPixels, m_vertRange));
+        return;
+    }
     m_vertPixels = PixelsOfBarPosition(value, m_vertMaxPixels, m_vertRange);
     NotifyFollowState();
 }
@@ -605,8 +818,13 @@ void CSkimtrailView::ScrollByWheel(const QWheelEvent& event)
     const bool horizontal = sideways != 0 && !HorzScrollBar->isHidden();
     if (!vertical && !horizontal)
         return;
-    if (vertical)
+    if (vertical && m_wordWrap) {
+        // A notch moves as many rows as its pixels hold, at least one.
+        const std::int64_t rows = -down / Renderer.LineHeight;
+        SetWrapTop(WrappedRows().Move(m_wrapTop, rows != 0 ? rows : (down > 0 ? -1 : 1)));
+    } else if (vertical) {
         SetVertPixels(m_vertPixels - down);
+    }
     if (horizontal)
         SetHorzPixels(m_horzPixels - sideways);
     Repaint();
@@ -615,6 +833,20 @@ void CSkimtrailView::ScrollByWheel(const QWheelEvent& event)
 void CSkimtrailView::keyPressEvent(QKeyEvent* event)
 {
     const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_role == Role::Filtered && enter) {
+        const CTextStore& store = m_pDocument->Store;
+        const std::int32_t rowCount = Rows().RowCount(store);
+        const std::int32_t row = m_activeRow >= 0 && m_activeRow < rowCount
+            ? m_activeRow
+            : static_cast<std::int32_t>(FirstLineShown());
+        if (row < rowCount) {
+            m_activeRow = row;
+            Q_EMIT RowActivated(Rows().LineOfRow(store, row));
+        }
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Up:
         ScrollByLines(-1);
@@ -655,15 +887,39 @@ void CSkimtrailView::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+std::int32_t CSkimtrailView::RowAtY(int y)
+{
+    if (Renderer.LineHeight == 0 || y < Renderer.FirstLineY)
+        return -1;
+    if (m_wordWrap)
+        return WrappedRows().LineBelow(m_wrapTop, y / Renderer.LineHeight);
+    const std::int64_t row
+        = Renderer.FirstLine + (std::int64_t { y } - Renderer.FirstLineY) / Renderer.LineHeight;
+    return row < Rows().RowCount(m_pDocument->Store) ? static_cast<std::int32_t>(row) : -1;
+}
+
 void CSkimtrailView::mousePressEvent(QMouseEvent* event)
 {
+    // The rows of a filtered view are lines far apart in the log: a click picks one, and
+    // selecting across them would mean nothing.
+    if (m_role == Role::Filtered) {
+        setFocus(Qt::MouseFocusReason);
+        if (event->button() == Qt::LeftButton) {
+            m_activeRow = RowAtY(event->position().toPoint().y());
+            if (m_activeRow >= 0)
+                Q_EMIT RowActivated(Rows().LineOfRow(m_pDocument->Store, m_activeRow));
+        }
+        QWidget::mousePressEvent(event);
+        return;
+    }
     m_pMouseSelection->Press(*event);
     QWidget::mousePressEvent(event);
 }
 
 void CSkimtrailView::mouseMoveEvent(QMouseEvent* event)
 {
-    m_pMouseSelection->Move(*event);
+    if (m_role == Role::Log)
+        m_pMouseSelection->Move(*event);
     QWidget::mouseMoveEvent(event);
 }
 
@@ -671,12 +927,11 @@ void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     CTextStore& store = m_pDocument->Store;
     if (event->button() == Qt::LeftButton && Renderer.LineHeight != 0) {
-        m_pMouseSelection->DoubleClick();
-        const int y = event->position().toPoint().y();
-        const std::int32_t line
-            = Renderer.FirstLine + (y - Renderer.FirstLineY) / Renderer.LineHeight;
-        if (line >= 0 && line < store.LineCount)
-            store.ToggleMarks(line, MARK_TAG);
+        if (m_role == Role::Log)
+            m_pMouseSelection->DoubleClick();
+        const std::int32_t row = RowAtY(event->position().toPoint().y());
+        if (row >= 0)
+            store.ToggleMarks(Rows().LineOfRow(store, row), MARK_TAG);
         Repaint();
         // Qt's own handling would take it for a press again and select anew.
         event->accept();
@@ -687,7 +942,8 @@ void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CSkimtrailView::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_pMouseSelection->Release(*event);
+    if (m_role == Role::Log)
+        m_pMouseSelection->Release(*event);
     if (event->button() == Qt::RightButton)
         ShowContextMenu();
     QWidget::mouseReleaseEvent(event);
@@ -731,6 +987,20 @@ void CSkimtrailView::RegisterCommands()
         });
     AddCommand(ID_SETTINGS, [this] { OnSettings(); });
     AddCommand(
+        ID_VIEW_WORD_WRAP,
+        [this] {
+            SetWordWrap(!m_wordWrap);
+            // The last choice is the one new windows start with.
+            CSettingsKey::WriteDwordAt(
+                HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, m_wordWrap ? 1 : 0);
+        },
+        [this](CommandState& state) { state.Checked = m_wordWrap; });
+    AddCommand(ID_HIGHLIGHTING, [] {
+        // Without a parent, as the rules concern every log; a Save reaches every view.
+        dlgHighlighting dialog;
+        dialog.exec();
+    });
+    AddCommand(
         ID_EDIT_COPY, [this] { OnCopy(); },
         [this](CommandState& state) {
             std::int32_t extent = 0;
@@ -762,7 +1032,7 @@ void CSkimtrailView::FindAgain(bool forward)
 {
     if (m_lastFindText.empty()) {
         m_pDocument->FindTarget = this;
-        m_pDocument->OnFind();
+        m_pDocument->OnCommand(ID_FIND);
         return;
     }
     OnFindRequest(m_lastFindText, FIND_NEXT | (forward ? FIND_FORWARD : FIND_BACKWARD));
@@ -815,7 +1085,8 @@ void CSkimtrailView::GoToLine(std::int64_t number)
             QStringLiteral("Line %1 is no longer held; showing the first line held, %2")
                 .arg(number)
                 .arg(first));
-    SetVertPixels((shown - first) * Renderer.LineHeight);
+    const std::int64_t row = Rows().RowAtOrAfter(store, static_cast<std::int32_t>(shown - first));
+    SetVertPixels(row * Renderer.LineHeight);
     Repaint();
 }
 

@@ -1,6 +1,5 @@
 #include "document/SkimtrailDoc.h"
 
-#include "find/FindDlg.h"
 #include "resources/ResourceIds.h"
 
 #include <QApplication>
@@ -715,37 +714,59 @@ TEST(DocumentTitle, ChangesAreAnnouncedOnlyWhenTheTextChanges)
     EXPECT_EQ(doc.GetTitle(), titles[2]);
 }
 
-TEST(DocumentFind, CommandOpensTheDialogAimedAtTheFindTarget)
+TEST(DocumentFind, TheDocumentAloneOpensNoDialog)
+{
+    // Find's dialog belongs to the shell, which registers the command for each document.
+    CSkimtrailDoc doc;
+    EXPECT_FALSE(doc.HandlesCommand(ID_FIND));
+    EXPECT_FALSE(doc.OnCommand(ID_FIND));
+}
+
+} // namespace
+
+namespace {
+
+// What a poll told about the store: each change is announced before and said after.
+struct SeenChange
+{
+    int Changing = 0;
+    std::vector<std::pair<std::int32_t, std::int32_t>> Changed;
+};
+
+TEST_F(DocumentTest, EachChangeOfTheStoreIsAnnouncedAndSaysWhichLinesChanged)
 {
     CSkimtrailDoc doc;
-    QWidget view;
-    doc.FindTarget = &view;
-    CommandState state { false, false };
-    ASSERT_TRUE(doc.OnUpdateCommand(ID_FIND, state));
-    EXPECT_TRUE(state.Enabled);
-
-    QPointer<QWidget> seenTarget;
-    bool seenDialog = false;
-    bool hadParent = true;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<dlgFind*>(widget);
-            if (dialog == nullptr || !dialog->isVisible())
-                continue;
-            seenDialog = true;
-            seenTarget = dialog->m_hTargetWnd;
-            hadParent = dialog->parentWidget() != nullptr;
-            dialog->reject();
-        }
+    doc.MaxLogMiB = 1;
+    Open(doc, "one\ntwo\nthr");
+    SeenChange seen;
+    QObject::connect(&doc, &CSkimtrailDoc::StoreChanging, [&] {
+        EXPECT_EQ(seen.Changing, static_cast<int>(seen.Changed.size())) << "not nested";
+        ++seen.Changing;
     });
-    closer.start(10);
-    EXPECT_TRUE(doc.OnCommand(ID_FIND));
+    QObject::connect(&doc, &CSkimtrailDoc::LinesChanged,
+        [&](std::int32_t first, std::int32_t end) { seen.Changed.emplace_back(first, end); });
 
-    ASSERT_TRUE(seenDialog);
-    EXPECT_EQ(seenTarget.data(), &view);
-    EXPECT_FALSE(hadParent);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Nothing new: nothing said.
+    EXPECT_FALSE(doc.ReadAppended());
+    EXPECT_EQ(seen.Changing, 0);
+
+    // The last line grows and more follow (the empty one after the last break included):
+    // from the line that grew to the end.
+    AppendToLog("ee\nfour\nfive\n");
+    ASSERT_TRUE(doc.ReadAppended());
+    ASSERT_EQ(seen.Changed, (std::vector<std::pair<std::int32_t, std::int32_t>> { { 2, 6 } }));
+
+    // Past the cap the oldest lines go first: the range counts in the indexes after the drop.
+    std::string more;
+    for (int i = 0; i < 60000; ++i)
+        more += "line " + std::to_string(i) + " of the growing log\n";
+    AppendToLog(more);
+    while (doc.ReadAppended()) { }
+    ASSERT_GT(doc.Store.DroppedLines, 0);
+    EXPECT_EQ(seen.Changing, static_cast<int>(seen.Changed.size()));
+    EXPECT_EQ(seen.Changed.back().second, doc.Store.LineCount);
+    EXPECT_GE(seen.Changed.back().first, 0);
+    EXPECT_LT(seen.Changed.back().first, doc.Store.LineCount);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "view/SkimtrailView.h"
 
 #include "document/SkimtrailDoc.h"
+#include "find/FindCommand.h"
 #include "find/FindDlg.h"
 #include "find/FindRequest.h"
 #include "resources/ResourceIds.h"
@@ -70,6 +71,8 @@ protected:
         m_path = m_dir.filePath(QStringLiteral("app.log"));
         WriteFile(content, QIODevice::WriteOnly);
         ASSERT_TRUE(m_doc.OnOpenDocument(m_path));
+        // As the shell does for every document it opens.
+        RegisterFindCommand(m_doc);
         m_view = new CSkimtrailView(&m_doc, &m_host);
         m_host.resize(size);
         m_view->setGeometry(QRect(QPoint(0, 0), size));
@@ -756,6 +759,8 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QString(), false },
             { QStringLiteral("Clear &Tags"), tags },
             { QStringLiteral("Clear &Selection"), selection },
+            { QString(), false },
+            { QStringLiteral("&Highlighting..."), true },
         };
         ASSERT_EQ(items.size(), expected.size());
         for (std::size_t index = 0; index < items.size(); ++index) {

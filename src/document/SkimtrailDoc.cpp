@@ -274,6 +274,8 @@ bool CSkimtrailDoc::TakeFromFeed()
 
 std::int64_t CSkimtrailDoc::AppendBytes(const char* bytes, std::int64_t n)
 {
+    // Making room and appending may each move the store's text.
+    const CStoreChange change(*this);
     n = MakeRoom(n);
     if (n < 1 || !Store.Append(bytes, static_cast<std::int32_t>(n)))
         return 0;

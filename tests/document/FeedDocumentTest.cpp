@@ -110,9 +110,15 @@ TEST(FeedDocumentTest, BytesReadIsWhereTheFileWasReadTo)
     ASSERT_TRUE(doc.OpenFeed(std::move(feed), QStringLiteral("web1:big.log"), SourceKind::Remote));
     EXPECT_EQ(TextOf(doc), "the end\n");
     EXPECT_EQ(doc.BytesRead, 1008);
+    // Whoever reads the store on another thread hears of the change before and after it.
+    QSignalSpy changing(&doc, &CSkimtrailDoc::StoreChanging);
+    QSignalSpy changed(&doc, &CSkimtrailDoc::LinesChanged);
     script->Put("next\n");
     EXPECT_TRUE(doc.ReadAppended());
     EXPECT_EQ(doc.BytesRead, 1013);
+    EXPECT_EQ(changing.count(), 1);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(1).toInt(), doc.Store.LineCount);
 }
 
 TEST(FeedDocumentTest, TheCaptionNoteSaysWhereTheFeedStands)

@@ -2,6 +2,7 @@
 
 #include "document/FileReading.h"
 #include "document/FirstRead.h"
+#include "source/LocalSource.h"
 #include "source/LogSource.h"
 
 #include <QElapsedTimer>
@@ -133,7 +134,7 @@ bool CSkimtrailDoc::FinishFirstRead()
         return false;
     }
     BytesRead = read->FileLength;
-    m_fileRead = FileIdentity { read->Device, read->Inode };
+    m_fileRead = SourceIdentity { read->Device, read->Inode };
     return true;
 }
 
@@ -322,22 +323,24 @@ bool CSkimtrailDoc::ReadAppended()
     if (m_feed)
         return TakeFromFeed();
 
-    const FileDescriptor file = OpenForReading(NativePath);
+    CLocalSource file(NativePath);
     if (!file.IsOpen()) {
-        if (errno == ENOENT)
+        if (file.OpenError() == ENOENT)
             m_fileGone = true;
         return false;
     }
-    struct stat info = {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    SourceStat stat;
+    std::string error;
+    bool lost = false;
+    if (!file.Stat(stat, error, lost))
         return false;
-    return AppendFrom(file.Get(), FileIdentity { info.st_dev, info.st_ino }, info.st_size);
+    return AppendFrom(file, stat);
 }
 
-const char* CSkimtrailDoc::StartOverReason(
-    int fd, const FileIdentity& identity, std::int64_t fileLength) const
+const char* CSkimtrailDoc::StartOverReason(CLogSource& file, const SourceStat& stat) const
 {
-    if (m_fileGone || (m_fileRead && *m_fileRead != identity))
+    const std::int64_t fileLength = stat.Length;
+    if (m_fileGone || (m_fileRead && stat.Identity && *m_fileRead != *stat.Identity))
         return "rotated";
     if (fileLength < BytesRead)
         return "truncated";
@@ -348,7 +351,9 @@ const char* CSkimtrailDoc::StartOverReason(
     if (fileLength == BytesRead || probe < 1)
         return nullptr;
     char bytes[REWRITE_PROBE];
-    if (ReadAt(fd, bytes, probe, BytesRead - probe) != probe)
+    std::string error;
+    bool lost = false;
+    if (file.ReadAt(BytesRead - probe, bytes, probe, error, lost) != probe)
         return nullptr;
     if (std::memcmp(bytes, Store.Text + Store.TextLength - probe, static_cast<std::size_t>(probe))
         != 0)
@@ -356,20 +361,20 @@ const char* CSkimtrailDoc::StartOverReason(
     return nullptr;
 }
 
-bool CSkimtrailDoc::AppendFrom(int fd, const FileIdentity& identity, std::int64_t fileLength)
+bool CSkimtrailDoc::AppendFrom(CLogSource& file, const SourceStat& stat)
 {
     // A log that was truncated, rotated or rewritten is read again from its start, below the
     // old text.
-    if (const char* reason = StartOverReason(fd, identity, fileLength)) {
+    if (const char* reason = StartOverReason(file, stat)) {
         BytesRead = 0;
         m_startOverPending = true;
         Q_EMIT StartedOver(QStringLiteral("%1 was %2; reading it from its start")
                                .arg(FilePath, QLatin1String(reason)));
     }
-    m_fileRead = identity;
+    m_fileRead = stat.Identity;
     m_fileGone = false;
-    const std::int64_t n = std::min(fileLength - BytesRead, MAX_POLL_SLICE);
-    return n >= 1 && AppendPiece(fd, BytesRead, n);
+    const std::int64_t n = std::min(stat.Length - BytesRead, MAX_POLL_SLICE);
+    return n >= 1 && AppendPiece(file, BytesRead, n);
 }
 
 std::int64_t CSkimtrailDoc::MakeRoom(std::int64_t n)
@@ -387,7 +392,7 @@ std::int64_t CSkimtrailDoc::MakeRoom(std::int64_t n)
     return std::min(n, cap - Store.TextLength);
 }
 
-bool CSkimtrailDoc::AppendPiece(int fd, std::int64_t offset, std::int64_t n)
+bool CSkimtrailDoc::AppendPiece(CLogSource& file, std::int64_t offset, std::int64_t n)
 {
     // Making room, reserving and appending may each move the store's text.
     const CStoreChange change(*this);
@@ -398,7 +403,9 @@ bool CSkimtrailDoc::AppendPiece(int fd, std::int64_t offset, std::int64_t n)
     char* room = Store.ReserveAppend(static_cast<std::int32_t>(n));
     if (room == nullptr)
         return false;
-    const std::int64_t got = ReadAt(fd, room, n, offset);
+    std::string error;
+    bool lost = false;
+    const std::int64_t got = file.ReadAt(offset, room, n, error, lost);
     if (got < 1 || !Store.CommitAppend(static_cast<std::int32_t>(got))) {
         Store.CancelAppend();
         return false;

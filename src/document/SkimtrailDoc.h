@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command/CommandTarget.h"
+#include "source/LogSource.h"
 #include "source/SourceNames.h"
 #include "textstore/TextStore.h"
 
@@ -16,7 +17,6 @@
 #include <vector>
 
 class CFirstRead;
-class CSourceFeed;
 struct stat;
 
 // True while a ReadAppended runs in any document, so that a read never starts inside another.
@@ -121,15 +121,6 @@ private:
     // Tells StoreChanging when made and LinesChanged when it goes, around one change.
     class CStoreChange;
 
-    // Which file BytesRead counts the bytes of: another one at FilePath means the log was
-    // rotated, and reading starts over at its beginning.
-    struct FileIdentity
-    {
-        std::uint64_t Device = 0;
-        std::uint64_t Inode = 0;
-        bool operator==(const FileIdentity&) const = default;
-    };
-
     bool Open(const QByteArray& nativePath, const QString& path);
     // Empty when the path names a regular file that can be read, else the sentence saying
     // why not; info gets what the path names.
@@ -137,16 +128,15 @@ private:
         const QByteArray& nativePath, const QString& path, struct stat& info);
     // Takes what the first read brought into the store; false with OpenError set when it failed.
     bool FinishFirstRead();
-    // Reads from the open file fd, which is the file `identity` of `fileLength` bytes.
-    bool AppendFrom(int fd, const FileIdentity& identity, std::int64_t fileLength);
+    // Reads from the file that stat describes.
+    bool AppendFrom(CLogSource& file, const SourceStat& stat);
     // Why reading must start over at the file's beginning, or null when it reads on.
-    const char* StartOverReason(
-        int fd, const FileIdentity& identity, std::int64_t fileLength) const;
+    const char* StartOverReason(CLogSource& file, const SourceStat& stat) const;
     // How many of n bytes can be appended now, after dropping the oldest text when the cap
     // would be passed.
     std::int64_t MakeRoom(std::int64_t n);
-    // Appends up to n bytes read from fd at offset, making room below the cap first.
-    bool AppendPiece(int fd, std::int64_t offset, std::int64_t n);
+    // Appends up to n bytes read from the file at offset, making room below the cap first.
+    bool AppendPiece(CLogSource& file, std::int64_t offset, std::int64_t n);
     // Appends what the feed handed over; true when bytes arrived.
     bool TakeFromFeed();
     // Appends n bytes, making room below the cap first; how many were appended.
@@ -155,8 +145,10 @@ private:
     bool FinishFeedFirstRead();
 
     QString m_title;
-    // Unknown until the first read has opened the file.
-    std::optional<FileIdentity> m_fileRead;
+    // Which file BytesRead counts the bytes of: another one at FilePath means the log was
+    // rotated, and reading starts over at its beginning. Unknown until the first read has
+    // opened the file.
+    std::optional<SourceIdentity> m_fileRead;
     // The file read so far vanished from the path: whatever appears there next is another
     // file, even if it happens to get the same inode number.
     bool m_fileGone = false;

@@ -162,6 +162,8 @@ QString CCommandLineInfo::HelpText(const QString& program)
         "Each FILE opens in a window of its own and is followed as it grows.\n"
         "Without a FILE the logs open when the program last closed open again.\n"
         "While the program runs, a new start hands its FILEs to it.\n"
+        "A FILE may be on another host, read over SFTP: user@host:/path or\n"
+        "sftp://user@host:port/path; - reads standard input; a .gz is read decompressed.\n"
         "\n"
         "  -h, --help                 show this help and quit\n"
         "  -v, --version              show the version and quit\n"

@@ -12,6 +12,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -194,6 +195,8 @@ bool CSshServer::Launch(std::string& why)
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();
+        // A test that dies does not leave its server behind.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         dup2(out, 1);
         dup2(out, 2);

@@ -2,6 +2,7 @@
 // age and the strip measures it, with no limit on its rows and held to a third of the window,
 // against painting the 40 tabs once, which every tick leads to anyway.
 #include "mditabs/TabStrip.h"
+#include "support/OffscreenEnvironment.h"
 #include "support/RatioReporter.h"
 
 #include <QApplication>
@@ -75,8 +76,7 @@ BENCHMARK(TickHeldToAThird)->MinTime(0.5);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const OffscreenEnvironment environment;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -3,6 +3,7 @@
 // per row.
 #include "render/HighlightRules.h"
 #include "render/LogRenderer.h"
+#include "support/OffscreenEnvironment.h"
 #include "support/RatioReporter.h"
 #include "textstore/Matcher.h"
 #include "textstore/TextStore.h"
@@ -249,8 +250,7 @@ BENCHMARK(PaintLongLinesScrolledHighlightedRegex)->Unit(benchmark::kMicrosecond)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const OffscreenEnvironment environment;
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     ShortStore();

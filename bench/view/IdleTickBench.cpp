@@ -1,6 +1,7 @@
 // What an idle log view costs per pair of 100 ms ticks (fade and poll, nothing new, nothing
 // fading), against the bare open, fstat and close of the same file that any poll must make.
 #include "document/SkimtrailDoc.h"
+#include "support/OffscreenEnvironment.h"
 #include "support/RatioReporter.h"
 #include "view/SkimtrailView.h"
 
@@ -60,10 +61,7 @@ BENCHMARK(IdleTicks)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    const OffscreenEnvironment environment;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 

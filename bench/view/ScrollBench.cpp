@@ -2,11 +2,11 @@
 // lines, against the same in a log of 10,000 lines: scrolling must not grow with the log. The
 // same for a row of scrolling with word wrap, and for turning word wrap on and off again.
 #include "document/SkimtrailDoc.h"
+#include "support/OffscreenEnvironment.h"
 #include "support/RatioReporter.h"
 #include "view/SkimtrailView.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -101,10 +101,7 @@ BENCHMARK(BigLogToggleWrap)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    const OffscreenEnvironment environment;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string_view LineText(const CTextStore& store, std::int32_t line)
-{
-    const LineEntry& entry = store.Lines[line];
-    return { store.Text + entry.Offset, static_cast<std::size_t>(entry.Length) };
-}
-
 SWalkResult Found(const CTextStore& store, std::int32_t line, const MatchHit& hit)
 {
     SWalkResult result;
@@ -42,7 +36,7 @@ SWalkResult Forward(const CTextStore& store, const CMatcher& matcher,
         const std::int32_t line = *at;
         if (line >= store.LineCount)
             break;
-        const std::string_view text = LineText(store, line);
+        const std::string_view text = store.LineText(line);
         std::size_t start = 0;
         if (line == fromLine) {
             // Strictly after the hit at from.
@@ -71,7 +65,7 @@ SWalkResult Backward(const CTextStore& store, const CMatcher& matcher,
         const std::int32_t line = *at;
         if (line >= store.LineCount || line < 0)
             continue;
-        const std::string_view text = LineText(store, line);
+        const std::string_view text = store.LineText(line);
         std::size_t last = text.size();
         if (line == fromLine) {
             // Strictly before the hit at from.
@@ -110,7 +104,7 @@ SWalkResult FirstMatchInLine(const CTextStore& store, const CMatcher& matcher, s
     if (line < 0 || line >= store.LineCount)
         return {};
     MatchHit hit {};
-    const MatchStatus status = matcher.Next(LineText(store, line), 0, hit);
+    const MatchStatus status = matcher.Next(store.LineText(line), 0, hit);
     if (status == MatchStatus::Hit)
         return Found(store, line, hit);
     return { status, {}, false };

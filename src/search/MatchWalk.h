@@ -15,6 +15,7 @@ struct SStoreHit
     std::int32_t Length = 0;
 };
 
+// Where a walk ended: a hit, none, or the engine giving up on a line.
 struct SWalkResult
 {
     MatchStatus Status = MatchStatus::NoHit;

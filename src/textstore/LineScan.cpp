@@ -64,17 +64,11 @@ private:
         return store.Lines[1].Offset - end == 1 && store.Text[end] == '\r';
     }
 
-    std::string_view LineText(std::int32_t line) const
-    {
-        const LineEntry& entry = m_store.Lines[line];
-        return { m_store.Text + entry.Offset, static_cast<std::size_t>(entry.Length) };
-    }
-
     // Decides one line alone; false when the engine gave up.
     bool ScanLine(std::int32_t line, PieceResult& out) const
     {
         MatchHit hit {};
-        const MatchStatus status = m_matcher.Next(LineText(line), 0, hit);
+        const MatchStatus status = m_matcher.Next(m_store.LineText(line), 0, hit);
         if (status == MatchStatus::Stopped) {
             out.Status = LineScanStatus::Stopped;
             out.StoppedLine = line;

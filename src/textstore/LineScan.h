@@ -34,6 +34,7 @@ enum class LineScanStatus
     Stopped, // the engine gave up on line StoppedLine; Error says why
 };
 
+// How a caller steers a scan: when to stop, where progress goes, how the work is split.
 struct LineScanControl
 {
     const std::atomic<bool>* Cancel = nullptr; // may be null; read, never written
@@ -44,6 +45,7 @@ struct LineScanControl
     std::size_t PieceBytes = 1 << 20; // text per piece handed to a worker
 };
 
+// What a scan decided, and why it ended.
 struct LineScanResult
 {
     LineScanStatus Status = LineScanStatus::Done;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The mark bit of a tagged line.
 inline constexpr std::uint32_t MARK_TAG = 1;
@@ -97,6 +98,9 @@ public:
     bool SetMarks(std::int32_t line, std::uint32_t bits);
     bool ClearMarks(std::uint32_t bits);
     const LineEntry* LineAt(std::int32_t pos) const; // null: the offset belongs to no line
+    // The text of line (0 <= line < LineCount), terminator excluded; valid until the next
+    // append or drop.
+    std::string_view LineText(std::int32_t line) const;
     bool GetCharAttributes(std::int32_t line, std::int32_t column, bool* selected,
         std::int32_t* countdown) const; // either may be null
     bool TickFade();

@@ -1,8 +1,8 @@
 #include "settings/HighlightStore.h"
 
 #include "settings/SettingsKey.h"
+#include "settings/SettingsStore.h"
 
-#include <QSettings>
 #include <QString>
 
 #include <algorithm>
@@ -14,12 +14,6 @@ namespace {
 constexpr std::uint32_t MAX_RULES = 1000;
 
 constexpr const char* KIND_REGEX = "Regex";
-
-QSettings OpenStore()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"),
-        QStringLiteral("Skimtrail"));
-}
 
 // The store's group of the rules, or of one of them, as nested groups of the key path.
 QString GroupOf(const std::string& keyPath)
@@ -57,7 +51,7 @@ std::vector<HighlightRule> ReadHighlightRules()
     const std::uint32_t count = std::min(
         CSettingsKey::ReadDwordAt(HKEY_CURRENT_USER, RulesPath().c_str(), "Count", 0), MAX_RULES);
     std::vector<HighlightRule> rules;
-    QSettings store = OpenStore();
+    QSettings store = OpenSettingsStore();
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string path = RulePath(i);
         const QString group = GroupOf(path);
@@ -84,7 +78,7 @@ void WriteHighlightRules(const std::vector<HighlightRule>& rules)
 {
     {
         // Rules past the new count must not come back if the count is ever edited up.
-        QSettings store = OpenStore();
+        QSettings store = OpenSettingsStore();
         store.remove(GroupOf(RulesPath()));
         for (std::size_t i = 0; i < rules.size(); ++i) {
             const QString group = GroupOf(RulePath(static_cast<std::uint32_t>(i)));

@@ -1,6 +1,7 @@
 #include "settings/SettingsKey.h"
 
-#include <QSettings>
+#include "settings/SettingsStore.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -14,12 +15,6 @@ namespace {
 // edited into something else, is told apart from a stored number.
 constexpr QLatin1String DWORD_PREFIX("dword:");
 constexpr int DWORD_DIGITS = 8;
-
-QSettings OpenStore()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"),
-        QStringLiteral("Skimtrail"));
-}
 
 // The store's key of a value: the key path as nested groups, then the value name. A name that
 // is empty or holds a separator would land in another group, so it has no key.
@@ -108,7 +103,7 @@ std::uint32_t CSettingsKey::ReadDwordAt(
         return defaultValue;
     // A damaged or unreadable file is no error here: whatever of it cannot be read as one of
     // our values reads as the default.
-    return ParseDword(OpenStore().value(*key)).value_or(defaultValue);
+    return ParseDword(OpenSettingsStore().value(*key)).value_or(defaultValue);
 }
 
 void CSettingsKey::WriteDwordAt(RootKey, const char* keyPath, const char* name, std::uint32_t value)
@@ -118,7 +113,7 @@ void CSettingsKey::WriteDwordAt(RootKey, const char* keyPath, const char* name, 
         return;
     // Writing re-reads the file under a lock and merges this one change into it, so values that
     // other parts or another running copy stored meanwhile survive.
-    QSettings store = OpenStore();
+    QSettings store = OpenSettingsStore();
     store.setValue(*key, FormatDword(value));
     store.sync();
 }

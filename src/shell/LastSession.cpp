@@ -1,15 +1,8 @@
 #include "shell/LastSession.h"
 
-#include <QSettings>
+#include "settings/SettingsStore.h"
 
 namespace {
-
-// The same per-user store that holds the colour settings and the recent files.
-QSettings OpenStore()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"),
-        QStringLiteral("Skimtrail"));
-}
 
 const QString g_section = QStringLiteral("Last Session");
 const QString g_activeName = QStringLiteral("Active");
@@ -26,7 +19,7 @@ constexpr int MAX_FILES = 1000;
 
 CLastSession CLastSession::Read()
 {
-    QSettings store = OpenStore();
+    QSettings store = OpenSettingsStore();
     store.beginGroup(g_section);
     CLastSession session;
     for (int index = 0; index < MAX_FILES; ++index) {
@@ -43,7 +36,7 @@ CLastSession CLastSession::Read()
 
 void CLastSession::Write() const
 {
-    QSettings store = OpenStore();
+    QSettings store = OpenSettingsStore();
     store.remove(g_section);
     store.beginGroup(g_section);
     for (qsizetype index = 0; index < Files.size() && index < MAX_FILES; ++index)

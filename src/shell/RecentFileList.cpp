@@ -1,19 +1,12 @@
 #include "shell/RecentFileList.h"
 
+#include "settings/SettingsStore.h"
 #include "source/SourceNames.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
-
-// The same per-user store that holds the colour settings.
-QSettings OpenStore()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"),
-        QStringLiteral("Skimtrail"));
-}
 
 const QString g_section = QStringLiteral("Recent File List");
 
@@ -38,7 +31,7 @@ QString ShortenedPath(const QString& path)
 
 void CRecentFileList::ReadList()
 {
-    QSettings store = OpenStore();
+    QSettings store = OpenSettingsStore();
     store.beginGroup(g_section);
     m_files.clear();
     for (int index = 0; index < MAX_FILES; ++index) {
@@ -78,7 +71,7 @@ QString CRecentFileList::MenuText(int index) const
 
 void CRecentFileList::WriteList() const
 {
-    QSettings store = OpenStore();
+    QSettings store = OpenSettingsStore();
     store.beginGroup(g_section);
     store.remove(QString());
     for (int index = 0; index < m_files.size(); ++index)

@@ -1,0 +1,7 @@
+#include "settings/SettingsStore.h"
+
+QSettings OpenSettingsStore()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"),
+        QStringLiteral("Skimtrail"));
+}

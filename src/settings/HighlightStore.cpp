@@ -1,7 +1,7 @@
 #include "settings/HighlightStore.h"
 
 #include "settings/SettingsKey.h"
-#include "settings/SettingsStore.h"
+#include "settings/UserSettings.h"
 
 #include <QString>
 
@@ -51,7 +51,7 @@ std::vector<HighlightRule> ReadHighlightRules()
     const std::uint32_t count = std::min(
         CSettingsKey::ReadDwordAt(HKEY_CURRENT_USER, RulesPath().c_str(), "Count", 0), MAX_RULES);
     std::vector<HighlightRule> rules;
-    QSettings store = OpenSettingsStore();
+    QSettings store = OpenUserSettings();
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string path = RulePath(i);
         const QString group = GroupOf(path);
@@ -78,7 +78,7 @@ void WriteHighlightRules(const std::vector<HighlightRule>& rules)
 {
     {
         // Rules past the new count must not come back if the count is ever edited up.
-        QSettings store = OpenSettingsStore();
+        QSettings store = OpenUserSettings();
         store.remove(GroupOf(RulesPath()));
         for (std::size_t i = 0; i < rules.size(); ++i) {
             const QString group = GroupOf(RulePath(static_cast<std::uint32_t>(i)));

@@ -1,6 +1,6 @@
 #include "settings/SettingsKey.h"
 
-#include "settings/SettingsStore.h"
+#include "settings/UserSettings.h"
 
 #include <QString>
 
@@ -103,7 +103,7 @@ std::uint32_t CSettingsKey::ReadDwordAt(
         return defaultValue;
     // A damaged or unreadable file is no error here: whatever of it cannot be read as one of
     // our values reads as the default.
-    return ParseDword(OpenSettingsStore().value(*key)).value_or(defaultValue);
+    return ParseDword(OpenUserSettings().value(*key)).value_or(defaultValue);
 }
 
 void CSettingsKey::WriteDwordAt(RootKey, const char* keyPath, const char* name, std::uint32_t value)
@@ -113,7 +113,7 @@ void CSettingsKey::WriteDwordAt(RootKey, const char* keyPath, const char* name, 
         return;
     // Writing re-reads the file under a lock and merges this one change into it, so values that
     // other parts or another running copy stored meanwhile survive.
-    QSettings store = OpenSettingsStore();
+    QSettings store = OpenUserSettings();
     store.setValue(*key, FormatDword(value));
     store.sync();
 }

@@ -1,6 +1,6 @@
 #include "shell/LastSession.h"
 
-#include "settings/SettingsStore.h"
+#include "settings/UserSettings.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr int MAX_FILES = 1000;
 
 CLastSession CLastSession::Read()
 {
-    QSettings store = OpenSettingsStore();
+    QSettings store = OpenUserSettings();
     store.beginGroup(g_section);
     CLastSession session;
     for (int index = 0; index < MAX_FILES; ++index) {
@@ -36,7 +36,7 @@ CLastSession CLastSession::Read()
 
 void CLastSession::Write() const
 {
-    QSettings store = OpenSettingsStore();
+    QSettings store = OpenUserSettings();
     store.remove(g_section);
     store.beginGroup(g_section);
     for (qsizetype index = 0; index < Files.size() && index < MAX_FILES; ++index)

@@ -1,6 +1,6 @@
 #include "shell/RecentFileList.h"
 
-#include "settings/SettingsStore.h"
+#include "settings/UserSettings.h"
 #include "source/SourceNames.h"
 
 #include <QDir>
@@ -31,7 +31,7 @@ QString ShortenedPath(const QString& path)
 
 void CRecentFileList::ReadList()
 {
-    QSettings store = OpenSettingsStore();
+    QSettings store = OpenUserSettings();
     store.beginGroup(g_section);
     m_files.clear();
     for (int index = 0; index < MAX_FILES; ++index) {
@@ -71,7 +71,7 @@ QString CRecentFileList::MenuText(int index) const
 
 void CRecentFileList::WriteList() const
 {
-    QSettings store = OpenSettingsStore();
+    QSettings store = OpenUserSettings();
     store.beginGroup(g_section);
     store.remove(QString());
     for (int index = 0; index < m_files.size(); ++index)

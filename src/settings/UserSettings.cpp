@@ -1,6 +1,6 @@
-#include "settings/SettingsStore.h"
+#include "settings/UserSettings.h"
 
-QSettings OpenSettingsStore()
+QSettings OpenUserSettings()
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"),
         QStringLiteral("Skimtrail"));

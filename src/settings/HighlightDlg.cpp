@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -52,7 +53,7 @@ dlgHighlighting::dlgHighlighting(QWidget* parent)
     m_renderer.ComputeFadeGradient();
     m_sampleStore.Append(SAMPLE_TEXT.data(), static_cast<std::int32_t>(SAMPLE_TEXT.size()));
     // The sample is settled text, not text that has just arrived.
-    for (int slot = 0; slot < 32; ++slot) {
+    for (int slot = 0; slot < static_cast<int>(std::size(m_sampleStore.FadeSlots)); ++slot) {
         if (m_sampleStore.FadeSlots[slot])
             m_sampleStore.SetFadeCountdown(slot, 0);
     }

@@ -10,23 +10,6 @@ namespace {
 
 constexpr char REPLACEMENT_UTF8[] = "\xEF\xBF\xBD";
 
-// How many leading bytes of text are ASCII, in blocks that the compiler can vectorise.
-std::int32_t AsciiPrefix(const unsigned char* text, std::int32_t length)
-{
-    constexpr std::int32_t block = 32;
-    std::int32_t at = 0;
-    for (; length - at >= block; at += block) {
-        unsigned char high = 0;
-        for (std::int32_t i = 0; i < block; ++i)
-            high |= text[at + i];
-        if ((high & 0x80) != 0)
-            break;
-    }
-    while (at < length && text[at] < 0x80)
-        ++at;
-    return at;
-}
-
 void AppendUtf8(std::string& out, const unsigned char* text, std::int32_t length)
 {
     std::int32_t at = 0;

@@ -116,6 +116,23 @@ std::int32_t PlainAsciiPrefix(const unsigned char* text, std::int32_t length)
     return at;
 }
 
+std::int32_t AsciiPrefix(const unsigned char* text, std::int32_t length)
+{
+    // Whole blocks first, in a loop without early exit that the compiler can vectorise.
+    constexpr std::int32_t block = 32;
+    std::int32_t at = 0;
+    for (; length - at >= block; at += block) {
+        unsigned char high = 0;
+        for (std::int32_t i = 0; i < block; ++i)
+            high |= text[at + i];
+        if ((high & 0x80) != 0)
+            break;
+    }
+    while (at < length && text[at] < 0x80)
+        ++at;
+    return at;
+}
+
 std::int32_t CellsOf(char32_t glyph)
 {
     if (glyph < 0x300)

@@ -31,3 +31,6 @@ std::int32_t CellsOf(char32_t glyph);
 // How many leading bytes of text (at most length) are ASCII other than tab: one byte and one
 // width each. Lets a painter step over long invisible stretches at the speed of a scan.
 std::int32_t PlainAsciiPrefix(const unsigned char* text, std::int32_t length);
+// How many leading bytes of text (at most length) are ASCII, tabs included: bytes that are
+// valid UTF-8 as they stand, so a copy can take them without decoding.
+std::int32_t AsciiPrefix(const unsigned char* text, std::int32_t length);

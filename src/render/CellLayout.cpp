@@ -131,6 +131,37 @@ SCharHit CharAtX(
     return hit;
 }
 
+std::int64_t CWidestLine::Measure(const CTextStore& store, const SCellMetrics& metrics)
+{
+    const std::int64_t end = store.DroppedBytes + store.TextLength;
+    if (!(metrics == m_metrics) || end < m_seenEnd || store.DroppedBytes != m_seenDropped
+        || store.LineCount < m_measuredLines) {
+        m_metrics = metrics;
+        m_measuredLines = 0;
+        m_widest = 0;
+    }
+    m_seenEnd = end;
+    m_seenDropped = store.DroppedBytes;
+    // No byte takes more than a tab's stop spacing or a character's cell, so a line whose
+    // bytes cannot reach past the widest so far needs no walk.
+    std::int64_t mostPerByte = std::max(metrics.CharWidth, metrics.TabSpacing);
+    for (std::int32_t i = 0; i < metrics.TabStopCount; ++i) {
+        const std::int64_t before = i == 0 ? 0 : metrics.TabStops[i - 1];
+        mostPerByte = std::max(mostPerByte, metrics.TabStops[i] - before);
+    }
+    // The line that was last at the end may have grown since.
+    for (std::int32_t line = std::max(0, m_measuredLines - 1); line < store.LineCount; ++line) {
+        const std::int32_t length = VisibleLength(store, line);
+        if (length * mostPerByte <= m_widest)
+            continue;
+        const auto* text
+            = reinterpret_cast<const unsigned char*>(store.Text + store.Lines[line].Offset);
+        m_widest = std::max(m_widest, XOfByte(metrics, text, length, length));
+    }
+    m_measuredLines = store.LineCount;
+    return m_widest;
+}
+
 SCellPos CCellCheckpoints::Before(const CTextStore& store, std::int32_t line, std::int32_t length,
     const SCellMetrics& metrics, std::int64_t x)
 {

@@ -3,6 +3,8 @@
 #include "document/SkimtrailDoc.h"
 #include "find/FindDlg.h"
 #include "find/FindRequest.h"
+#include "render/CellLayout.h"
+#include "render/LinePainter.h"
 #include "resources/ResourceIds.h"
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
@@ -312,6 +314,54 @@ TEST_F(ViewTest, KeysMoveByLinesPagesAndColumnsAndToTheEnds)
         EXPECT_EQ(Renderer().FirstLine, c.Line) << c.Name;
         EXPECT_EQ(Renderer().FirstColumn, c.Column) << c.Name;
         EXPECT_EQ(Vert()->value(), Renderer().FirstLine * Renderer().LineHeight) << c.Name;
+    }
+}
+
+TEST_F(ViewTest, EndScrollsTheWidestLineToItsLastCharacter)
+{
+    // Tabs take more cells than bytes and wide characters fewer: the range follows the cells.
+    const struct
+    {
+        const char* Name;
+        QByteArray Line;
+    } cases[] = {
+        { "plain", QByteArray(120, 'p') + "END" },
+        { "tabs", QByteArray("c\t").repeated(60) + "END" },
+        { "wide characters", QByteArray("\xe6\x97\xa5").repeated(80) + "END" },
+        { "tabs after wide characters", QByteArray("\xe6\x97\xa5\t").repeated(40) + "END" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CSkimtrailDoc document;
+        const QString path = m_dir.filePath(QString::fromLatin1(c.Name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray content = Lines(0, 50) + c.Line + "\n" + Lines(50, 3);
+        ASSERT_EQ(file.write(content), content.size());
+        file.close();
+        ASSERT_TRUE(document.OnOpenDocument(path));
+        CSkimtrailView view(&document);
+        view.resize(400, 300);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.repaint();
+        view.repaint();
+        ASSERT_FALSE(view.HorzScrollBar->isHidden());
+        QTest::keyClick(&view, Qt::Key_End);
+
+        const CLogRenderer& renderer = view.Renderer;
+        const CTextStore& store = document.Store;
+        const LineEntry& wide = store.Lines[50];
+        const auto* text = reinterpret_cast<const unsigned char*>(store.Text + wide.Offset);
+        const std::int64_t lineEnd
+            = XOfByte(CellMetricsOf(renderer), text, wide.Length, wide.Length);
+        const std::int64_t origin
+            = renderer.FirstColumnX - std::int64_t { renderer.CharWidth } * renderer.FirstColumn;
+        const std::int64_t endOnScreen = renderer.GutterWidth + origin + lineEnd;
+        const int right = view.width() - view.style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 1;
+        EXPECT_LE(endOnScreen, right);
+        // No wide empty stretch after it either.
+        EXPECT_GE(endOnScreen, right - 4 * renderer.CharWidth);
     }
 }
 

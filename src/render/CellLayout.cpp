@@ -142,8 +142,9 @@ std::int64_t CWidestLine::Measure(const CTextStore& store, const SCellMetrics& m
     }
     m_seenEnd = end;
     m_seenDropped = store.DroppedBytes;
-    // No byte takes more than a tab's stop spacing or a character's cell, so a line whose
-    // bytes cannot reach past the widest so far needs no walk.
+    // No byte takes more than a tab's stop spacing, and without tabs none more than a cell
+    // (a wide character has more bytes than cells), so a line whose bytes cannot reach past
+    // the widest so far needs no walk.
     std::int64_t mostPerByte = std::max(metrics.CharWidth, metrics.TabSpacing);
     for (std::int32_t i = 0; i < metrics.TabStopCount; ++i) {
         const std::int64_t before = i == 0 ? 0 : metrics.TabStops[i - 1];
@@ -156,6 +157,9 @@ std::int64_t CWidestLine::Measure(const CTextStore& store, const SCellMetrics& m
             continue;
         const auto* text
             = reinterpret_cast<const unsigned char*>(store.Text + store.Lines[line].Offset);
+        if (length * metrics.CharWidth <= m_widest
+            && std::memchr(text, '\t', static_cast<std::size_t>(length)) == nullptr)
+            continue;
         m_widest = std::max(m_widest, XOfByte(metrics, text, length, length));
     }
     m_measuredLines = store.LineCount;

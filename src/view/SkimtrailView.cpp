@@ -296,7 +296,8 @@ void CSkimtrailView::ScrollByLines(std::int64_t delta)
 
 void CSkimtrailView::ScrollByColumns(std::int64_t delta)
 {
-    const std::int64_t columns = std::int64_t { m_pDocument->Store.LongestLine } + 2;
+    // No move can be longer than the range, so a wild delta cannot overflow.
+    const std::int64_t columns = m_horzMaxPixels / std::max(1, Renderer.CharWidth) + 1;
     delta = std::clamp(delta, -columns, columns);
     SetHorzPixels(m_horzPixels + delta * Renderer.CharWidth);
     Repaint();

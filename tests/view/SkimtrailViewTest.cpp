@@ -347,7 +347,12 @@ TEST_F(ViewTest, EndScrollsTheWidestLineToItsLastCharacter)
         view.repaint();
         view.repaint();
         ASSERT_FALSE(view.HorzScrollBar->isHidden());
+        // From the first column, the farthest scroll by columns ends where End does.
+        view.ScrollByColumns(std::numeric_limits<std::int64_t>::max());
+        const int farthest = view.HorzScrollBar->value();
+        QTest::keyClick(&view, Qt::Key_Home);
         QTest::keyClick(&view, Qt::Key_End);
+        EXPECT_EQ(view.HorzScrollBar->value(), farthest);
 
         const CLogRenderer& renderer = view.Renderer;
         const CTextStore& store = document.Store;

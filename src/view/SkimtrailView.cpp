@@ -19,6 +19,8 @@
 #include "view/SelectionCopy.h"
 
 #include <QCursor>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -150,6 +152,12 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     m_fadeTimer.start(TIMER_PERIOD_MS, this);
     m_pollTimer.start(TIMER_PERIOD_MS, this);
     SetCaptionNow();
+    // A log that has not grown for days says so from the start, not "Now".
+    const QDateTime modified = QFileInfo(m_pDocument->FilePath).lastModified();
+    if (modified.isValid() && modified.toSecsSinceEpoch() < LastChange) {
+        LastChange = static_cast<std::time_t>(modified.toSecsSinceEpoch());
+        UpdateAgeCaption();
+    }
 }
 
 CSkimtrailView::~CSkimtrailView()

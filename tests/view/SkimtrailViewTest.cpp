@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QInputDialog>
 #include <QMenu>
@@ -570,6 +571,38 @@ TEST_F(ViewTest, TheCaptionTellsTheAgeOfTheLastGrowth)
     m_view->SetCaptionNow();
     EXPECT_TRUE(m_view->windowTitle().startsWith(now));
     EXPECT_TRUE(m_view->windowTitle().contains(QStringLiteral("stopped reading")));
+}
+
+TEST_F(ViewTest, AtOpenTheAgeCountsFromTheFilesModificationTime)
+{
+    const struct
+    {
+        const char* Name;
+        int ModifiedSecondsAgo;
+        const char* Age;
+    } cases[] = {
+        { "two days old", 172800, ", Last Modified: 1728" },
+        { "modified in the future", -3600, ", Last Modified: Now" },
+        { "just written", 0, ", Last Modified: Now" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = m_dir.filePath(QString::fromLatin1(c.Name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("one\ntwo\n"), 8);
+        // Written out first, or the close would make it new again.
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-c.ModifiedSecondsAgo),
+            QFileDevice::FileModificationTime));
+        file.close();
+        CSkimtrailDoc document;
+        ASSERT_TRUE(document.OnOpenDocument(path));
+        CSkimtrailView view(&document);
+        EXPECT_TRUE(view.windowTitle().startsWith(path + QString::fromLatin1(c.Age)))
+            << view.windowTitle().toStdString();
+        EXPECT_EQ(document.GetTitle(), view.windowTitle());
+    }
 }
 
 TEST_F(ViewTest, DoubleClickTogglesTheTagOfTheRowUnderThePointer)

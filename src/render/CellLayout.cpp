@@ -134,14 +134,25 @@ SCharHit CharAtX(
 std::int64_t CWidestLine::Measure(const CTextStore& store, const SCellMetrics& metrics)
 {
     const std::int64_t end = store.DroppedBytes + store.TextLength;
-    if (!(metrics == m_metrics) || end < m_seenEnd || store.DroppedBytes != m_seenDropped
-        || store.LineCount < m_measuredLines) {
+    if (!(metrics == m_metrics) || end < m_seenEnd || store.DroppedLines < m_seenDroppedLines) {
         m_metrics = metrics;
         m_measuredLines = 0;
         m_widest = 0;
+        m_seenDroppedLines = store.DroppedLines;
     }
     m_seenEnd = end;
-    m_seenDropped = store.DroppedBytes;
+    // Lines dropped from the front shift the ones measured; only when the widest went with
+    // them must the rest be measured again.
+    const std::int64_t dropped = store.DroppedLines - m_seenDroppedLines;
+    m_seenDroppedLines = store.DroppedLines;
+    if (m_widestLine < store.DroppedLines) {
+        m_measuredLines = 0;
+        m_widest = 0;
+    } else {
+        m_measuredLines
+            = static_cast<std::int32_t>(std::max<std::int64_t>(0, m_measuredLines - dropped));
+    }
+    m_measuredLines = std::min(m_measuredLines, store.LineCount);
     // No byte takes more than a tab's stop spacing, and without tabs none more than a cell
     // (a wide character has more bytes than cells), so a line whose bytes cannot reach past
     // the widest so far needs no walk.
@@ -160,7 +171,11 @@ std::int64_t CWidestLine::Measure(const CTextStore& store, const SCellMetrics& m
         if (length * metrics.CharWidth <= m_widest
             && std::memchr(text, '\t', static_cast<std::size_t>(length)) == nullptr)
             continue;
-        m_widest = std::max(m_widest, XOfByte(metrics, text, length, length));
+        const std::int64_t width = XOfByte(metrics, text, length, length);
+        if (width > m_widest) {
+            m_widest = width;
+            m_widestLine = store.DroppedLines + line;
+        }
     }
     m_measuredLines = store.LineCount;
     return m_widest;

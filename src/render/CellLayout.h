@@ -99,7 +99,7 @@ SCharHit CharAtX(
 // The width in pixels of a store's widest line, as its cells lay it out (tabs and wide
 // characters included), kept up to date as the store grows: only new lines and the last one
 // are measured, and only those whose bytes could make them wider than the widest so far.
-// Everything is measured again when the metrics change, the oldest text is dropped or the
+// Everything is measured again when the metrics change, the widest line is dropped or the
 // store's end goes back (the log started over).
 class CWidestLine
 {
@@ -109,9 +109,11 @@ public:
 private:
     SCellMetrics m_metrics;
     std::int64_t m_seenEnd = 0;
-    std::int64_t m_seenDropped = 0;
+    std::int64_t m_seenDroppedLines = 0;
     std::int32_t m_measuredLines = 0;
     std::int64_t m_widest = 0;
+    // The widest line's number counted from the log's first line, dropped ones included.
+    std::int64_t m_widestLine = 0;
 };
 
 // A few known cell positions in each long line, so that a paint of a line scrolled far to the

@@ -266,8 +266,8 @@ std::int64_t WidestByWalk(const CTextStore& store, const SCellMetrics& metrics)
 }
 
 // Kept up to date step by step, the widest line is what a walk over every line finds: while
-// the last line grows with tabs, after a line of wide characters, when the widest line is
-// dropped, and when the log starts over shorter.
+// the last line grows with tabs, after a line of wide characters, when a narrow line and when
+// the widest line is dropped, and when the log starts over shorter.
 TEST(WidestLine, AgreesWithAWalkOverEveryLine)
 {
     const Metrics metrics(kGutter);
@@ -286,6 +286,8 @@ TEST(WidestLine, AgreesWithAWalkOverEveryLine)
         { "wide characters, fewer cells than bytes",
             "\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\n", 0 },
         { "a CR before the LF", "x\ty\r\n", 0 },
+        { "a narrow line dropped after a wider one came", "w\t\t\t\t\t\t\t\t\t\t\t\t\t\tw\nz\n",
+            6 },
         { "the widest dropped", "", 40 },
         { "everything dropped", "", 1000 },
         { "new text after the drop", "new\ttext\n", 0 },

@@ -4,6 +4,7 @@
 #include "shell/MainFrame.h"
 #include "shell/Screenshot.h"
 #include "shell/SkimtrailApp.h"
+#include "source/SourceNames.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -38,17 +39,19 @@ int AnswerOnTerminal(const CCommandLineInfo& commandLine, const QString& program
 // picture, or a request of the older command line runs alone.
 bool SharesTheRunningProgram(const CCommandLineInfo& commandLine)
 {
+    // Standard input belongs to this start: the running program could not read it.
     return !commandLine.NewWindow && commandLine.ScreenshotPath.isEmpty()
+        && !commandLine.Files.contains(QStringLiteral("-"))
         && (commandLine.Kind == CCommandLineInfo::Request::None
             || commandLine.Kind == CCommandLineInfo::Request::Open);
 }
 
 QStringList AbsolutePaths(const QStringList& files)
 {
-    // The running program has a working folder of its own.
+    // The running program has a working folder of its own; another host's file keeps its form.
     QStringList paths;
     for (const QString& file : files)
-        paths.append(QFileInfo(file).absoluteFilePath());
+        paths.append(KeptSourceName(file));
     return paths;
 }
 
@@ -76,7 +79,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("skimtrail"));
     QApplication::setWindowIcon(ApplicationIcon());
-    const CCommandLineInfo commandLine = CCommandLineInfo::Parse(QCoreApplication::arguments());
+    // Qt has taken its own options out of argv; what is left keeps the paths' own bytes.
+    const CCommandLineInfo commandLine = CCommandLineInfo::Parse(argc, argv);
 
     const bool shared = SharesTheRunningProgram(commandLine);
     const QString serverName = CInstanceChannel::DefaultServerName();

@@ -1,10 +1,13 @@
-// Opening a large log, against the plain read() of the same file into memory.
+// Opening a large log, against a counting read of the same page-cached file: read in 1 MiB
+// pieces into one buffer, line feeds counted with memchr. Time and the open's peak resident
+// memory above the idle process, both as ratios measured in the same run.
 #include "document/SkimtrailDoc.h"
 #include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -12,13 +15,14 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::int64_t LOG_BYTES = std::int64_t { 256 } << 20;
 
-// A log of the usual shape: time stamp, level, thread, message of varying length.
+// A log of the usual shape, lines of about 70 bytes: time stamp, level, thread, message.
 std::string MakeLogFile()
 {
     const auto path = std::filesystem::temp_directory_path()
@@ -26,15 +30,14 @@ std::string MakeLogFile()
     std::ofstream out(path, std::ios::binary);
     static const char* const levels[] = { "INFO ", "DEBUG", "WARN ", "ERROR", "TRACE" };
     static const char* const messages[] = { "request served", "cache miss for key",
-        "connection from 10.0.4.17 accepted, negotiating protocol version 3",
-        "retrying upstream call after timeout", "flushed write-ahead log segment to disk" };
+        "connection accepted", "retrying upstream call", "flushed log segment" };
     std::int64_t written = 0;
     char line[256];
     for (std::uint32_t i = 0; written < LOG_BYTES; ++i) {
         const int length = std::snprintf(line, sizeof(line),
-            "2024-05-01T%02u:%02u:%02u.%03uZ %s [worker-%u] %s id=%u took=%ums\n",
-            (i / 3600000) % 24, (i / 60000) % 60, (i / 1000) % 60, i % 1000, levels[i % 5], i % 16,
-            messages[(i * 7) % 5], i * 2654435761U, i % 997);
+            "2024-05-01T%02u:%02u:%02u.%03uZ %s [worker-%u] %s took=%ums\n", (i / 3600000) % 24,
+            (i / 60000) % 60, (i / 1000) % 60, i % 1000, levels[i % 5], i % 16,
+            messages[(i * 7) % 5], i % 997);
         out.write(line, length);
         written += length;
     }
@@ -47,27 +50,37 @@ const std::string& LogPath()
     return path;
 }
 
-void PlainRead(benchmark::State& state)
+constexpr std::size_t PIECE = std::size_t { 1 } << 20;
+
+// The baseline: every byte read once and its line feeds counted; the line count.
+std::int64_t CountLines()
+{
+    const int fd = ::open(LogPath().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const std::unique_ptr<char[]> buffer(new char[PIECE]);
+    std::int64_t lines = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.get(), PIECE);
+        if (got <= 0)
+            break;
+        for (const char* p = buffer.get(); (p = static_cast<const char*>(std::memchr(p, '\n',
+                                                static_cast<std::size_t>(buffer.get() + got - p))))
+             != nullptr;
+             ++p)
+            ++lines;
+    }
+    ::close(fd);
+    return lines;
+}
+
+void CountingRead(benchmark::State& state)
 {
     for (auto _ : state) {
-        const int fd = ::open(LogPath().c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat info
-        {
-        };
-        ::fstat(fd, &info);
-        const auto size = static_cast<std::size_t>(info.st_size);
-        const std::unique_ptr<char[]> buffer(new char[size]);
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t got = ::read(fd, buffer.get() + done, size - done);
-            if (got <= 0)
-                break;
-            done += static_cast<std::size_t>(got);
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(buffer.get());
-        if (done != size)
-            state.SkipWithError("short read");
+        const std::int64_t lines = CountLines();
+        benchmark::DoNotOptimize(lines);
+        if (lines < 1)
+            state.SkipWithError("read failed");
     }
     state.SetBytesProcessed(state.iterations() * LOG_BYTES);
 }
@@ -77,6 +90,7 @@ void OpenDocument(benchmark::State& state)
     const QString path = QString::fromStdString(LogPath());
     for (auto _ : state) {
         CSkimtrailDoc doc;
+        doc.BackgroundAfterMs = 60000;
         if (!doc.OnOpenDocument(path) || doc.BytesRead < LOG_BYTES)
             state.SkipWithError("open failed");
         benchmark::DoNotOptimize(doc.Store.Text);
@@ -84,8 +98,66 @@ void OpenDocument(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * LOG_BYTES);
 }
 
-BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(CountingRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(OpenDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A value of /proc/self/status in KiB ("VmRSS", "VmHWM"), or -1.
+std::int64_t StatusKiB(const char* field)
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return -1;
+    char line[256];
+    std::int64_t value = -1;
+    const std::size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof(line), status) != nullptr) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':')
+            value = std::strtoll(line + length + 1, nullptr, 10);
+    }
+    std::fclose(status);
+    return value;
+}
+
+// In a child process of its own, so that nothing of the benchmarks before counts: the peak
+// resident memory of one open above the idle process, against file + 16 bytes per line.
+void PrintPeakMemory()
+{
+    const std::int64_t lines = CountLines();
+    int channel[2];
+    if (lines < 1 || ::pipe(channel) != 0)
+        return;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::int64_t figures[2] = { -1, -1 };
+        // Resets the peak to what is resident now.
+        if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", clear);
+            std::fclose(clear);
+        }
+        figures[0] = StatusKiB("VmRSS");
+        {
+            CSkimtrailDoc doc;
+            doc.BackgroundAfterMs = 60000;
+            if (doc.OnOpenDocument(QString::fromStdString(LogPath())))
+                figures[1] = StatusKiB("VmHWM");
+        }
+        const ssize_t written = ::write(channel[1], figures, sizeof(figures));
+        ::_exit(written == sizeof(figures) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::int64_t figures[2] = { -1, -1 };
+    const ssize_t got = ::read(channel[0], figures, sizeof(figures));
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    if (got != sizeof(figures) || figures[0] < 0 || figures[1] < 0)
+        return;
+    const double above = static_cast<double>(figures[1] - figures[0]) * 1024.0;
+    const double ideal = static_cast<double>(LOG_BYTES) + 16.0 * static_cast<double>(lines);
+    std::printf("peak resident memory of the open above idle: %.1f MiB / (file + 16 bytes per "
+                "line = %.1f MiB) = %.2f\n",
+        above / (1 << 20), ideal / (1 << 20), above / ideal);
+}
 
 } // namespace
 
@@ -95,7 +167,9 @@ int main(int argc, char** argv)
     LogPath();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("opening a 256 MiB log against a plain read", "OpenDocument", "PlainRead");
+    reporter.PrintRatio(
+        "opening a 256 MiB log against a counting read", "OpenDocument", "CountingRead");
+    PrintPeakMemory();
     std::filesystem::remove(LogPath());
     benchmark::Shutdown();
     return 0;

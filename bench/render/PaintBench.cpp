@@ -1,8 +1,10 @@
 // A full-HD frame of the painter: short lines against very long ones (a paint must cost what
 // the visible cells cost), and against the plainest drawing of the same text, one drawText
 // per row.
+#include "render/HighlightRules.h"
 #include "render/LogRenderer.h"
 #include "support/RatioReporter.h"
+#include "textstore/Matcher.h"
 #include "textstore/TextStore.h"
 
 #include <QGuiApplication>
@@ -80,11 +82,13 @@ const CTextStore& LongMixedStore()
     return *store;
 }
 
-void PaintFrames(benchmark::State& state, const CTextStore& store, std::int32_t firstColumn)
+void PaintFrames(benchmark::State& state, const CTextStore& store, std::int32_t firstColumn,
+    const CMatcher* highlight = nullptr)
 {
     CLogRenderer renderer;
     renderer.ComputeFadeGradient();
     renderer.FirstColumn = firstColumn;
+    renderer.Highlight = highlight;
     QImage frame(FRAME_WIDTH, FRAME_HEIGHT, QImage::Format_RGB32);
     QPainter painter(&frame);
     for (auto _ : state) {
@@ -113,6 +117,89 @@ void PaintShortMixedLines(benchmark::State& state)
 void PaintLongMixedLinesScrolled(benchmark::State& state)
 {
     PaintFrames(state, LongMixedStore(), static_cast<std::int32_t>(LONG_LINE / 2));
+}
+
+// Frames with word wrap, the top row halfway into the first line; cold frames forget the rows
+// of every line first, as the first frame after wrap is turned on or the width changes.
+void PaintWrapped(
+    benchmark::State& state, const CTextStore& store, std::int32_t firstRowByte, bool cold)
+{
+    CLogRenderer renderer;
+    renderer.ComputeFadeGradient();
+    renderer.WordWrap = true;
+    renderer.FirstRowByte = firstRowByte;
+    QImage frame(FRAME_WIDTH, FRAME_HEIGHT, QImage::Format_RGB32);
+    QPainter painter(&frame);
+    for (auto _ : state) {
+        if (cold)
+            renderer.Wrap.Clear();
+        renderer.Paint(painter, frame.rect(), store);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
+void PaintWrappedShortLines(benchmark::State& state)
+{
+    PaintWrapped(state, ShortStore(), 0, false);
+}
+void PaintWrappedLongLines(benchmark::State& state)
+{
+    PaintWrapped(state, LongStore(), static_cast<std::int32_t>(LONG_LINE / 2), false);
+}
+void PaintWrappedShortLinesCold(benchmark::State& state)
+{
+    PaintWrapped(state, ShortStore(), 0, true);
+}
+void PaintWrappedLongLinesCold(benchmark::State& state)
+{
+    PaintWrapped(state, LongStore(), static_cast<std::int32_t>(LONG_LINE / 2), true);
+}
+
+// A frame under three highlight rules (a whole-line literal, a matches-only literal and a
+// regex), their colouring kept from the frame before as a view repaints.
+void PaintWithRules(benchmark::State& state, const CTextStore& store)
+{
+    CLogRenderer renderer;
+    renderer.ComputeFadeGradient();
+    renderer.Highlights = std::make_shared<const CHighlightRules>(std::vector<HighlightRule> {
+        { "worker-3]", false, false, 0x000000, 0x99FFFF, true, true },
+        { "served", false, true, 0x000000, 0xCCFFCC, false, true },
+        { "id=[0-9]+7 ", true, false, 0xFFFFFF, 0x0000CC, false, true },
+    });
+    QImage frame(FRAME_WIDTH, FRAME_HEIGHT, QImage::Format_RGB32);
+    QPainter painter(&frame);
+    for (auto _ : state) {
+        renderer.Paint(painter, frame.rect(), store);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
+void PaintShortLinesWithRules(benchmark::State& state)
+{
+    PaintWithRules(state, ShortStore());
+}
+
+// The search bar's highlight: a literal with many hits a row, and a regular expression.
+const CMatcher& Pattern(const std::string& pattern, PatternKind kind)
+{
+    static std::map<std::string, std::unique_ptr<CMatcher>> made;
+    std::unique_ptr<CMatcher>& matcher = made[pattern];
+    if (!matcher)
+        matcher = MakeMatcher(pattern, kind, true).Matcher;
+    return *matcher;
+}
+void PaintShortLinesHighlightedLiteral(benchmark::State& state)
+{
+    PaintFrames(state, ShortStore(), 0, &Pattern("served", PatternKind::Literal));
+}
+void PaintShortLinesHighlightedRegex(benchmark::State& state)
+{
+    PaintFrames(state, ShortStore(), 0, &Pattern("id=[0-9]+ took", PatternKind::Regex));
+}
+void PaintLongLinesScrolledHighlightedRegex(benchmark::State& state)
+{
+    PaintFrames(state, LongStore(), static_cast<std::int32_t>(LONG_LINE / 2),
+        &Pattern("id=[0-9]+ took", PatternKind::Regex));
 }
 
 // The baseline: the same rows of the short store, each drawn with one drawText into an
@@ -147,8 +234,16 @@ BENCHMARK(DrawTextPerRow)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PaintShortLines)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PaintLongLines)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PaintLongLinesScrolled)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintWrappedShortLines)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintWrappedLongLines)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintWrappedShortLinesCold)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintWrappedLongLinesCold)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintShortLinesWithRules)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PaintShortMixedLines)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PaintLongMixedLinesScrolled)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintShortLinesHighlightedLiteral)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintShortLinesHighlightedRegex)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintLongLinesScrolledHighlightedRegex)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace
 
@@ -169,8 +264,22 @@ int main(int argc, char** argv)
         "200 KB lines scrolled to their middle", "PaintLongLinesScrolled", "PaintShortLines");
     reporter.PrintRatio("mixed 200 KB lines scrolled to their middle over mixed 200-byte lines",
         "PaintLongMixedLinesScrolled", "PaintShortMixedLines");
+    reporter.PrintRatio("wrapped 200 KB lines over wrapped 200-byte lines", "PaintWrappedLongLines",
+        "PaintWrappedShortLines");
+    reporter.PrintRatio(
+        "wrapped 200-byte lines over unwrapped", "PaintWrappedShortLines", "PaintShortLines");
+    reporter.PrintRatio("first wrapped frame of 200 KB lines over that of 200-byte lines",
+        "PaintWrappedLongLinesCold", "PaintWrappedShortLinesCold");
+    reporter.PrintRatio("200-byte lines under three rules over none", "PaintShortLinesWithRules",
+        "PaintShortLines");
     reporter.PrintRatio(
         "full frame over one drawText per row", "PaintShortLines", "DrawTextPerRow");
+    reporter.PrintRatio(
+        "highlighted literal over plain", "PaintShortLinesHighlightedLiteral", "PaintShortLines");
+    reporter.PrintRatio(
+        "highlighted regex over plain", "PaintShortLinesHighlightedRegex", "PaintShortLines");
+    reporter.PrintRatio("200 KB lines scrolled, highlighted regex over plain",
+        "PaintLongLinesScrolledHighlightedRegex", "PaintLongLinesScrolled");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 // What one line of scrolling costs (the step and the repaint it makes) in a log of 3.9 M
-// lines, against the same in a log of 10,000 lines: scrolling must not grow with the log.
+// lines, against the same in a log of 10,000 lines: scrolling must not grow with the log. The
+// same for a row of scrolling with word wrap, and for turning word wrap on and off again.
 #include "document/SkimtrailDoc.h"
 #include "support/RatioReporter.h"
 #include "view/SkimtrailView.h"
@@ -23,7 +24,14 @@ void FillStore(CTextStore& store, int lines)
     store.Append(text.data(), static_cast<std::int32_t>(text.size()));
 }
 
-void ScrollOneLine(benchmark::State& state, int lines)
+enum class Work
+{
+    ScrollLine,
+    ScrollWrappedRow,
+    ToggleWrap,
+};
+
+void Measure(benchmark::State& state, int lines, Work work)
 {
     CSkimtrailDoc doc;
     FillStore(doc.Store, lines);
@@ -43,8 +51,15 @@ void ScrollOneLine(benchmark::State& state, int lines)
     view.GoToLine(lines / 2);
     for (int tick = 0; tick < 100; ++tick)
         view.OnFadeTimer();
+    view.SetWordWrap(work == Work::ScrollWrappedRow);
     std::int64_t step = 1;
     for (auto _ : state) {
+        if (work == Work::ToggleWrap) {
+            // Each change lays out and repaints the view.
+            view.SetWordWrap(true);
+            view.SetWordWrap(false);
+            continue;
+        }
         view.ScrollByLines(step);
         step = -step;
     }
@@ -52,16 +67,35 @@ void ScrollOneLine(benchmark::State& state, int lines)
 
 void SmallLog(benchmark::State& state)
 {
-    ScrollOneLine(state, 10'000);
+    Measure(state, 10'000, Work::ScrollLine);
 }
-
 void BigLog(benchmark::State& state)
 {
-    ScrollOneLine(state, 3'900'000);
+    Measure(state, 3'900'000, Work::ScrollLine);
+}
+void SmallLogWrapped(benchmark::State& state)
+{
+    Measure(state, 10'000, Work::ScrollWrappedRow);
+}
+void BigLogWrapped(benchmark::State& state)
+{
+    Measure(state, 3'900'000, Work::ScrollWrappedRow);
+}
+void SmallLogToggleWrap(benchmark::State& state)
+{
+    Measure(state, 10'000, Work::ToggleWrap);
+}
+void BigLogToggleWrap(benchmark::State& state)
+{
+    Measure(state, 3'900'000, Work::ToggleWrap);
 }
 
 BENCHMARK(SmallLog)->MinTime(1.0);
 BENCHMARK(BigLog)->MinTime(1.0);
+BENCHMARK(SmallLogWrapped)->MinTime(1.0);
+BENCHMARK(BigLogWrapped)->MinTime(1.0);
+BENCHMARK(SmallLogToggleWrap)->MinTime(1.0);
+BENCHMARK(BigLogToggleWrap)->MinTime(1.0);
 
 } // namespace
 
@@ -77,6 +111,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio(
         "one line of scrolling in 3.9 M lines against 10,000 lines", "BigLog", "SmallLog");
+    reporter.PrintRatio("one wrapped row of scrolling in 3.9 M lines against 10,000 lines",
+        "BigLogWrapped", "SmallLogWrapped");
+    reporter.PrintRatio("word wrap on and off in 3.9 M lines against 10,000 lines",
+        "BigLogToggleWrap", "SmallLogToggleWrap");
+    reporter.PrintRatio("word wrap on and off against one line of scrolling, in 3.9 M lines",
+        "BigLogToggleWrap", "BigLog");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,22 +1,31 @@
 #include "document/SkimtrailDoc.h"
 
-#include "find/FindDlg.h"
-#include "resources/ResourceIds.h"
+#include "document/FileReading.h"
+#include "document/FirstRead.h"
+#include "source/LocalSource.h"
+#include "source/LogSource.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimerEvent>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <new>
-#include <sys/mman.h>
+#include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 bool g_bReading = false;
 
 namespace {
+
+// The most one poll reads: a fast writer is followed in slices that each take a few
+// milliseconds, so that the window never freezes behind it.
+constexpr std::int64_t MAX_POLL_SLICE = std::int64_t { 16 } << 20;
+// How many of the last bytes read are compared with the file to tell a rewrite.
+constexpr std::int64_t REWRITE_PROBE = 16;
 
 // Holds g_bReading for the life of one read, so that every way out clears it.
 class ReadingGuard
@@ -28,140 +37,278 @@ public:
     ReadingGuard& operator=(const ReadingGuard&) = delete;
 };
 
-// A file descriptor, closed when it goes out of scope.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    bool IsOpen() const { return m_fd >= 0; }
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-// The buffer of one poll, left uninitialised. A whole log is read into it when it is opened,
-// so a large one asks for huge pages: faulting in 4 KiB pages one by one costs more than the
-// read itself.
-class ReadBuffer
-{
-public:
-    explicit ReadBuffer(std::size_t size)
-        : m_mappedSize(size < HUGE_PAGE ? 0 : (size + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE)
-    {
-        if (m_mappedSize == 0) {
-            m_data = new (std::nothrow) char[size];
-            return;
-        }
-        void* block = ::mmap(
-            nullptr, m_mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block == MAP_FAILED)
-            return;
-        ::madvise(block, m_mappedSize, MADV_HUGEPAGE);
-        m_data = static_cast<char*>(block);
-    }
-    ~ReadBuffer()
-    {
-        if (m_mappedSize == 0)
-            delete[] m_data;
-        else if (m_data != nullptr)
-            ::munmap(m_data, m_mappedSize);
-    }
-    ReadBuffer(const ReadBuffer&) = delete;
-    ReadBuffer& operator=(const ReadBuffer&) = delete;
-
-    // Null when the memory could not be had.
-    char* Data() const { return m_data; }
-
-private:
-    static constexpr std::size_t HUGE_PAGE = std::size_t { 2 } << 20;
-
-    std::size_t m_mappedSize;
-    char* m_data = nullptr;
-};
-
-// Whatever sits at the path (a FIFO, a device), opening it must neither block nor make it
-// our controlling terminal.
-FileDescriptor OpenForReading(const QString& path)
-{
-    return FileDescriptor(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-}
-
-// Reads up to n bytes from offset on; the count delivered (fewer when the file ends first), or
-// -1 on an error. An interrupted read is simply resumed.
-std::int64_t ReadAt(int fd, char* buffer, std::int64_t n, std::int64_t offset)
-{
-    std::int64_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(fd, buffer + done, static_cast<std::size_t>(n - done),
-            static_cast<off_t>(offset + done));
-        if (got > 0)
-            done += got;
-        else if (got == 0)
-            break;
-        else if (errno != EINTR)
-            return -1;
-    }
-    return done;
-}
-
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 } // namespace
 
 CSkimtrailDoc::CSkimtrailDoc(QObject* parent)
     : QObject(parent)
 {
-    AddCommand(
-        ID_FIND, [this] { OnFind(); }, [](CommandState& state) { state.Enabled = true; });
 }
+
+CSkimtrailDoc::~CSkimtrailDoc() = default;
 
 bool CSkimtrailDoc::OnOpenDocument(const QString& path)
 {
-    OpenError = CheckReadable(path);
+    return Open(QFile::encodeName(path), path);
+}
+
+bool CSkimtrailDoc::OnOpenNativePath(const QByteArray& nativePath)
+{
+    return Open(nativePath, QFile::decodeName(nativePath));
+}
+
+bool CSkimtrailDoc::Open(const QByteArray& nativePath, const QString& path)
+{
+    CancelReading();
+    m_feed.reset();
+    m_kind = SourceKind::LocalFile;
+    struct stat info = {};
+    OpenError = CheckReadable(nativePath, path, info);
     if (!OpenError.isEmpty())
         return false;
     FilePath = path;
+    NativePath = nativePath;
     BytesRead = 0;
+    ModifiedAtOpen = info.st_mtim.tv_sec;
     m_fileRead.reset();
     m_fileGone = false;
-    ReadAppended();
+    m_startOverPending = false;
+
+    // The worker's end is announced through the event queue: the document takes the text on
+    // its own thread, and a document closed meanwhile never hears of it.
+    m_firstRead = std::make_unique<CFirstRead>(NativePath, FilePath, CapBytes(), [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_firstRead && m_firstRead->Finished()) {
+                    const bool succeeded = FinishFirstRead();
+                    Q_EMIT FirstReadDone(succeeded);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    if (m_firstRead->WaitFor(BackgroundAfterMs) && !FinishFirstRead()) {
+        FilePath.clear();
+        NativePath.clear();
+        return false;
+    }
     // The title a freshly opened document has until its view writes the caption. The shell
     // adds the path to the recent-file list once this returns true.
     SetTitle(QFileInfo(path).fileName());
     return true;
 }
 
-QString CSkimtrailDoc::CheckReadable(const QString& path)
+class CSkimtrailDoc::CStoreChange
+{
+public:
+    explicit CStoreChange(CSkimtrailDoc& document)
+        : m_document(document)
+        , m_lines(document.Store.LineCount)
+        , m_dropped(document.Store.DroppedLines)
+    {
+        Q_EMIT m_document.StoreChanging();
+    }
+    ~CStoreChange()
+    {
+        const CTextStore& store = m_document.Store;
+        // The line that was last may have grown; the lines dropped moved the rest down.
+        const std::int64_t first = m_lines - 1 - (store.DroppedLines - m_dropped);
+        Q_EMIT m_document.LinesChanged(
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(first, 0, store.LineCount)),
+            store.LineCount);
+    }
+    CStoreChange(const CStoreChange&) = delete;
+    CStoreChange& operator=(const CStoreChange&) = delete;
+
+private:
+    CSkimtrailDoc& m_document;
+    std::int32_t m_lines;
+    std::int64_t m_dropped;
+};
+
+bool CSkimtrailDoc::FinishFirstRead()
+{
+    const std::unique_ptr<CFirstRead> read = std::move(m_firstRead);
+    const CStoreChange change(*this);
+    if (!read->TakeInto(Store)) {
+        OpenError = read->Error;
+        return false;
+    }
+    BytesRead = read->FileLength;
+    m_fileRead = SourceIdentity { read->Device, read->Inode };
+    return true;
+}
+
+int CSkimtrailDoc::ReadPercent() const
+{
+    if (m_feedFirstRead)
+        return std::max(m_feed->Percent(), 0);
+    return m_firstRead ? m_firstRead->Percent() : 100;
+}
+
+void CSkimtrailDoc::CancelReading()
+{
+    m_firstRead.reset();
+    if (m_feedFirstRead) {
+        m_feedTimer.stop();
+        m_feedFirstRead = false;
+        m_feed.reset();
+    }
+}
+
+bool CSkimtrailDoc::OpenFeed(
+    std::unique_ptr<CSourceFeed> feed, const QString& shownName, SourceKind kind)
+{
+    CancelReading();
+    m_feed = std::move(feed);
+    m_kind = kind;
+    FilePath = shownName;
+    NativePath.clear();
+    BytesRead = 0;
+    m_startOverPending = false;
+    m_incompleteTold = false;
+    m_feedFirstRead = true;
+    // As for a file: a quick first read opens with its text, a slow one goes on behind a
+    // progress bar. The worker may be waiting for a question to the user, which this thread
+    // asks, so the wait is short and never longer.
+    QElapsedTimer waited;
+    waited.start();
+    while (m_feed->State() == FeedState::Connecting && waited.elapsed() < BackgroundAfterMs)
+        QThread::msleep(5);
+    if (m_feed->State() != FeedState::Connecting && !FinishFeedFirstRead()) {
+        m_feed.reset();
+        FilePath.clear();
+        return false;
+    }
+    if (m_feedFirstRead) {
+        constexpr int FEED_CHECK_MS = 50;
+        m_feedTimer.start(FEED_CHECK_MS, this);
+    }
+    SetTitle(shownName);
+    return true;
+}
+
+bool CSkimtrailDoc::FinishFeedFirstRead()
+{
+    m_feedTimer.stop();
+    m_feedFirstRead = false;
+    TakeFromFeed();
+    if (m_feed->State() == FeedState::Failed) {
+        OpenError = QString::fromStdString(m_feed->Error());
+        return false;
+    }
+    return true;
+}
+
+void CSkimtrailDoc::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_feedTimer.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    // What arrived is taken at once, so that a long first read never piles up in the feed;
+    // the log shows it when the first read is over.
+    TakeFromFeed();
+    if (m_feed->State() == FeedState::Connecting)
+        return;
+    Q_EMIT FirstReadDone(FinishFeedFirstRead());
+}
+
+bool CSkimtrailDoc::IsFileGone() const
+{
+    return m_feed ? m_feed->Gone() : m_fileGone;
+}
+
+QString CSkimtrailDoc::SourceNote() const
+{
+    if (!m_feed || m_feedFirstRead)
+        return {};
+    switch (m_feed->State()) {
+    case FeedState::Retrying:
+        return QStringLiteral("(connection lost, retrying)");
+    case FeedState::Slow:
+        return QStringLiteral("(the host answers slowly)");
+    case FeedState::Ended:
+        if (!m_feed->Error().empty())
+            return QStringLiteral("(incomplete)");
+        return m_kind == SourceKind::StandardInput ? QStringLiteral("(ended)") : QString();
+    case FeedState::Connecting:
+    case FeedState::Live:
+    case FeedState::Failed:
+        break;
+    }
+    return {};
+}
+
+bool CSkimtrailDoc::TakeFromFeed()
+{
+    std::vector<SourceAppend> appends;
+    m_feed->TakeAppends(appends);
+    bool arrived = false;
+    for (const SourceAppend& append : appends) {
+        if (append.StartOver) {
+            BytesRead = 0;
+            m_startOverPending = true;
+            Q_EMIT StartedOver(
+                QStringLiteral("%1 was rotated or rewritten; reading it from its start")
+                    .arg(FilePath));
+        }
+        BytesRead = append.Offset;
+        std::int64_t offset = 0;
+        const auto size = static_cast<std::int64_t>(append.Bytes.size());
+        while (offset < size) {
+            const std::int64_t got = AppendBytes(append.Bytes.data() + offset, size - offset);
+            if (got < 1)
+                break;
+            offset += got;
+            arrived = true;
+        }
+    }
+    if (!m_incompleteTold && m_feed->State() == FeedState::Ended && !m_feed->Error().empty()) {
+        m_incompleteTold = true;
+        // Told from the event queue: the end may come within the open, before anyone listens.
+        const QString message = QString::fromStdString(m_feed->Error());
+        QMetaObject::invokeMethod(
+            this, [this, message] { Q_EMIT ReadIncomplete(message); }, Qt::QueuedConnection);
+    }
+    return arrived;
+}
+
+std::int64_t CSkimtrailDoc::AppendBytes(const char* bytes, std::int64_t n)
+{
+    // Making room and appending may each move the store's text.
+    const CStoreChange change(*this);
+    n = MakeRoom(n);
+    if (n < 1 || !Store.Append(bytes, static_cast<std::int32_t>(n)))
+        return 0;
+    if (m_startOverPending) {
+        const LineEntry* first = Store.LineAt(Store.TextLength - static_cast<std::int32_t>(n));
+        if (first != nullptr)
+            StartOverLines.push_back(Store.DroppedLines + (first - Store.Lines));
+        m_startOverPending = false;
+    }
+    BytesRead += n;
+    return n;
+}
+
+std::int64_t CSkimtrailDoc::CapBytes() const
+{
+    const std::int64_t cap = std::int64_t { MaxLogMiB } << 20;
+    return cap == 0 || cap > CTextStore::MAX_TEXT_LENGTH ? CTextStore::MAX_TEXT_LENGTH : cap;
+}
+
+QString CSkimtrailDoc::CheckReadable(
+    const QByteArray& nativePath, const QString& path, struct stat& info)
 {
     // The type is asked of the path before anything is opened: opening a device may already
     // do something to it.
-    struct stat info = {};
     QString reason;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(nativePath.constData(), &info) != 0)
         reason = SystemReason(errno);
     else if (S_ISDIR(info.st_mode))
         reason = SystemReason(EISDIR);
     else if (!S_ISREG(info.st_mode))
         reason = QStringLiteral("Not a regular file");
-    else if (info.st_size > CTextStore::MAX_TEXT_LENGTH)
-        reason = QStringLiteral("Too large (2 GiB or more)");
-    else if (const FileDescriptor file = OpenForReading(path); !file.IsOpen())
+    else if (const FileDescriptor file = OpenForReading(nativePath); !file.IsOpen())
         reason = SystemReason(errno);
     if (reason.isEmpty())
         return {};
@@ -170,48 +317,107 @@ QString CSkimtrailDoc::CheckReadable(const QString& path)
 
 bool CSkimtrailDoc::ReadAppended()
 {
-    if (g_bReading || SizeLimitReached)
+    if (g_bReading || IsReading())
         return false;
     const ReadingGuard reading;
+    if (m_feed)
+        return TakeFromFeed();
 
-    const FileDescriptor file = OpenForReading(FilePath);
+    CLocalSource file(NativePath);
     if (!file.IsOpen()) {
-        if (errno == ENOENT)
+        if (file.OpenError() == ENOENT)
             m_fileGone = true;
         return false;
     }
-    struct stat info = {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    SourceStat stat;
+    std::string error;
+    bool lost = false;
+    if (!file.Stat(stat, error, lost))
         return false;
-    return AppendFrom(file.Get(), FileIdentity { info.st_dev, info.st_ino }, info.st_size);
+    return AppendFrom(file, stat);
 }
 
-bool CSkimtrailDoc::AppendFrom(int fd, const FileIdentity& identity, std::int64_t fileLength)
+const char* CSkimtrailDoc::StartOverReason(CLogSource& file, const SourceStat& stat) const
 {
-    // A log that was truncated or rotated is read again from its start, below the old text.
-    const bool otherFile = m_fileGone || (m_fileRead && *m_fileRead != identity);
-    const std::int64_t from = (otherFile || fileLength < BytesRead) ? 0 : BytesRead;
-    const std::int64_t n = fileLength - from;
-    if (n < 1) {
-        BytesRead = static_cast<std::int32_t>(from);
-        m_fileRead = identity;
-        m_fileGone = false;
-        return false;
-    }
-    if (n > CTextStore::MAX_TEXT_LENGTH - Store.TextLength) {
-        SizeLimitReached = true;
-        return false;
-    }
+    const std::int64_t fileLength = stat.Length;
+    if (m_fileGone || (m_fileRead && stat.Identity && *m_fileRead != *stat.Identity))
+        return "rotated";
+    if (fileLength < BytesRead)
+        return "truncated";
+    // Cut down and written past the old length within one poll: the bytes just before where
+    // reading would go on are no longer the ones read there.
+    const std::int64_t probe
+        = std::min({ REWRITE_PROBE, BytesRead, std::int64_t { Store.TextLength } });
+    if (fileLength == BytesRead || probe < 1)
+        return nullptr;
+    char bytes[REWRITE_PROBE];
+    std::string error;
+    bool lost = false;
+    if (file.ReadAt(BytesRead - probe, bytes, probe, error, lost) != probe)
+        return nullptr;
+    if (std::memcmp(bytes, Store.Text + Store.TextLength - probe, static_cast<std::size_t>(probe))
+        != 0)
+        return "rewritten";
+    return nullptr;
+}
 
-    const ReadBuffer buffer(static_cast<std::size_t>(n));
-    if (buffer.Data() == nullptr)
-        return false;
-    const std::int64_t got = ReadAt(fd, buffer.Data(), n, from);
-    if (got < 1 || !Store.Append(buffer.Data(), static_cast<std::int32_t>(got)))
-        return false;
-    BytesRead = static_cast<std::int32_t>(from + got);
-    m_fileRead = identity;
+bool CSkimtrailDoc::AppendFrom(CLogSource& file, const SourceStat& stat)
+{
+    // A log that was truncated, rotated or rewritten is read again from its start, below the
+    // old text.
+    if (const char* reason = StartOverReason(file, stat)) {
+        BytesRead = 0;
+        m_startOverPending = true;
+        Q_EMIT StartedOver(QStringLiteral("%1 was %2; reading it from its start")
+                               .arg(FilePath, QLatin1String(reason)));
+    }
+    m_fileRead = stat.Identity;
     m_fileGone = false;
+    const std::int64_t n = std::min(stat.Length - BytesRead, MAX_POLL_SLICE);
+    return n >= 1 && AppendPiece(file, BytesRead, n);
+}
+
+std::int64_t CSkimtrailDoc::MakeRoom(std::int64_t n)
+{
+    const std::int64_t cap = CapBytes();
+    // A slice never takes more than half the cap, so that what was held before it stays
+    // in sight with it.
+    n = std::min(n, std::max<std::int64_t>(cap / 2, 1));
+    if (Store.TextLength + n > cap) {
+        // Down to three quarters of the cap at once: the oldest text moves once for every
+        // quarter of the cap appended, so the cost per appended byte stays flat.
+        const std::int64_t drop = Store.TextLength + n - cap / 4 * 3;
+        Store.DropOldest(static_cast<std::int32_t>(std::min<std::int64_t>(drop, Store.TextLength)));
+    }
+    return std::min(n, cap - Store.TextLength);
+}
+
+bool CSkimtrailDoc::AppendPiece(CLogSource& file, std::int64_t offset, std::int64_t n)
+{
+    // Making room, reserving and appending may each move the store's text.
+    const CStoreChange change(*this);
+    n = MakeRoom(n);
+    if (n < 1)
+        return false;
+    // Read straight into the store's block: no copy of the bytes on their way in.
+    char* room = Store.ReserveAppend(static_cast<std::int32_t>(n));
+    if (room == nullptr)
+        return false;
+    std::string error;
+    bool lost = false;
+    const std::int64_t got = file.ReadAt(offset, room, n, error, lost);
+    if (got < 1 || !Store.CommitAppend(static_cast<std::int32_t>(got))) {
+        Store.CancelAppend();
+        return false;
+    }
+    if (m_startOverPending) {
+        // The rule goes above the line that holds the new file's first byte.
+        const LineEntry* first = Store.LineAt(Store.TextLength - static_cast<std::int32_t>(got));
+        if (first != nullptr)
+            StartOverLines.push_back(Store.DroppedLines + (first - Store.Lines));
+        m_startOverPending = false;
+    }
+    BytesRead = offset + got;
     return true;
 }
 
@@ -221,11 +427,4 @@ void CSkimtrailDoc::SetTitle(const QString& title)
         return;
     m_title = title;
     Q_EMIT TitleChanged(m_title);
-}
-
-void CSkimtrailDoc::OnFind()
-{
-    dlgFind dialog;
-    dialog.m_hTargetWnd = FindTarget;
-    dialog.exec();
 }

@@ -1,44 +1,81 @@
 #pragma once
 
 #include "command/CommandTarget.h"
+#include "source/LogSource.h"
+#include "source/SourceNames.h"
 #include "textstore/TextStore.h"
 
+#include <QBasicTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
+#include <ctime>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class CFirstRead;
+struct stat;
 
 // True while a ReadAppended runs in any document, so that a read never starts inside another.
 extern bool g_bReading;
 
 // One open log file: its path, how much of it has been read, and the text read so far.
-// Reads only; the file is opened and closed again on every poll. Owns its store; FindTarget
-// only points at the view that paints it, and forgets it when the view goes away.
+// Reads only; the file is opened and closed again on every poll. Owns its store and the
+// worker of a first read that runs in the background; FindTarget only points at the view
+// that paints it, and forgets it when the view goes away.
+class QWidget;
+
 class CSkimtrailDoc : public QObject, public CCmdTarget
 {
     Q_OBJECT
 
 public:
-    explicit CSkimtrailDoc(QObject* parent = nullptr);
+    // The document's commands that open dialogs (Find) are registered by the shell: the
+    // document itself shows nothing.
+    using CCmdTarget::AddCommand;
 
-    // Reads the whole file. False: not opened, and OpenError says why, naming the file.
+    explicit CSkimtrailDoc(QObject* parent = nullptr);
+    ~CSkimtrailDoc() override;
+
+    // Reads the whole file (its end, past the cap). False: not opened, and OpenError says
+    // why, naming the file. A read that takes longer than BackgroundAfterMs goes on in the
+    // background: IsReading() until FirstReadDone.
     bool OnOpenDocument(const QString& path);
-    // Appends what the file gained since the last read; true when bytes arrived.
+    // The same for a path given as the system's own bytes, which need not be UTF-8.
+    bool OnOpenNativePath(const QByteArray& nativePath);
+    // Opens a log whose bytes a worker brings (another host, standard input, a .gz), under
+    // the name shown. The same as a file's open otherwise: false with OpenError, or the
+    // first read goes on in the background. Owns the feed.
+    bool OpenFeed(std::unique_ptr<CSourceFeed> feed, const QString& shownName, SourceKind kind);
+    // Appends what the file gained since the last read, at most a bounded slice of it;
+    // true when bytes arrived.
     bool ReadAppended();
+
+    // A first read runs in the background; polling waits for it.
+    bool IsReading() const { return m_firstRead != nullptr || m_feedFirstRead; }
+    // Where the bytes come from: a local file, or a feed of the kind.
+    SourceKind Kind() const { return m_kind; }
+    // What the caption says of where the bytes come from: "(ended)", "(connection lost,
+    // retrying)", a slow host; empty for a local file and while all is well.
+    QString SourceNote() const;
+    // How much of the first read has arrived, 0 to 100.
+    int ReadPercent() const;
+    // Stops a background read and frees what it read; the document stays empty.
+    void CancelReading();
+    // How much of one log is held at most, in bytes.
+    std::int64_t CapBytes() const;
+    // The path names no file at the moment (deleted, or moved away and not yet replaced).
+    bool IsFileGone() const;
 
     // The title that the child window and its tab show (the view keeps it current).
     const QString& GetTitle() const { return m_title; }
     // Emits TitleChanged only when the title really changes.
     void SetTitle(const QString& title);
 
-    // The Find command: the Find dialog, aimed at FindTarget.
-    void OnFind();
-
-    std::int32_t BytesRead = 0;
+    std::int64_t BytesRead = 0;
     QString FilePath;
     CTextStore Store;
     QPointer<QWidget> FindTarget;
@@ -47,33 +84,82 @@ public:
     // document start over: line numbers of the log (DroppedLines + index), oldest first.
     std::vector<std::int64_t> StartOverLines;
 
-    // Why the last OnOpenDocument failed, as a sentence for a message box.
+    // Why the last OnOpenDocument (or its background read) failed, as a sentence for a
+    // message box.
     QString OpenError;
-    // The file grew past what the store can hold; reading stopped at the limit.
-    bool SizeLimitReached = false;
+    // The path's own bytes, used for every system call; FilePath shows them, with U+FFFD
+    // where they are not UTF-8.
+    QByteArray NativePath;
+    // The most of one log held, in MiB; 0, or more than the store can hold, means the store's
+    // limit. Set by whoever opens the document, before the open.
+    std::uint32_t MaxLogMiB = 0;
+    // A first read still running after this long goes on in the background.
+    int BackgroundAfterMs = 500;
+    // The file's modification time when it was opened, for the age in its caption.
+    std::optional<std::time_t> ModifiedAtOpen;
 
 Q_SIGNALS:
     void TitleChanged(const QString& title);
+    // The store is about to change: whoever reads it on another thread stops now. Always
+    // followed by LinesChanged, also when nothing arrived after all.
+    void StoreChanging();
+    // The store changed: lines [first, end) are new or grew. When DroppedLines grew, the
+    // oldest lines went first and the indexes moved down by as many.
+    void LinesChanged(std::int32_t first, std::int32_t end);
+    // The file was truncated, rotated or rewritten, and reading started over; message says
+    // so, for the status bar.
+    void StartedOver(const QString& message);
+    // A background first read ended: the text is in Store, or OpenError says why not.
+    void FirstReadDone(bool succeeded);
+    // Only part of the log could be read (a damaged archive); message says why, naming it.
+    void ReadIncomplete(const QString& message);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
 
 private:
-    // Which file BytesRead counts the bytes of: another one at FilePath means the log was
-    // rotated, and reading starts over at its beginning.
-    struct FileIdentity
-    {
-        std::uint64_t Device = 0;
-        std::uint64_t Inode = 0;
-        bool operator==(const FileIdentity&) const = default;
-    };
+    // Tells StoreChanging when made and LinesChanged when it goes, around one change.
+    class CStoreChange;
 
-    // Empty when path names a regular file that can be read, else the sentence saying why not.
-    static QString CheckReadable(const QString& path);
-    // Reads from the open file fd, which is the file `identity` of `fileLength` bytes.
-    bool AppendFrom(int fd, const FileIdentity& identity, std::int64_t fileLength);
+    bool Open(const QByteArray& nativePath, const QString& path);
+    // Empty when the path names a regular file that can be read, else the sentence saying
+    // why not; info gets what the path names.
+    static QString CheckReadable(
+        const QByteArray& nativePath, const QString& path, struct stat& info);
+    // Takes what the first read brought into the store; false with OpenError set when it failed.
+    bool FinishFirstRead();
+    // Reads from the file that stat describes.
+    bool AppendFrom(CLogSource& file, const SourceStat& stat);
+    // Why reading must start over at the file's beginning, or null when it reads on.
+    const char* StartOverReason(CLogSource& file, const SourceStat& stat) const;
+    // How many of n bytes can be appended now, after dropping the oldest text when the cap
+    // would be passed.
+    std::int64_t MakeRoom(std::int64_t n);
+    // Appends up to n bytes read from the file at offset, making room below the cap first.
+    bool AppendPiece(CLogSource& file, std::int64_t offset, std::int64_t n);
+    // Appends what the feed handed over; true when bytes arrived.
+    bool TakeFromFeed();
+    // Appends n bytes, making room below the cap first; how many were appended.
+    std::int64_t AppendBytes(const char* bytes, std::int64_t n);
+    // The feed's first read is over: its text is taken, and FirstReadDone told.
+    bool FinishFeedFirstRead();
 
     QString m_title;
-    // Unknown until the first poll that opens the file.
-    std::optional<FileIdentity> m_fileRead;
+    // Which file BytesRead counts the bytes of: another one at FilePath means the log was
+    // rotated, and reading starts over at its beginning. Unknown until the first read has
+    // opened the file.
+    std::optional<SourceIdentity> m_fileRead;
     // The file read so far vanished from the path: whatever appears there next is another
     // file, even if it happens to get the same inode number.
     bool m_fileGone = false;
+    std::unique_ptr<CFirstRead> m_firstRead;
+    // Reading started over and the new file's first line is not in the store yet.
+    bool m_startOverPending = false;
+
+    SourceKind m_kind = SourceKind::LocalFile;
+    std::unique_ptr<CSourceFeed> m_feed;
+    // The feed's first read is on its way; the timer looks for its end.
+    bool m_feedFirstRead = false;
+    QBasicTimer m_feedTimer;
+    bool m_incompleteTold = false;
 };

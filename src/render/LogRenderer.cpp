@@ -1,7 +1,10 @@
 #include "render/LogRenderer.h"
 
+#include "render/HighlightRules.h"
 #include "render/LinePainter.h"
 #include "render/MemoryDC.h"
+#include "render/RowMap.h"
+#include "render/WrapLayout.h"
 #include "textstore/TextStore.h"
 
 #include <QFontMetrics>
@@ -55,23 +58,33 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
     painter.setFont(*Font);
     painter.fillRect(rect, ToQColor(TextBackColor));
 
-    const std::int32_t lineCount = store.LineCount;
-    if (lineCount <= 0)
+    const CRowMap& rows = Rows != nullptr ? *Rows : AllLinesMap();
+    const std::int32_t rowCount = rows.RowCount(store);
+    if (rowCount <= 0)
         return;
     const std::int64_t last = std::min<std::int64_t>(
-        lineCount, static_cast<std::int64_t>(rect.height() / LineHeight) + FirstLine + 2);
+        rowCount, static_cast<std::int64_t>(rect.height() / LineHeight) + FirstLine + 2);
     int y = FirstLineY;
     const int gutterFill = GutterWidth - 2;
     const QColor lineBack = ToQColor(LineBackColor);
     painter.fillRect(QRect(0, 0, gutterFill, rect.height()), lineBack);
 
     CLinePainter lines(*this, painter, rect, store, m_cellCheckpoints);
+    const CHighlightRules* rules
+        = Highlights && !Highlights->Inactive() ? Highlights.get() : nullptr;
+    if (rules != nullptr && !m_highlightCache)
+        m_highlightCache = std::make_shared<CHighlightCache>();
+    if (WordWrap) {
+        PaintWrapped(painter, rect, store, rows, lines, rules);
+        return;
+    }
     const std::int64_t origin = FirstColumnX - static_cast<std::int64_t>(CharWidth) * FirstColumn;
-    for (std::int64_t line = FirstLine; line < last; ++line, y += LineHeight) {
-        if (line < 0)
+    for (std::int64_t row = FirstLine; row < last; ++row, y += LineHeight) {
+        if (row < 0)
             continue;
-        const auto index = static_cast<std::int32_t>(line);
-        lines.DrawLineText(index, GutterWidth + origin, y, origin);
+        const std::int32_t index = rows.LineOfRow(store, static_cast<std::int32_t>(row));
+        lines.DrawLineText(index, GutterWidth + origin, y, origin,
+            rules != nullptr ? &m_highlightCache->For(*rules, store, index) : nullptr);
         painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
         DrawLineNumber(lines, store, index, y);
         if ((store.Lines[index].Marks & MARK_TAG) != 0) {
@@ -80,20 +93,93 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
         }
     }
     painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
-    DrawStartOverRules(painter, rect, store, last);
+    DrawStartOverRules(painter, rect, store, rows, last);
 }
 
-void CLogRenderer::DrawStartOverRules(
-    QPainter& painter, const QRect& rect, const CTextStore& store, std::int64_t last) const
+std::int64_t CLogRenderer::WrapWidth(int rectWidth) const
+{
+    return std::max<std::int64_t>(CharWidth, static_cast<std::int64_t>(rectWidth) - GutterWidth);
+}
+
+void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
+    const CRowMap& rows, CLinePainter& lines, const CHighlightRules* rules)
+{
+    const int gutterFill = GutterWidth - 2;
+    const QColor lineBack = ToQColor(LineBackColor);
+    const SCellMetrics metrics = CellMetricsOf(*this);
+    const std::int64_t width = WrapWidth(rect.width());
+    // FirstLine counts the map's entries, each a line of the store wrapped into its rows.
+    const std::int32_t entries = rows.RowCount(store);
+    int y = FirstLineY;
+    std::int32_t entry = std::clamp(FirstLine, 0, entries - 1);
+    std::int32_t row
+        = Wrap.RowOfByte(store, rows.LineOfRow(store, entry), metrics, width, FirstRowByte);
+    for (; entry < entries && y < rect.height(); ++entry, row = 0) {
+        const std::int32_t line = rows.LineOfRow(store, entry);
+        const std::vector<std::int32_t>& starts = Wrap.RowStarts(store, line, metrics, width);
+        const auto count = static_cast<std::int32_t>(starts.size());
+        const std::int32_t length = std::max(0, VisibleLength(store, line));
+        const LineHighlight* highlight
+            = rules != nullptr ? &m_highlightCache->For(*rules, store, line) : nullptr;
+        if (row == 0) {
+            for (const std::int64_t start : StartOverLines) {
+                const std::int64_t first = start - store.DroppedLines;
+                if (first >= 0 && first < store.LineCount
+                    && rows.RowAtOrAfter(store, static_cast<std::int32_t>(first)) == entry)
+                    painter.fillRect(
+                        QRect(GutterWidth, y - 1, rect.right() + 1 - GutterWidth, 2), lineBack);
+            }
+        }
+        for (; row < count && y < rect.height(); ++row, y += LineHeight) {
+            const std::int32_t end
+                = row + 1 < count ? starts[static_cast<std::size_t>(row) + 1] : length;
+            lines.DrawRowText(
+                line, starts[static_cast<std::size_t>(row)], end, GutterWidth, y, highlight);
+            painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
+            if (row != 0) {
+                DrawContinuationMark(painter, y);
+                continue;
+            }
+            DrawLineNumber(lines, store, line, y);
+            if ((store.Lines[line].Marks & MARK_TAG) != 0) {
+                painter.fillRect(
+                    QRect(1, y + 1, 2 * CharWidth - 2, LineHeight - 2), ToQColor(TagColor));
+            }
+        }
+    }
+    painter.fillRect(QRect(0, y, gutterFill, std::max(0, rect.height() - y)), lineBack);
+}
+
+void CLogRenderer::DrawContinuationMark(QPainter& painter, int y) const
+{
+    // A small hooked arrow at the right of the gutter: this row goes on with the line above.
+    const QColor mark = ToQColor(LineColor);
+    const int right = GutterWidth - 2 - CharWidth / 2;
+    const int left = right - CharWidth - 2;
+    const int top = y + LineHeight / 4;
+    const int middle = y + LineHeight * 5 / 8;
+    painter.fillRect(QRect(left, top, 1, middle - top), mark);
+    painter.fillRect(QRect(left, middle, right - left, 1), mark);
+    for (int step = 1; step <= 3; ++step) {
+        painter.fillRect(QRect(right - step, middle - step, 1, 2 * step + 1), mark);
+    }
+}
+
+void CLogRenderer::DrawStartOverRules(QPainter& painter, const QRect& rect, const CTextStore& store,
+    const CRowMap& rows, std::int64_t last) const
 {
     // Two pixels on the border between the old file's last row and the new file's first,
     // over both, so that the rule stays clear of the glyphs of either.
     const QColor rule = ToQColor(LineBackColor);
+    // Over rows of chosen lines the rule goes above the first row at or after the new text.
     for (const std::int64_t start : StartOverLines) {
         const std::int64_t line = start - store.DroppedLines;
-        if (line < FirstLine || line >= last)
+        if (line < 0 || line >= store.LineCount)
             continue;
-        const auto y = static_cast<int>(FirstLineY + (line - FirstLine) * LineHeight);
+        const std::int64_t row = rows.RowAtOrAfter(store, static_cast<std::int32_t>(line));
+        if (row < FirstLine || row >= last)
+            continue;
+        const auto y = static_cast<int>(FirstLineY + (row - FirstLine) * LineHeight);
         painter.fillRect(QRect(GutterWidth, y - 1, rect.right() + 1 - GutterWidth, 2), rule);
     }
 }

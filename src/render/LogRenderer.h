@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/CellLayout.h"
+#include "render/WrapLayout.h"
 
 #include <QColor>
 #include <QFont>
@@ -12,7 +13,11 @@
 #include <memory>
 #include <span>
 
+class CHighlightCache;
+class CHighlightRules;
 class CLinePainter;
+class CMatcher;
+class CRowMap;
 class CTextStore;
 class QPainter;
 
@@ -105,6 +110,25 @@ public:
     // less one (DroppedLines + index), oldest first: a rule is drawn above each such line.
     // Points into the owner's list, which must stay put until the paint is done.
     std::span<const std::int64_t> StartOverLines;
+    // The highlight rules the text is coloured by; none: as without rules. Shared by every view.
+    std::shared_ptr<const CHighlightRules> Highlights;
+    // Long lines wrap at the text area's width into rows. FirstLine is then the line of the
+    // top row and FirstRowByte the first byte of that row (a byte inside it is taken to mean
+    // its row); FirstLineY still moves the rows up, the column fields are not used.
+    bool WordWrap = false;
+    std::int32_t FirstRowByte = 0;
+    // The rows of the lines wrapped lately; the view scrolls through the same ones it paints.
+    mutable CWrapLayout Wrap;
+
+    // The width lines wrap at in a paint rectangle of the given width.
+    std::int64_t WrapWidth(int rectWidth) const;
+    // Which line each row shows; FirstLine counts rows. Null: every line, one row each. The
+    // owner keeps the map alive while it paints.
+    const CRowMap* Rows = nullptr;
+    // While set, every hit of this matcher that shows is drawn on MatchBackColor, under the
+    // selection and under the colours of fading text. The owner keeps it alive.
+    const CMatcher* Highlight = nullptr;
+    COLORREF MatchBackColor = 0x0099FFFF;
 
 private:
     friend class CLinePainter;
@@ -113,8 +137,11 @@ private:
     void MeasureFont(const CTextStore& store);
     void DrawLineNumber(
         CLinePainter& lines, const CTextStore& store, std::int32_t line, int y) const;
-    void DrawStartOverRules(
-        QPainter& painter, const QRect& rect, const CTextStore& store, std::int64_t last) const;
+    void PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
+        const CRowMap& rows, CLinePainter& lines, const CHighlightRules* rules);
+    void DrawContinuationMark(QPainter& painter, int y) const;
+    void DrawStartOverRules(QPainter& painter, const QRect& rect, const CTextStore& store,
+        const CRowMap& rows, std::int64_t last) const;
 
     // The display font's glyph table, made with Font: text is placed cell by cell from it.
     QRawFont m_rawFont;
@@ -122,4 +149,6 @@ private:
     int m_gutterDigits = 0;
     // Known cell positions in long lines, kept from one paint to the next.
     CCellCheckpoints m_cellCheckpoints;
+    // The rules' colouring of the lines painted lately; made on the first paint with rules.
+    std::shared_ptr<CHighlightCache> m_highlightCache;
 };

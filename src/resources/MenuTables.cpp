@@ -8,6 +8,7 @@ const std::vector<MenuPopupDef> g_mainFrameMenu = {
     { "&File",
         {
             { ID_FILE_OPEN },
+            { ID_FILE_OPEN_REMOTE },
             { ID_SEPARATOR },
             { ID_FILE_PRINT_SETUP },
             { ID_SEPARATOR },
@@ -34,6 +35,7 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
     { "&File",
         {
             { ID_FILE_OPEN },
+            { ID_FILE_OPEN_REMOTE },
             { ID_FILE_CLOSE },
             { ID_FILE_CLOSE_ALL },
             { ID_SEPARATOR },
@@ -58,11 +60,15 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
             { ID_SEPARATOR },
             { ID_CLEAR_TAGS },
             { ID_CLEAR_SELECTION },
+            { ID_SEPARATOR },
+            { ID_HIGHLIGHTING },
         } },
     { "&View",
         {
             { ID_VIEW_STATUS_BAR },
+            { ID_VIEW_SEARCH_BAR },
             { ID_SEPARATOR },
+            { ID_VIEW_WORD_WRAP },
             { ID_FOLLOW_END },
         } },
     { "&Window",

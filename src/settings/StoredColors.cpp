@@ -6,6 +6,8 @@ void ReadStoredColors(const CSettingsKey& key, CLogRenderer& renderer)
 {
     for (const StoredColor& color : STORED_COLORS)
         renderer.*color.Field = key.ReadDword("", color.Name, renderer.*color.Field);
+    renderer.*MATCH_BACK_COLOR.Field
+        = key.ReadDword("", MATCH_BACK_COLOR.Name, renderer.*MATCH_BACK_COLOR.Field);
 }
 
 void WriteStoredColors(const CSettingsKey& key, const CLogRenderer& renderer)

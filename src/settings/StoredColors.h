@@ -24,8 +24,13 @@ inline constexpr StoredColor STORED_COLORS[] = {
     { "TagColor", &CLogRenderer::TagColor },
 };
 
-// Reads the eight colours from the key's base path into renderer; each colour the store lacks
-// keeps the value renderer already holds. The gradient is left to the caller.
+// The background of a search hit: stored beside the eight, in the same form, but not one of
+// the colours the Settings dialog offers or saves.
+inline constexpr StoredColor MATCH_BACK_COLOR = { "MatchBackColor", &CLogRenderer::MatchBackColor };
+
+// Reads the eight colours and MatchBackColor from the key's base path into renderer; each
+// colour the store lacks keeps the value renderer already holds. The gradient is left to the
+// caller.
 void ReadStoredColors(const CSettingsKey& key, CLogRenderer& renderer);
-// Writes all eight colours of renderer to the key's base path.
+// Writes all eight colours of renderer to the key's base path (not MatchBackColor).
 void WriteStoredColors(const CSettingsKey& key, const CLogRenderer& renderer);

@@ -1,9 +1,11 @@
 #include "shell/ChildFrame.h"
 
 #include "document/SkimtrailDoc.h"
+#include "find/FindCommand.h"
 #include "resources/Icons.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "search/SearchArea.h"
 #include "view/SkimtrailView.h"
 
 #include <QAction>
@@ -39,14 +41,20 @@ CChildFrame::CChildFrame(std::unique_ptr<CSkimtrailDoc> document, QWidget* paren
     // it is built.
     connect(m_pDocument.get(), &CSkimtrailDoc::TitleChanged, this, &QWidget::setWindowTitle);
     setWindowTitle(m_pDocument->GetTitle());
-    m_pView = new CSkimtrailView(m_pDocument.get(), this);
-    setWidget(m_pView);
+    m_pView = new CSkimtrailView(m_pDocument.get());
+    m_pSearch = new CSearchArea(m_pDocument.get(), m_pView, this);
+    setWidget(m_pSearch);
+    RegisterFindCommand(*m_pDocument);
+    AddCommand(
+        ID_VIEW_SEARCH_BAR, [this] { m_pSearch->ShowBar(!m_pSearch->IsBarShown()); },
+        [this](CommandState& state) { state.Checked = m_pSearch->IsBarShown(); });
     CompleteSystemMenu();
 }
 
 CChildFrame::~CChildFrame()
 {
-    delete m_pView;
+    // The views and the search point at the document: they go first.
+    delete m_pSearch;
 }
 
 void CChildFrame::CompleteSystemMenu()

@@ -6,13 +6,16 @@
 
 #include <memory>
 
+class CSearchArea;
 class CSkimtrailDoc;
 class CSkimtrailView;
 
-// The child window of one open log: frames its view, shows its document's title as caption
-// and the document icon. Owns the document and (as Qt child) the view; closing the window
-// destroys both, the view first, because it points at the document. Handles no commands of
-// its own but stands on the command route between the document and the main frame.
+// The child window of one open log: frames its view with the search bar and the filtered
+// pane, shows its document's title as caption and the document icon. Owns the document and
+// (as Qt children) the search area with the views; closing the window destroys both, the
+// views first, because they point at the document. Shows and hides the search bar
+// (ID_VIEW_SEARCH_BAR) and stands on the command route between the document and the main
+// frame.
 class CChildFrame : public QMdiSubWindow, public CCmdTarget
 {
     Q_OBJECT
@@ -24,6 +27,8 @@ public:
 
     CSkimtrailDoc* GetActiveDocument() const { return m_pDocument.get(); }
     CSkimtrailView* GetActiveView() const { return m_pView; }
+    // The search bar and the filtered pane around the view.
+    CSearchArea* GetSearchArea() const { return m_pSearch; }
 
 private:
     // Gives the system menu its prompts and the item that goes to the next log window.
@@ -32,4 +37,5 @@ private:
 
     std::unique_ptr<CSkimtrailDoc> m_pDocument;
     CSkimtrailView* m_pView;
+    CSearchArea* m_pSearch;
 };

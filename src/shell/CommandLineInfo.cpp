@@ -1,5 +1,7 @@
 #include "shell/CommandLineInfo.h"
 
+#include <QFile>
+
 #include <array>
 
 namespace {
@@ -35,8 +37,9 @@ bool TakeValue(const QStringList& arguments, qsizetype& index, const QString& na
 class Parser
 {
 public:
-    explicit Parser(const QStringList& arguments)
+    Parser(const QStringList& arguments, const QList<QByteArray>& nativeArguments)
         : m_arguments(arguments)
+        , m_nativeArguments(nativeArguments)
     {
     }
 
@@ -48,7 +51,7 @@ public:
              ++index) {
             const QString& argument = m_arguments[index];
             if (filesOnly || !argument.startsWith(QLatin1Char('-')) || argument.size() == 1)
-                m_info.Files.append(argument);
+                AddFile(index);
             else if (argument == QLatin1String("--"))
                 filesOnly = true;
             else if (argument.startsWith(QLatin1String("--")))
@@ -66,6 +69,14 @@ public:
     }
 
 private:
+    void AddFile(qsizetype index)
+    {
+        m_info.Files.append(m_arguments[index]);
+        m_info.NativeFiles.append(index < m_nativeArguments.size()
+                ? m_nativeArguments[index]
+                : QFile::encodeName(m_arguments[index]));
+    }
+
     void LongOption(qsizetype& index)
     {
         QString value;
@@ -79,6 +90,8 @@ private:
             SetDelay(value);
         else if (TakeValue(m_arguments, index, QStringLiteral("--screenshot"), value))
             SetScreenshot(value);
+        else if (TakeValue(m_arguments, index, QStringLiteral("--search"), value))
+            m_info.SearchPattern = value;
         else
             m_info.ErrorText = QStringLiteral("Unknown option: %1").arg(m_arguments[index]);
     }
@@ -117,6 +130,7 @@ private:
     }
 
     const QStringList& m_arguments;
+    const QList<QByteArray>& m_nativeArguments;
     CCommandLineInfo m_info;
     bool m_help = false;
     bool m_version = false;
@@ -126,7 +140,18 @@ private:
 
 CCommandLineInfo CCommandLineInfo::Parse(const QStringList& arguments)
 {
-    return Parser(arguments).Run();
+    return Parser(arguments, {}).Run();
+}
+
+CCommandLineInfo CCommandLineInfo::Parse(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    QList<QByteArray> nativeArguments;
+    for (int index = 0; index < argc; ++index) {
+        nativeArguments.append(QByteArray(argv[index]));
+        arguments.append(QFile::decodeName(nativeArguments.back()));
+    }
+    return Parser(arguments, nativeArguments).Run();
 }
 
 QString CCommandLineInfo::HelpText(const QString& program)
@@ -137,12 +162,15 @@ QString CCommandLineInfo::HelpText(const QString& program)
         "Each FILE opens in a window of its own and is followed as it grows.\n"
         "Without a FILE the logs open when the program last closed open again.\n"
         "While the program runs, a new start hands its FILEs to it.\n"
+        "A FILE may be on another host, read over SFTP: user@host:/path or\n"
+        "sftp://user@host:port/path; - reads standard input; a .gz is read decompressed.\n"
         "\n"
         "  -h, --help                 show this help and quit\n"
         "  -v, --version              show the version and quit\n"
         "  --new-window               start a program of its own, even while one runs\n"
         "  --screenshot=PNG           save a picture of the main window to PNG, then quit\n"
         "  --screenshot-delay=MS      wait MS milliseconds before the picture (default 1000)\n"
+        "  --search=TEXT              open each FILE with its search bar looking for TEXT\n"
         "  --                         every argument after this one is a FILE\n")
         .arg(program);
 }

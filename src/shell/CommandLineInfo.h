@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,13 +22,19 @@ struct CCommandLineInfo
 
     // arguments as QCoreApplication::arguments() gives them, the program's name first.
     static CCommandLineInfo Parse(const QStringList& arguments);
+    // The same from the program's own argv, whose file paths keep their bytes in NativeFiles.
+    static CCommandLineInfo Parse(int argc, const char* const* argv);
     static QString HelpText(const QString& program);
 
     Request Kind = Request::None;
     QStringList Files;
+    // The same paths as the system's own bytes, which need not be UTF-8; Files shows them.
+    QList<QByteArray> NativeFiles;
     // Start a program of its own rather than hand the files to the one that runs already.
     bool NewWindow = false;
     QString ScreenshotPath;
     int ScreenshotDelay = 1000;
+    // Open the files with the search bar looking for this text; empty: no search.
+    QString SearchPattern;
     QString ErrorText;
 };

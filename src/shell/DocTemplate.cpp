@@ -3,8 +3,14 @@
 #include "document/SkimtrailDoc.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "settings/SettingsKey.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
+#include "source/FollowFeed.h"
+#include "source/GuiPrompter.h"
+#include "source/GzipFeed.h"
+#include "source/SftpSource.h"
+#include "source/StreamFeed.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +18,10 @@
 #include <QMdiArea>
 #include <QMessageBox>
 
+#include <climits>
+#include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -45,52 +54,177 @@ private:
     bool m_bBusy;
 };
 
-QString CanonicalOrAbsolute(const QString& path)
+// The most of one log that is held, in MiB, from the settings key of the colours.
+constexpr std::uint32_t DEFAULT_MAX_LOG_MIB = 2048;
+
+// A path made absolute and cleaned, keeping its own bytes: Latin-1 maps each byte to one
+// character and back, so that cleaning never touches bytes that are not UTF-8.
+QByteArray AbsoluteNativePath(const QByteArray& nativePath)
 {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    QByteArray path = nativePath;
+    if (!path.startsWith('/')) {
+        char directory[PATH_MAX];
+        if (::getcwd(directory, sizeof(directory)) != nullptr)
+            path = QByteArray(directory) + '/' + path;
+    }
+    return QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
+}
+
+QByteArray CanonicalOrAbsolute(const QByteArray& nativePath)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(nativePath.constData(), resolved) != nullptr)
+        return QByteArray(resolved);
+    return AbsoluteNativePath(nativePath);
 }
 
 } // namespace
 
 CMultiDocTemplate::CMultiDocTemplate(CMainFrame* mainFrame)
     : m_pMainFrame(mainFrame)
+    , m_pPrompter(std::make_shared<CGuiPrompter>(mainFrame))
 {
 }
 
+CMultiDocTemplate::~CMultiDocTemplate() = default;
+
 CSkimtrailDoc* CMultiDocTemplate::OpenDocumentFile(const QString& path, QString* error)
 {
+    return OpenNativeFile(QFile::encodeName(path), error);
+}
+
+CSkimtrailDoc* CMultiDocTemplate::OpenNativeFile(const QByteArray& nativePath, QString* error)
+{
+    if (const SourceKind kind = SourceKindOf(QFile::decodeName(nativePath));
+        kind != SourceKind::LocalFile)
+        return OpenFeed(nativePath, kind, error);
     // The document keeps the full path, which its caption shows, however the file was named.
-    const QString fullPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QByteArray fullPath = AbsoluteNativePath(nativePath);
     if (CSkimtrailDoc* open = FindOpenDocument(fullPath))
         return open;
 
     auto document = std::make_unique<CSkimtrailDoc>();
+    document->MaxLogMiB = CSettingsKey::ReadDwordAt(
+        HKEY_CURRENT_USER, SETTINGS_BASE_PATH, "MaxLogMiB", DEFAULT_MAX_LOG_MIB);
     bool opened = false;
     {
-        const BusyReading busy(m_pMainFrame, fullPath);
-        opened = document->OnOpenDocument(fullPath);
+        const BusyReading busy(m_pMainFrame, QFile::decodeName(fullPath));
+        opened = document->OnOpenNativePath(fullPath);
     }
     if (!opened) {
-        if (error)
-            *error = document->OpenError;
-        else
-            QMessageBox::warning(m_pMainFrame, LoadString(AFX_IDS_APP_TITLE), document->OpenError);
+        Refuse(*document, error);
         return nullptr;
     }
-    CSkimtrailDoc* result = document.get();
-    m_pMainFrame->AddChildFrame(new CChildFrame(std::move(document)));
-    return result;
+    return Show(std::move(document));
 }
 
-CSkimtrailDoc* CMultiDocTemplate::FindOpenDocument(const QString& path) const
+CSkimtrailDoc* CMultiDocTemplate::OpenFeed(
+    const QByteArray& nativePath, SourceKind kind, QString* error)
 {
-    const QString wanted = CanonicalOrAbsolute(path);
+    const QString name = QFile::decodeName(nativePath);
+    QString shown;
+    std::optional<SshTarget> target;
+    switch (kind) {
+    case SourceKind::Remote:
+        target = SshTarget::Parse(name);
+        shown = target->Display();
+        break;
+    case SourceKind::StandardInput:
+        shown = StandardInputName();
+        break;
+    case SourceKind::Gzip:
+    case SourceKind::LocalFile:
+        shown = QFile::decodeName(AbsoluteNativePath(nativePath));
+        break;
+    }
+    if (CSkimtrailDoc* open = FindOpenFeed(shown))
+        return open;
+
+    auto document = std::make_unique<CSkimtrailDoc>();
+    document->MaxLogMiB = CSettingsKey::ReadDwordAt(
+        HKEY_CURRENT_USER, SETTINGS_BASE_PATH, "MaxLogMiB", DEFAULT_MAX_LOG_MIB);
+    std::unique_ptr<CSourceFeed> feed;
+    if (target) {
+        // One connection per host, shared by its logs; ~/.ssh as OpenSSH finds it. Of a large
+        // file only the end that the log holds is fetched.
+        const SshOptions options { {}, m_pPrompter, 10 };
+        feed = std::make_unique<CFollowFeed>(
+            std::make_unique<CSftpSource>(*target, CSshHost::Shared(*target, options)), 100,
+            document->CapBytes());
+    } else if (kind == SourceKind::StandardInput) {
+        feed = std::make_unique<CStreamFeed>(STDIN_FILENO);
+    } else {
+        feed = std::make_unique<CGzipFeed>(AbsoluteNativePath(nativePath), shown.toStdString());
+    }
+    // An archive is as old as its file, not as its reading.
+    if (kind == SourceKind::Gzip && QFileInfo::exists(shown))
+        document->ModifiedAtOpen = QFileInfo(shown).lastModified().toSecsSinceEpoch();
+    if (!document->OpenFeed(std::move(feed), shown, kind)) {
+        Refuse(*document, error);
+        return nullptr;
+    }
+    return Show(std::move(document));
+}
+
+void CMultiDocTemplate::Refuse(const CSkimtrailDoc& document, QString* error) const
+{
+    if (error)
+        *error = document.OpenError;
+    else
+        QMessageBox::warning(m_pMainFrame, LoadString(AFX_IDS_APP_TITLE), document.OpenError);
+}
+
+CSkimtrailDoc* CMultiDocTemplate::FindOpenFeed(const QString& shownName) const
+{
     const QList<QMdiSubWindow*> windows = m_pMainFrame->MDIClient()->subWindowList();
     for (QMdiSubWindow* window : windows) {
         auto* child = qobject_cast<CChildFrame*>(window);
-        if (!child || CanonicalOrAbsolute(child->GetActiveDocument()->FilePath) != wanted)
+        if (!child || child->GetActiveDocument()->Kind() == SourceKind::LocalFile
+            || child->GetActiveDocument()->FilePath != shownName)
+            continue;
+        m_pMainFrame->MDIClient()->setActiveSubWindow(child);
+        return child->GetActiveDocument();
+    }
+    return nullptr;
+}
+
+CSkimtrailDoc* CMultiDocTemplate::Show(std::unique_ptr<CSkimtrailDoc> document)
+{
+    CSkimtrailDoc* result = document.get();
+    auto* child = new CChildFrame(std::move(document));
+    ConnectDocument(result, child);
+    m_pMainFrame->AddChildFrame(child);
+    return result;
+}
+
+void CMultiDocTemplate::ConnectDocument(CSkimtrailDoc* document, CChildFrame* child)
+{
+    CMainFrame* frame = m_pMainFrame;
+    QObject::connect(document, &CSkimtrailDoc::StartedOver, frame, &CMainFrame::SetMessageText);
+    // A first read that failed in the background leaves nothing to show: its window goes,
+    // after the message that says why.
+    QObject::connect(
+        document, &CSkimtrailDoc::FirstReadDone, child, [frame, document, child](bool succeeded) {
+            if (succeeded)
+                return;
+            const QString reason = document->OpenError;
+            child->close();
+            QMessageBox::warning(frame, LoadString(AFX_IDS_APP_TITLE), reason);
+        });
+    // The text that could be read stays; the box says why the rest could not.
+    QObject::connect(document, &CSkimtrailDoc::ReadIncomplete, child, [frame](const QString& why) {
+        QMessageBox::warning(frame, LoadString(AFX_IDS_APP_TITLE), why);
+    });
+}
+
+CSkimtrailDoc* CMultiDocTemplate::FindOpenDocument(const QByteArray& path) const
+{
+    const QByteArray wanted = CanonicalOrAbsolute(path);
+    const QList<QMdiSubWindow*> windows = m_pMainFrame->MDIClient()->subWindowList();
+    for (QMdiSubWindow* window : windows) {
+        auto* child = qobject_cast<CChildFrame*>(window);
+        if (!child || child->GetActiveDocument()->Kind() != SourceKind::LocalFile
+            || CanonicalOrAbsolute(child->GetActiveDocument()->NativePath) != wanted)
             continue;
         m_pMainFrame->MDIClient()->setActiveSubWindow(child);
         return child->GetActiveDocument();

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "source/SourceNames.h"
+
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
+class CChildFrame;
 class CMainFrame;
 class CSkimtrailDoc;
+class CGuiPrompter;
 
 // Opens a path as a log window: makes the document, reads the file, and on success the
 // child frame with its view in the main frame's document area. Points at the main frame,
@@ -17,14 +23,29 @@ public:
     static constexpr std::int64_t BUSY_FILE_SIZE = 64 * 1024 * 1024;
 
     explicit CMultiDocTemplate(CMainFrame* mainFrame);
+    ~CMultiDocTemplate();
 
     // The document of path: the one already open, activated, or a new one. Null when the
     // file cannot be opened, after a message box that says why; given error, no box is shown
     // and the reason is left there instead.
     CSkimtrailDoc* OpenDocumentFile(const QString& path, QString* error = nullptr);
+    // The same for a path given as the system's own bytes, which need not be UTF-8.
+    CSkimtrailDoc* OpenNativeFile(const QByteArray& nativePath, QString* error = nullptr);
 
 private:
-    CSkimtrailDoc* FindOpenDocument(const QString& path) const;
+    CSkimtrailDoc* FindOpenDocument(const QByteArray& path) const;
+    // A log read by a worker: another host's file, standard input, a .gz.
+    CSkimtrailDoc* OpenFeed(const QByteArray& nativePath, SourceKind kind, QString* error);
+    // The open log of another kind than a local file that goes by shownName, activated.
+    CSkimtrailDoc* FindOpenFeed(const QString& shownName) const;
+    // Tells why document did not open, in error or a message box.
+    void Refuse(const CSkimtrailDoc& document, QString* error) const;
+    // Gives an opened document its window.
+    CSkimtrailDoc* Show(std::unique_ptr<CSkimtrailDoc> document);
+    // The document's news for the user: a start-over in the status bar, a failed read.
+    void ConnectDocument(CSkimtrailDoc* document, CChildFrame* child);
 
     CMainFrame* m_pMainFrame;
+    // Asks the questions of every SSH connection, in dialogs over the main frame.
+    std::shared_ptr<CGuiPrompter> m_pPrompter;
 };

@@ -1,5 +1,7 @@
 #include "shell/InstanceChannel.h"
 
+#include "source/SourceNames.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -83,7 +85,9 @@ CInstanceChannel::Request CInstanceChannel::DecodeRequest(const QByteArray& byte
             = line.mid(g_filePrefix.size(), line.size() - g_filePrefix.size() - 1);
         const QString file = QUrl::fromPercentEncoding(encoded);
         // Only absolute paths: a relative one would be taken from wherever this program runs.
-        if (file.isEmpty() || !QDir::isAbsolutePath(file) || file.contains(QChar(0)))
+        // Another host's file is named in full by its remote form.
+        if (file.isEmpty() || file.contains(QChar(0))
+            || (!QDir::isAbsolutePath(file) && SourceKindOf(file) != SourceKind::Remote))
             return malformed();
         request.Files.append(file);
     }

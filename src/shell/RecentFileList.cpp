@@ -1,5 +1,7 @@
 #include "shell/RecentFileList.h"
 
+#include "source/SourceNames.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -48,7 +50,10 @@ void CRecentFileList::ReadList()
 
 void CRecentFileList::Add(const QString& path)
 {
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // Standard input cannot be opened again later; another host's file keeps its form.
+    if (SourceKindOf(path) == SourceKind::StandardInput)
+        return;
+    const QString absolute = KeptSourceName(path);
     m_files.removeAll(absolute);
     m_files.prepend(absolute);
     while (m_files.size() > MAX_FILES)

@@ -3,6 +3,7 @@
 #include "document/SkimtrailDoc.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "search/SearchArea.h"
 #include "shell/AboutDlg.h"
 #include "shell/ChildFrame.h"
 #include "shell/CommandLineInfo.h"
@@ -10,6 +11,7 @@
 #include "shell/InstanceChannel.h"
 #include "shell/LastSession.h"
 #include "shell/MainFrame.h"
+#include "source/OpenRemoteDlg.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -38,8 +40,12 @@ bool CSkimtrailApp::InitInstance(const CCommandLineInfo& commandLine)
 
     // A file that does not open has been reported; the program goes on without it.
     if (commandLine.Kind == CCommandLineInfo::Request::Open) {
-        for (const QString& path : commandLine.Files)
-            OpenDocumentFile(path);
+        for (qsizetype index = 0; index < commandLine.Files.size(); ++index) {
+            if (m_pDocTemplate->OpenNativeFile(commandLine.NativeFiles.value(index)))
+                m_recentFileList.Add(commandLine.Files[index]);
+        }
+        if (!commandLine.SearchPattern.isEmpty())
+            SearchEveryLog(commandLine.SearchPattern);
     } else if (commandLine.Kind == CCommandLineInfo::Request::None) {
         RestoreLastSession();
     }
@@ -53,6 +59,14 @@ CSkimtrailDoc* CSkimtrailApp::OpenDocumentFile(const QString& path)
     if (document)
         m_recentFileList.Add(path);
     return document;
+}
+
+void CSkimtrailApp::SearchEveryLog(const QString& pattern)
+{
+    for (QMdiSubWindow* window : m_pMainWnd->MDIClient()->subWindowList()) {
+        if (auto* child = qobject_cast<CChildFrame*>(window))
+            child->GetSearchArea()->StartSearch(pattern);
+    }
 }
 
 void CSkimtrailApp::OpenDocumentFiles(const QStringList& paths)
@@ -119,6 +133,9 @@ void CSkimtrailApp::SaveSession() const
         const auto* child = qobject_cast<CChildFrame*>(window);
         if (!child)
             continue;
+        // Standard input cannot be read again at the next start.
+        if (child->GetActiveDocument()->Kind() == SourceKind::StandardInput)
+            continue;
         if (child == active)
             session.Active = static_cast<int>(session.Files.size());
         session.Files.append(child->GetActiveDocument()->FilePath);
@@ -130,6 +147,7 @@ void CSkimtrailApp::RegisterCommands()
 {
     AddCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     AddCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    AddCommand(ID_FILE_OPEN_REMOTE, [this] { OnFileOpenRemote(); });
     AddCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     AddCommand(ID_APP_EXIT, [this] { m_pMainWnd->close(); });
     for (int index = 0; index < CRecentFileList::MAX_FILES; ++index) {
@@ -152,6 +170,13 @@ void CSkimtrailApp::OnFileOpen()
     const QStringList paths = QFileDialog::getOpenFileNames(
         m_pMainWnd.get(), QStringLiteral("Open"), QString(), QStringLiteral("All Files (*)"));
     OpenDocumentFiles(paths);
+}
+
+void CSkimtrailApp::OnFileOpenRemote()
+{
+    dlgOpenRemote dialog(m_pMainWnd.get());
+    if (dialog.exec() == QDialog::Accepted)
+        OpenDocumentFile(dialog.Target().Display());
 }
 
 void CSkimtrailApp::OnFilePrintSetup()

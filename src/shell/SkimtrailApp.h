@@ -50,9 +50,13 @@ private:
     // status bar rather than in a message box each.
     void RestoreLastSession();
     void SaveSession() const;
+    // Shows the search bar of every log window with pattern searched.
+    void SearchEveryLog(const QString& pattern);
     void RegisterCommands();
     void OnAppAbout();
     void OnFileOpen();
+    // File > Open Remote...: a log on another host, named in a dialog.
+    void OnFileOpenRemote();
     void OnFilePrintSetup();
     void OnOpenRecentFile(int index);
     void OnOtherStart(const QStringList& files);

@@ -3,7 +3,9 @@
 #include "render/CellLayout.h"
 #include "render/LinePainter.h"
 #include "render/LogRenderer.h"
+#include "render/RowMap.h"
 #include "textstore/TextStore.h"
+#include "view/WrappedRows.h"
 
 #include <QMouseEvent>
 #include <QTimerEvent>
@@ -121,18 +123,40 @@ void CMouseSelection::timerEvent(QTimerEvent* event)
     m_hooks.Repaint();
 }
 
-std::int32_t CMouseSelection::LineAtY(int y) const
+CMouseSelection::SRowAt CMouseSelection::RowAtY(int y) const
 {
-    const std::int64_t line = m_renderer.FirstLine
-        + FloorDiv(std::int64_t { y } - m_renderer.FirstLineY, m_renderer.LineHeight);
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, m_store.LineCount - 1));
+    const std::int64_t rows
+        = FloorDiv(std::int64_t { y } - m_renderer.FirstLineY, m_renderer.LineHeight);
+    SRowAt at;
+    if (!m_renderer.WordWrap) {
+        const std::int64_t line = m_renderer.FirstLine + rows;
+        at.Line
+            = static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, m_store.LineCount - 1));
+        at.End = VisibleLength(m_store, at.Line);
+        at.Below = line >= m_store.LineCount;
+        return at;
+    }
+    // Wrapped rows, as the last paint laid them out from its top row.
+    const CWrappedRows wrapped(m_renderer, m_store,
+        m_renderer.Rows != nullptr ? *m_renderer.Rows : AllLinesMap(),
+        m_renderer.WrapWidth(m_hooks.TextArea().width()));
+    const WrapRow top = wrapped.Snap({ m_renderer.FirstLine, m_renderer.FirstRowByte });
+    const WrapRow row = wrapped.Move(top, rows);
+    at.Line = row.Line;
+    at.Start = row.Byte;
+    at.Below = rows > 0 && wrapped.LineBelow(top, rows) < 0;
+    const WrapRow next = wrapped.Move(row, 1);
+    at.End = next.Line == row.Line && next.Byte > row.Byte ? next.Byte
+                                                           : VisibleLength(m_store, row.Line);
+    return at;
 }
 
 CMouseSelection::SSpan CMouseSelection::SpanAt(QPoint point) const
 {
     if (m_store.LineCount <= 0 || m_renderer.LineHeight == 0)
         return {};
-    const std::int32_t line = LineAtY(point.y());
+    const SRowAt row = RowAtY(point.y());
+    const std::int32_t line = row.Line;
     const LineEntry& entry = m_store.Lines[line];
     if (m_wholeLines) {
         // The whole line with its line break; the last line has none.
@@ -141,23 +165,27 @@ CMouseSelection::SSpan CMouseSelection::SpanAt(QPoint point) const
             : std::int64_t { entry.Offset } + entry.Length;
         return { entry.Offset, end - 1 };
     }
-    const std::int32_t visible = VisibleLength(m_store, line);
-    const std::int64_t lineEnd = std::int64_t { entry.Offset } + visible;
-    const std::int64_t rawLine = m_renderer.FirstLine
-        + FloorDiv(std::int64_t { point.y() } - m_renderer.FirstLineY, m_renderer.LineHeight);
+    const std::int64_t lineEnd = std::int64_t { entry.Offset } + VisibleLength(m_store, line);
     // Below the last line counts as past its end.
-    if (rawLine >= m_store.LineCount)
+    if (row.Below)
         return { lineEnd, lineEnd - 1 };
-    const std::int64_t origin = m_renderer.FirstColumnX
-        - static_cast<std::int64_t>(m_renderer.CharWidth) * m_renderer.FirstColumn;
-    const std::int64_t lineX = m_renderer.GutterWidth + origin;
     const auto* text = reinterpret_cast<const unsigned char*>(m_store.Text + entry.Offset);
-    const SCharHit hit = CharAtX(CellMetricsOf(m_renderer), text, visible, point.x() - lineX);
-    // Past the end, a selection that starts there takes the line break and one that ends
-    // there stops at the last character.
+    SCellMetrics metrics = CellMetricsOf(m_renderer);
+    std::int64_t rowX = m_renderer.GutterWidth;
+    if (m_renderer.WordWrap) {
+        // A row's tab stops count from its own start.
+        metrics.TextX = 0;
+    } else {
+        rowX += m_renderer.FirstColumnX
+            - static_cast<std::int64_t>(m_renderer.CharWidth) * m_renderer.FirstColumn;
+    }
+    const SCharHit hit = CharAtX(metrics, text + row.Start, row.End - row.Start, point.x() - rowX);
+    // Past the end, a selection that starts there takes the line break (or the next row) and
+    // one that ends there stops at the last character.
+    const std::int64_t rowEnd = std::int64_t { entry.Offset } + row.End;
     if (hit.PastEnd)
-        return { lineEnd, lineEnd - 1 };
-    return { entry.Offset + hit.First, entry.Offset + hit.Last };
+        return { rowEnd, rowEnd - 1 };
+    return { entry.Offset + row.Start + hit.First, entry.Offset + row.Start + hit.Last };
 }
 
 CMouseSelection::SSpan CMouseSelection::Absolute(SSpan span) const

@@ -63,7 +63,15 @@ private:
     SSpan SpanAt(QPoint point) const;
     // A span counted from the start of the log, which stays put when old text is dropped.
     SSpan Absolute(SSpan span) const;
-    std::int32_t LineAtY(int y) const;
+    // The row under y: its line and bytes [Start, End); Below when y is past the last row.
+    struct SRowAt
+    {
+        std::int32_t Line = 0;
+        std::int32_t Start = 0;
+        std::int32_t End = 0;
+        bool Below = false;
+    };
+    SRowAt RowAtY(int y) const;
     void SelectTo(QPoint point);
     void SetSelection(std::int64_t first, std::int64_t last);
     void UpdateAutoscroll();

@@ -6,9 +6,12 @@
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
 #include "render/LinePainter.h"
+#include "render/RowMap.h"
 #include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
 #include "settings/ColorNotice.h"
+#include "settings/HighlightDlg.h"
+#include "settings/HighlightStore.h"
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
 #include "settings/StoredColors.h"
@@ -17,10 +20,9 @@
 #include "view/MouseSelection.h"
 #include "view/ScrollRange.h"
 #include "view/SelectionCopy.h"
+#include "view/WrappedRows.h"
 
 #include <QCursor>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -34,6 +36,7 @@
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QStyleOptionProgressBar>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -45,9 +48,8 @@ namespace {
 
 constexpr int TIMER_PERIOD_MS = 100;
 constexpr int PAGE_LINES = 5;
-// Said in the caption once the file outgrew what a log can hold, so that the user knows the
-// end of the file is not shown.
-const QString SIZE_LIMIT_NOTE = QStringLiteral(" (stopped reading at 2 GiB)");
+// The value that remembers whether new windows wrap long lines.
+constexpr const char* WORD_WRAP_VALUE = "WordWrap";
 
 // A message box sizes itself to its short text, so narrow that a window manager cuts its
 // title; a spacer across its grid keeps room for the title and the title bar's buttons.
@@ -107,7 +109,7 @@ QScrollBar* MakeScrollBar(Qt::Orientation orientation, const QString& name, QWid
 
 } // namespace
 
-CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
+CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent, Role role)
     : QWidget(parent)
     , VertScrollBar(MakeScrollBar(Qt::Vertical, QStringLiteral("VertScrollBar"), this))
     , HorzScrollBar(MakeScrollBar(Qt::Horizontal, QStringLiteral("HorzScrollBar"), this))
@@ -120,6 +122,7 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
                       m_pDocument->Store, m_pDocument->FilePath, QClipboard::Selection, nullptr);
               } },
           this))
+    , m_role(role)
     , m_clock([] { return std::time(nullptr); })
 {
     // Every paint covers the whole client area, so erasing first would only flicker.
@@ -130,9 +133,18 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     // A click gives the log the keys.
     setFocusPolicy(Qt::StrongFocus);
     ReadColors();
+    m_wordWrap
+        = CSettingsKey::ReadDwordAt(HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, 0) != 0;
+    Renderer.WordWrap = m_wordWrap;
     // The colours are the user's: a Save from any window recolours this one too.
     connect(
         &CColorNotice::Instance(), &CColorNotice::ColorsSaved, this, &CSkimtrailView::LoadColors);
+    // So are the highlight rules: every log paints with the ones saved last.
+    Renderer.Highlights = CHighlightNotice::Instance().Current();
+    connect(&CHighlightNotice::Instance(), &CHighlightNotice::RulesSaved, this, [this] {
+        Renderer.Highlights = CHighlightNotice::Instance().Current();
+        Repaint();
+    });
     RegisterCommands();
 
     const int extent = ScrollBarExtent();
@@ -149,15 +161,55 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     VertScrollBar->installEventFilter(this);
     HorzScrollBar->installEventFilter(this);
 
-    m_fadeTimer.start(TIMER_PERIOD_MS, this);
-    m_pollTimer.start(TIMER_PERIOD_MS, this);
-    SetCaptionNow();
-    // A log that has not grown for days says so from the start, not "Now".
-    const QDateTime modified = QFileInfo(m_pDocument->FilePath).lastModified();
-    if (modified.isValid() && modified.toSecsSinceEpoch() < LastChange) {
-        LastChange = static_cast<std::time_t>(modified.toSecsSinceEpoch());
-        UpdateAgeCaption();
+    // One view of a log polls its file, fades its new text and writes its caption.
+    if (m_role == Role::Log) {
+        m_fadeTimer.start(TIMER_PERIOD_MS, this);
+        m_pollTimer.start(TIMER_PERIOD_MS, this);
+        connect(m_pDocument, &CSkimtrailDoc::FirstReadDone, this, [this] {
+            Repaint();
+            UpdateAgeCaption();
+        });
+        StartCaption();
     }
+}
+
+void CSkimtrailView::SetRowMap(const CRowMap* rows)
+{
+    m_rows = rows;
+    m_droppedLinesSeen = Rows().DroppedRows(m_pDocument->Store);
+    RowsChanged();
+}
+
+const CRowMap& CSkimtrailView::Rows() const
+{
+    return m_rows != nullptr ? *m_rows : AllLinesMap();
+}
+
+void CSkimtrailView::RowsChanged()
+{
+    m_activeRow = -1;
+    if (isVisible())
+        Repaint();
+}
+
+void CSkimtrailView::SetHighlight(std::shared_ptr<const CMatcher> matcher)
+{
+    m_highlight = std::move(matcher);
+    Renderer.Highlight = m_highlight.get();
+    update();
+}
+
+void CSkimtrailView::ShowText(std::int32_t start, std::int32_t length)
+{
+    CTextStore& store = m_pDocument->Store;
+    const LineEntry* entry = store.LineAt(start);
+    if (entry == nullptr)
+        return;
+    store.SetSelection(start, std::max(0, length - 1));
+    const auto line = static_cast<std::int32_t>(entry - store.Lines);
+    EnsureLineVisible(line);
+    EnsureColumnVisible(line, start - entry->Offset);
+    Repaint();
 }
 
 CSkimtrailView::~CSkimtrailView()
@@ -169,8 +221,10 @@ bool CSkimtrailView::UpdateScrollBars()
 {
     if (Renderer.LineHeight == 0)
         return false;
+    if (m_wordWrap)
+        return UpdateWrappedBars();
     const CTextStore& store = m_pDocument->Store;
-    const std::int64_t lineCount = store.LineCount;
+    const std::int64_t lineCount = Rows().RowCount(store);
     // Measured in cells, not bytes: tabs and wide characters make a line wider or narrower.
     const std::int64_t widestLine = m_widestLine.Measure(store, CellMetricsOf(Renderer));
     const int extent = ScrollBarExtent();
@@ -178,8 +232,9 @@ bool CSkimtrailView::UpdateScrollBars()
     // A view at the end stays there; a held one keeps showing the same text, also when the
     // store drops its oldest lines from under it.
     const bool atBottom = IsFollowing();
-    const std::int64_t dropped = store.DroppedLines - m_droppedLinesSeen;
-    m_droppedLinesSeen = store.DroppedLines;
+    const std::int64_t droppedRows = Rows().DroppedRows(store);
+    const std::int64_t dropped = droppedRows - m_droppedLinesSeen;
+    m_droppedLinesSeen = droppedRows;
     if (!atBottom && dropped > 0)
         m_vertPixels = std::max<std::int64_t>(0, m_vertPixels - dropped * Renderer.LineHeight);
 
@@ -219,6 +274,86 @@ bool CSkimtrailView::UpdateScrollBars()
     return true;
 }
 
+bool CSkimtrailView::UpdateWrappedBars()
+{
+    const CTextStore& store = m_pDocument->Store;
+    const int extent = ScrollBarExtent();
+    const bool atBottom = IsFollowing();
+    const std::int64_t droppedRows = Rows().DroppedRows(store);
+    const std::int64_t dropped = droppedRows - m_droppedLinesSeen;
+    m_droppedLinesSeen = droppedRows;
+    if (!atBottom && dropped > 0) {
+        const std::int64_t line = m_wrapTop.Line - dropped;
+        m_wrapTop
+            = line >= 0 ? WrapRow { static_cast<std::int32_t>(line), m_wrapTop.Byte } : WrapRow {};
+    }
+
+    // Lines wrap, so nothing is ever wider than the text area.
+    HorzScrollBar->hide();
+    m_horzPixels = 0;
+    const std::int64_t visible = std::max<std::int64_t>(1, height() / Renderer.LineHeight);
+    const bool needed = Rows().RowCount(store) > visible || !WrappedRows().FitsIn(visible);
+    if (!needed) {
+        VertScrollBar->hide();
+        m_wrapTop = {};
+        m_wrapBottom = {};
+        m_vertPixels = 0;
+        m_vertMaxPixels = 0;
+        NotifyFollowState();
+        return true;
+    }
+    VertScrollBar->setGeometry(width() - extent - 1, 0, extent + 1, std::max(0, height() - 1));
+    VertScrollBar->show();
+    // Only the rows near the top and the end are laid out: the bar counts lines, and is at
+    // its maximum only while the view shows the end.
+    const CWrappedRows rows = WrappedRows();
+    m_wrapBottom = rows.Bottom(visible);
+    m_vertMaxPixels = std::int64_t { m_wrapBottom.Line } * Renderer.LineHeight + 1;
+    m_vertRange = ScaleScrollRange(m_vertMaxPixels);
+    VertScale = m_vertRange.Scale;
+    // A resize keeps the top line, on the row that now holds the top row's first byte.
+    SetWrapTop(atBottom ? m_wrapBottom : rows.Snap(m_wrapTop));
+    return true;
+}
+
+CWrappedRows CSkimtrailView::WrappedRows()
+{
+    const int extent = ScrollBarExtent();
+    const int right = VertScrollBar->isHidden() ? width() : width() - extent - 1;
+    return CWrappedRows(Renderer, m_pDocument->Store, Rows(), Renderer.WrapWidth(right));
+}
+
+void CSkimtrailView::SetWrapTop(WrapRow top)
+{
+    m_wrapTop = std::min(top, m_wrapBottom);
+    m_vertPixels = m_wrapTop >= m_wrapBottom
+        ? m_vertMaxPixels
+        : std::int64_t { m_wrapTop.Line } * Renderer.LineHeight;
+    SyncBars();
+    NotifyFollowState();
+}
+
+void CSkimtrailView::SetWordWrap(bool wrap)
+{
+    if (wrap == m_wordWrap)
+        return;
+    const auto top = static_cast<std::int32_t>(FirstLineShown());
+    const bool following = IsFollowing();
+    m_wordWrap = wrap;
+    Renderer.WordWrap = wrap;
+    if (wrap) {
+        m_wrapTop = { top, 0 };
+        m_wrapBottom = following ? m_wrapTop : WrapRow { top + 1, 0 };
+    } else {
+        m_vertPixels = std::int64_t { top } * Renderer.LineHeight;
+        m_vertMaxPixels = following ? m_vertPixels : m_vertPixels + 1;
+        m_horzPixels = 0;
+    }
+    UpdateScrollBars();
+    Repaint();
+    Q_EMIT WordWrapChanged(wrap);
+}
+
 void CSkimtrailView::SyncBars()
 {
     m_syncingBars = true;
@@ -244,15 +379,37 @@ void CSkimtrailView::EnsureLineVisible(std::int32_t line)
 {
     if (VertScrollBar->isHidden() || Renderer.LineHeight == 0)
         return;
+    const std::int64_t row = Rows().RowAtOrAfter(m_pDocument->Store, line);
+    if (m_wordWrap) {
+        const CWrappedRows rows = WrappedRows();
+        const std::int32_t last = rows.LineBelow(m_wrapTop, VisibleRows() - 1);
+        if (row < m_wrapTop.Line || (last >= 0 && row > last))
+            SetWrapTop(rows.Snap({ static_cast<std::int32_t>(row), 0 }));
+        return;
+    }
     const std::int64_t first = m_vertPixels / Renderer.LineHeight;
     const std::int64_t rows = height() / Renderer.LineHeight;
-    if (line < first || line > first + rows)
-        SetVertPixels(std::int64_t { line } * Renderer.LineHeight);
+    if (row < first || row > first + rows)
+        SetVertPixels(row * Renderer.LineHeight);
 }
 
 void CSkimtrailView::EnsureColumnVisible(std::int32_t line, std::int32_t column)
 {
     const CTextStore& store = m_pDocument->Store;
+    if (m_wordWrap) {
+        // The row that holds the column, which in a long line may lie below the line's first.
+        if (VertScrollBar->isHidden() || line < 0 || line >= store.LineCount)
+            return;
+        const std::int32_t entry = Rows().RowAtOrAfter(store, line);
+        if (entry >= Rows().RowCount(store) || Rows().LineOfRow(store, entry) != line)
+            return;
+        const CWrappedRows rows = WrappedRows();
+        const WrapRow target = rows.Snap({ entry, column });
+        const WrapRow last = rows.Move(m_wrapTop, VisibleRows() - 1);
+        if (target < m_wrapTop || last < target)
+            SetWrapTop(target);
+        return;
+    }
     if (HorzScrollBar->isHidden() || Renderer.CharWidth == 0 || line < 0 || line >= store.LineCount)
         return;
     const auto* text
@@ -280,6 +437,14 @@ void CSkimtrailView::SetVertPixels(std::int64_t pixels)
 {
     if (VertScrollBar->isHidden())
         return;
+    if (m_wordWrap) {
+        const std::int64_t line = std::max<std::int64_t>(0, pixels) / Renderer.LineHeight;
+        SetWrapTop(pixels >= m_vertMaxPixels
+                ? m_wrapBottom
+                : WrapRow {
+                    static_cast<std::int32_t>(std::min<std::int64_t>(line, INT32_MAX)), 0 });
+        return;
+    }
     m_vertPixels = std::clamp<std::int64_t>(pixels, 0, m_vertMaxPixels);
     SyncBars();
     NotifyFollowState();
@@ -296,9 +461,15 @@ void CSkimtrailView::SetHorzPixels(std::int64_t pixels)
 void CSkimtrailView::ScrollByLines(std::int64_t delta)
 {
     // No move can be longer than the log, so a wild delta cannot overflow.
-    const std::int64_t lines = std::int64_t { m_pDocument->Store.LineCount } + 1;
+    const std::int64_t lines = std::int64_t { Rows().RowCount(m_pDocument->Store) } + 1;
     delta = std::clamp(delta, -lines, lines);
-    SetVertPixels(m_vertPixels + delta * Renderer.LineHeight);
+    if (m_wordWrap) {
+        // Rows, not lines: a long line is read a row at a time.
+        if (!VertScrollBar->isHidden())
+            SetWrapTop(WrappedRows().Move(m_wrapTop, delta));
+    } else {
+        SetVertPixels(m_vertPixels + delta * Renderer.LineHeight);
+    }
     Repaint();
 }
 
@@ -313,6 +484,8 @@ void CSkimtrailView::ScrollByColumns(std::int64_t delta)
 
 bool CSkimtrailView::IsFollowing() const
 {
+    if (m_wordWrap)
+        return m_wrapTop >= m_wrapBottom;
     return m_vertPixels >= m_vertMaxPixels;
 }
 
@@ -326,6 +499,8 @@ std::int64_t CSkimtrailView::FirstLineShown() const
 {
     if (VertScrollBar->isHidden() || Renderer.LineHeight == 0)
         return 0;
+    if (m_wordWrap)
+        return m_wrapTop.Line;
     return m_vertPixels / Renderer.LineHeight;
 }
 
@@ -333,8 +508,12 @@ QString CSkimtrailView::FollowStateText() const
 {
     if (IsFollowing())
         return QStringLiteral("Following");
-    return QStringLiteral("Held at line %1")
-        .arg(m_pDocument->Store.DroppedLines + FirstLineShown() + 1);
+    const CTextStore& store = m_pDocument->Store;
+    const std::int64_t row = FirstLineShown();
+    const std::int64_t line = row < Rows().RowCount(store)
+        ? Rows().LineOfRow(store, static_cast<std::int32_t>(row))
+        : row;
+    return QStringLiteral("Held at line %1").arg(store.DroppedLines + line + 1);
 }
 
 void CSkimtrailView::NotifyFollowState()
@@ -393,36 +572,62 @@ void CSkimtrailView::SetCaptionNow()
 {
     LastChange = m_clock();
     m_captionAge.reset();
-    SetCaption(NowCaption(m_pDocument->FilePath));
+    SetCaption(NowCaption(CaptionPathOfDocument()));
+}
+
+void CSkimtrailView::StartCaption()
+{
+    SetCaptionNow();
+    // A file untouched for a while is that old when it opens, not new.
+    const std::optional<std::time_t> modified = m_pDocument->ModifiedAtOpen;
+    if (modified && *modified < LastChange) {
+        LastChange = *modified;
+        UpdateAgeCaption();
+    }
 }
 
 void CSkimtrailView::UpdateAgeCaption()
 {
     const auto elapsed = static_cast<long>(std::difftime(m_clock(), LastChange));
-    const auto age = std::make_tuple(LastChange, elapsed, m_pDocument->SizeLimitReached);
+    const QString path = CaptionPathOfDocument();
+    auto age = std::make_tuple(LastChange, elapsed, path);
     if (m_captionAge == age)
         return;
-    m_captionAge = age;
-    if (const std::optional<QString> caption = FormatAgeCaption(m_pDocument->FilePath, elapsed))
+    m_captionAge = std::move(age);
+    if (const std::optional<QString> caption = FormatAgeCaption(path, elapsed))
         SetCaption(*caption);
+}
+
+QString CSkimtrailView::CaptionPathOfDocument() const
+{
+    const CSkimtrailDoc& document = *m_pDocument;
+    const QString path = CaptionPath(document.FilePath,
+        document.Store.DroppedBytes > 0 ? document.CapBytes() : 0, document.IsFileGone());
+    const QString note = document.SourceNote();
+    return note.isEmpty() ? path : path + QLatin1Char(' ') + note;
 }
 
 void CSkimtrailView::SetCaption(const QString& caption)
 {
-    const QString text = m_pDocument->SizeLimitReached ? caption + SIZE_LIMIT_NOTE : caption;
-    m_pDocument->SetTitle(text);
-    setWindowTitle(text);
+    m_pDocument->SetTitle(caption);
+    setWindowTitle(caption);
 }
 
 void CSkimtrailView::OnFadeTimer()
 {
-    if (m_pDocument->Store.TickFade())
+    if (m_pDocument->Store.TickFade()) {
         Repaint();
+        Q_EMIT FadeTicked();
+    }
 }
 
 void CSkimtrailView::OnPollTimer()
 {
-    if (m_pDocument->ReadAppended()) {
+    if (m_pDocument->IsReading()) {
+        // Polling waits for the first read; meanwhile its progress moves.
+        Repaint();
+        UpdateAgeCaption();
+    } else if (m_pDocument->ReadAppended()) {
         // Text that started over may hold other bytes where the old lines were.
         if (m_pDocument->StartOverLines.size() != m_startOversSeen) {
             m_startOversSeen = m_pDocument->StartOverLines.size();
@@ -464,6 +669,10 @@ bool CSkimtrailView::eventFilter(QObject* watched, QEvent* event)
 void CSkimtrailView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (m_pDocument->IsReading()) {
+        PaintReadProgress(painter);
+        return;
+    }
     const bool measured = Renderer.LineHeight != 0;
     PaintLog(painter);
     // The first paint measures the font, and only the next one lays the bars out with it. That
@@ -488,7 +697,9 @@ void CSkimtrailView::PaintLog(QPainter& painter)
     Renderer.MeasureGutter(m_pDocument->Store);
     // The area was taken before the bars are laid out: a bar that appears now covers it.
     UpdateScrollBars();
-    m_pDocument->FindTarget = this;
+    if (m_role == Role::Log)
+        m_pDocument->FindTarget = this;
+    Renderer.Rows = m_rows;
     ComputeScrollFields();
     Renderer.StartOverLines = m_pDocument->StartOverLines;
     Renderer.Paint(painter, QRect(0, 0, right, bottom), m_pDocument->Store);
@@ -496,6 +707,15 @@ void CSkimtrailView::PaintLog(QPainter& painter)
 
 void CSkimtrailView::ComputeScrollFields()
 {
+    Renderer.WordWrap = m_wordWrap;
+    if (m_wordWrap) {
+        Renderer.FirstLine = m_wrapTop.Line;
+        Renderer.FirstRowByte = m_wrapTop.Byte;
+        Renderer.FirstLineY = 0;
+        Renderer.FirstColumn = 0;
+        Renderer.FirstColumnX = 0;
+        return;
+    }
     if (!VertScrollBar->isHidden()) {
         const std::int64_t first = m_vertPixels / Renderer.LineHeight;
         Renderer.FirstLine = static_cast<std::int32_t>(first);
@@ -534,6 +754,17 @@ void CSkimtrailView::timerEvent(QTimerEvent* event)
 
 void CSkimtrailView::OnVertScrollAction(int action)
 {
+    // With wrap the steps are rows; the thumb and the ends go through the bar's lines.
+    const std::int64_t rowStep = action == QAbstractSlider::SliderSingleStepAdd ? 1
+        : action == QAbstractSlider::SliderSingleStepSub                        ? -1
+        : action == QAbstractSlider::SliderPageStepAdd                          ? PAGE_LINES
+        : action == QAbstractSlider::SliderPageStepSub                          ? -PAGE_LINES
+                                                                                : 0;
+    if (m_wordWrap && rowStep != 0) {
+        SetWrapTop(WrappedRows().Move(m_wrapTop, rowStep));
+        Repaint();
+        return;
+    }
     // Qt applies its own step after this signal unless the position is set here, so it is.
     if (const auto pixels = RequestedPixels(
             VertScrollBar, action, m_vertPixels, m_vertMaxPixels, Renderer.LineHeight, m_vertRange))
@@ -558,6 +789,10 @@ void CSkimtrailView::OnVertBarValueChanged(int value)
     // Someone else moved the bar: the view goes where the bar now points.
     if (m_syncingBars || VertScrollBar->isHidden())
         return;
+    if (m_wordWrap) {
+        SetVertPixels(PixelsOfBarPosition(value, m_vertMaxPixels, m_vertRange));
+        return;
+    }
     m_vertPixels = PixelsOfBarPosition(value, m_vertMaxPixels, m_vertRange);
     NotifyFollowState();
 }
@@ -587,8 +822,13 @@ void CSkimtrailView::ScrollByWheel(const QWheelEvent& event)
     const bool horizontal = sideways != 0 && !HorzScrollBar->isHidden();
     if (!vertical && !horizontal)
         return;
-    if (vertical)
+    if (vertical && m_wordWrap) {
+        // A notch moves as many rows as its pixels hold, at least one.
+        const std::int64_t rows = -down / Renderer.LineHeight;
+        SetWrapTop(WrappedRows().Move(m_wrapTop, rows != 0 ? rows : (down > 0 ? -1 : 1)));
+    } else if (vertical) {
         SetVertPixels(m_vertPixels - down);
+    }
     if (horizontal)
         SetHorzPixels(m_horzPixels - sideways);
     Repaint();
@@ -597,6 +837,20 @@ void CSkimtrailView::ScrollByWheel(const QWheelEvent& event)
 void CSkimtrailView::keyPressEvent(QKeyEvent* event)
 {
     const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_role == Role::Filtered && enter) {
+        const CTextStore& store = m_pDocument->Store;
+        const std::int32_t rowCount = Rows().RowCount(store);
+        const std::int32_t row = m_activeRow >= 0 && m_activeRow < rowCount
+            ? m_activeRow
+            : static_cast<std::int32_t>(FirstLineShown());
+        if (row < rowCount) {
+            m_activeRow = row;
+            Q_EMIT RowActivated(Rows().LineOfRow(store, row));
+        }
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Up:
         ScrollByLines(-1);
@@ -637,15 +891,39 @@ void CSkimtrailView::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+std::int32_t CSkimtrailView::RowAtY(int y)
+{
+    if (Renderer.LineHeight == 0 || y < Renderer.FirstLineY)
+        return -1;
+    if (m_wordWrap)
+        return WrappedRows().LineBelow(m_wrapTop, y / Renderer.LineHeight);
+    const std::int64_t row
+        = Renderer.FirstLine + (std::int64_t { y } - Renderer.FirstLineY) / Renderer.LineHeight;
+    return row < Rows().RowCount(m_pDocument->Store) ? static_cast<std::int32_t>(row) : -1;
+}
+
 void CSkimtrailView::mousePressEvent(QMouseEvent* event)
 {
+    // The rows of a filtered view are lines far apart in the log: a click picks one, and
+    // selecting across them would mean nothing.
+    if (m_role == Role::Filtered) {
+        setFocus(Qt::MouseFocusReason);
+        if (event->button() == Qt::LeftButton) {
+            m_activeRow = RowAtY(event->position().toPoint().y());
+            if (m_activeRow >= 0)
+                Q_EMIT RowActivated(Rows().LineOfRow(m_pDocument->Store, m_activeRow));
+        }
+        QWidget::mousePressEvent(event);
+        return;
+    }
     m_pMouseSelection->Press(*event);
     QWidget::mousePressEvent(event);
 }
 
 void CSkimtrailView::mouseMoveEvent(QMouseEvent* event)
 {
-    m_pMouseSelection->Move(*event);
+    if (m_role == Role::Log)
+        m_pMouseSelection->Move(*event);
     QWidget::mouseMoveEvent(event);
 }
 
@@ -653,12 +931,11 @@ void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     CTextStore& store = m_pDocument->Store;
     if (event->button() == Qt::LeftButton && Renderer.LineHeight != 0) {
-        m_pMouseSelection->DoubleClick();
-        const int y = event->position().toPoint().y();
-        const std::int32_t line
-            = Renderer.FirstLine + (y - Renderer.FirstLineY) / Renderer.LineHeight;
-        if (line >= 0 && line < store.LineCount)
-            store.ToggleMarks(line, MARK_TAG);
+        if (m_role == Role::Log)
+            m_pMouseSelection->DoubleClick();
+        const std::int32_t row = RowAtY(event->position().toPoint().y());
+        if (row >= 0)
+            store.ToggleMarks(Rows().LineOfRow(store, row), MARK_TAG);
         Repaint();
         // Qt's own handling would take it for a press again and select anew.
         event->accept();
@@ -669,7 +946,8 @@ void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CSkimtrailView::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_pMouseSelection->Release(*event);
+    if (m_role == Role::Log)
+        m_pMouseSelection->Release(*event);
     if (event->button() == Qt::RightButton)
         ShowContextMenu();
     QWidget::mouseReleaseEvent(event);
@@ -713,6 +991,20 @@ void CSkimtrailView::RegisterCommands()
         });
     AddCommand(ID_SETTINGS, [this] { OnSettings(); });
     AddCommand(
+        ID_VIEW_WORD_WRAP,
+        [this] {
+            SetWordWrap(!m_wordWrap);
+            // The last choice is the one new windows start with.
+            CSettingsKey::WriteDwordAt(
+                HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, m_wordWrap ? 1 : 0);
+        },
+        [this](CommandState& state) { state.Checked = m_wordWrap; });
+    AddCommand(ID_HIGHLIGHTING, [] {
+        // Without a parent, as the rules concern every log; a Save reaches every view.
+        dlgHighlighting dialog;
+        dialog.exec();
+    });
+    AddCommand(
         ID_EDIT_COPY, [this] { OnCopy(); },
         [this](CommandState& state) {
             std::int32_t extent = 0;
@@ -744,7 +1036,7 @@ void CSkimtrailView::FindAgain(bool forward)
 {
     if (m_lastFindText.empty()) {
         m_pDocument->FindTarget = this;
-        m_pDocument->OnFind();
+        m_pDocument->OnCommand(ID_FIND);
         return;
     }
     OnFindRequest(m_lastFindText, FIND_NEXT | (forward ? FIND_FORWARD : FIND_BACKWARD));
@@ -797,7 +1089,8 @@ void CSkimtrailView::GoToLine(std::int64_t number)
             QStringLiteral("Line %1 is no longer held; showing the first line held, %2")
                 .arg(number)
                 .arg(first));
-    SetVertPixels((shown - first) * Renderer.LineHeight);
+    const std::int64_t row = Rows().RowAtOrAfter(store, static_cast<std::int32_t>(shown - first));
+    SetVertPixels(row * Renderer.LineHeight);
     Repaint();
 }
 
@@ -868,6 +1161,29 @@ void CSkimtrailView::OnSettings()
 int CSkimtrailView::ScrollBarExtent() const
 {
     return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+void CSkimtrailView::PaintReadProgress(QPainter& painter)
+{
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const int percent = m_pDocument->ReadPercent();
+    QStyleOptionProgressBar bar;
+    bar.initFrom(this);
+    bar.minimum = 0;
+    bar.maximum = 100;
+    bar.progress = percent;
+    bar.textVisible = false;
+    bar.state |= QStyle::State_Horizontal;
+    const int margin = fontMetrics().height();
+    const int barHeight = fontMetrics().height() + margin / 2;
+    bar.rect
+        = QRect(margin, height() / 2 - barHeight, std::max(width() - 2 * margin, 1), barHeight);
+    style()->drawControl(QStyle::CE_ProgressBar, &bar, &painter, this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect textRect(
+        margin, height() / 2 + margin / 2, bar.rect.width(), fontMetrics().height() * 2);
+    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+        ReadingText(m_pDocument->FilePath, percent));
 }
 
 void CSkimtrailView::Repaint()

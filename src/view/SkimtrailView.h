@@ -4,6 +4,7 @@
 #include "render/CellLayout.h"
 #include "render/LogRenderer.h"
 #include "view/ScrollRange.h"
+#include "view/WrappedRows.h"
 
 #include <QBasicTimer>
 #include <QString>
@@ -12,11 +13,14 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
 
 class CMouseSelection;
+class CMatcher;
+class CRowMap;
 class CSkimtrailDoc;
 class QPainter;
 class QKeyEvent;
@@ -35,8 +39,28 @@ class CSkimtrailView : public QWidget, public CCmdTarget
     Q_OBJECT
 
 public:
-    explicit CSkimtrailView(CSkimtrailDoc* document, QWidget* parent = nullptr);
+    // A log view shows every line, polls the file and ticks the fade. A filtered view shows
+    // the rows of a map (the matching lines) and leaves polling and fading to the log view;
+    // a click or Enter on one of its rows asks for that line (RowActivated).
+    enum class Role
+    {
+        Log,
+        Filtered,
+    };
+
+    explicit CSkimtrailView(
+        CSkimtrailDoc* document, QWidget* parent = nullptr, Role role = Role::Log);
     ~CSkimtrailView() override;
+
+    // The rows the view shows; null: every line. The map must outlive the view.
+    void SetRowMap(const CRowMap* rows);
+    const CRowMap& Rows() const;
+    // The rows of the map changed: lays out again and repaints.
+    void RowsChanged();
+    // Draws every hit of matcher that shows on the match background; null: none.
+    void SetHighlight(std::shared_ptr<const CMatcher> matcher);
+    // Selects length bytes of the store's text from start, brings them into view and repaints.
+    void ShowText(std::int32_t start, std::int32_t length);
 
     CSkimtrailDoc* GetDocument() const { return m_pDocument; }
 
@@ -69,6 +93,10 @@ public:
     // does; without one, opens the Find dialog.
     void FindAgain(bool forward);
 
+    // Whether long lines wrap at the window's edge; a change keeps the top line in place.
+    bool IsWordWrap() const { return m_wordWrap; }
+    void SetWordWrap(bool wrap);
+
     // Reads the eight colours from the settings, each keeping its current value when missing.
     void LoadColors();
     // Searches the store, tells the user when nothing was found, and brings a hit into sight.
@@ -92,6 +120,12 @@ public:
     CLogRenderer Renderer;
 
 Q_SIGNALS:
+    // A filtered view's row was clicked, or Enter pressed: the line of the store it shows.
+    void RowActivated(std::int32_t line);
+    // The fade moved on and the view repainted: another view of the same store repaints too.
+    void FadeTicked();
+    // Word wrap was turned on or off.
+    void WordWrapChanged(bool wrap);
     // FollowStateText changed.
     void FollowStateChanged(const QString& text);
     // A line for the status bar's message pane.
@@ -132,28 +166,45 @@ private:
     void SetHorzPixels(std::int64_t pixels);
     void SyncBars();
     void NotifyFollowState();
+    // With word wrap: the bars' layout, the rows at the text area's width, and a move of the
+    // top row (clamped to the bottom one of the last layout).
+    bool UpdateWrappedBars();
+    CWrappedRows WrappedRows();
+    void SetWrapTop(WrapRow top);
     // Whole rows of text that fit above the horizontal bar.
     std::int64_t VisibleRows() const;
-    std::int64_t FirstLineShown() const;
+    std::int64_t FirstLineShown() const; // the first row shown
+    // The row under y in the last paint, or -1.
+    std::int32_t RowAtY(int y);
     void OnGoToLine();
     // One paint of the whole view: lays the bars out, computes the scroll fields, paints.
     void PaintLog(QPainter& painter);
     void ComputeScrollFields();
     void SetCaption(const QString& caption);
+    // The caption at creation: "Now", or the file's age when it was last modified earlier.
+    void StartCaption();
+    QString CaptionPathOfDocument() const;
+    // What shows in place of the text while the first read runs.
+    void PaintReadProgress(QPainter& painter);
     int ScrollBarExtent() const;
     void Repaint();
 
     CSkimtrailDoc* m_pDocument;
     // Selection with the mouse; a Qt child of the view.
     CMouseSelection* m_pMouseSelection;
+    Role m_role;
+    const CRowMap* m_rows = nullptr;
+    std::shared_ptr<const CMatcher> m_highlight;
+    // The row last activated in a filtered view, where Enter starts.
+    std::int32_t m_activeRow = -1;
     // How many times the document had started over at the last poll.
     std::size_t m_startOversSeen = 0;
     QBasicTimer m_fadeTimer;
     QBasicTimer m_pollTimer;
     std::function<std::time_t()> m_clock;
-    // What the age caption was last made from (LastChange, the age, the size-limit state), so
+    // What the age caption was last made from (LastChange, the age, the path as shown), so
     // that a poll within the same second formats nothing.
-    std::optional<std::tuple<std::time_t, long, bool>> m_captionAge;
+    std::optional<std::tuple<std::time_t, long, QString>> m_captionAge;
 
     // Where the view is scrolled, in pixels from the top of the first line held and from
     // column 0, and the largest such positions of the last layout. A new view is at its end
@@ -166,8 +217,13 @@ private:
     CWidestLine m_widestLine;
     ScaledScrollRange m_vertRange { 0, 1.0 };
     ScaledScrollRange m_horzRange { 0, 1.0 };
+    // With word wrap, the top row and the top row at the end of the log of the last layout;
+    // the pixel fields then mirror them for the bar, in lines.
+    bool m_wordWrap = false;
+    WrapRow m_wrapTop;
+    WrapRow m_wrapBottom;
     // The store's DroppedLines at the last layout: a held view moves down by what was dropped.
-    std::int64_t m_droppedLinesSeen = 0;
+    std::int64_t m_droppedLinesSeen = 0; // rows of the map dropped, as the map counts them
     // Set while the view moves its bars itself, so that only others' moves are taken up.
     bool m_syncingBars = false;
     QString m_followState;

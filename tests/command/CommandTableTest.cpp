@@ -88,9 +88,13 @@ TEST(CommandTable, MenuTextsKeysAndPromptsOfCommands)
             "Go to the previous tagged line" },
         { ID_GOTO_LINE, "Go to &Line...\tCtrl+G", Qt::CTRL | Qt::Key_G,
             "Bring a line of the given number into view" },
+        { ID_VIEW_SEARCH_BAR, "Search &Bar\tCtrl+Shift+F", Qt::CTRL | Qt::SHIFT | Qt::Key_F,
+            "Show or hide the search bar and the pane of matching lines" },
         { ID_FOLLOW_END, "&Follow End\tCtrl+End", Qt::CTRL | Qt::Key_End,
             "Keep the end of the log in view as it grows" },
         { ID_FILE_CLOSE_ALL, "Close A&ll", std::nullopt, "Close every open log" },
+        { ID_HIGHLIGHTING, "&Highlighting...", std::nullopt,
+            "Colour the lines or the text that match patterns, in every log" },
         { ID_FILE_MRU_FILE1, "Recent File", std::nullopt, "Open this document" },
         { ID_FILE_MRU_LAST, "", std::nullopt, "Open this document" },
     };
@@ -117,15 +121,17 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
         std::vector<int> items;
     } cases[] = {
         { IDR_MAINFRAME, "&File",
-            { ID_FILE_OPEN, 0, ID_FILE_PRINT_SETUP, 0, ID_SETTINGS, 0, ID_FILE_MRU_FILE1, 0,
-                ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, ID_APP_EXIT } },
+            { ID_FILE_OPEN, ID_FILE_OPEN_REMOTE, 0, ID_FILE_PRINT_SETUP, 0, ID_SETTINGS, 0,
+                ID_FILE_MRU_FILE1, 0, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, ID_APP_EXIT } },
         { IDR_LOGTYPE, "&File",
-            { ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, 0, ID_SETTINGS, 0, ID_FILE_MRU_FILE1,
-                0, ID_APP_EXIT } },
+            { ID_FILE_OPEN, ID_FILE_OPEN_REMOTE, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, 0, ID_SETTINGS,
+                0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT } },
         { IDR_LOGTYPE, "&Edit",
             { ID_EDIT_COPY, ID_EDIT_SELECT_ALL, 0, ID_FIND, ID_FIND_NEXT, ID_FIND_PREVIOUS, 0,
-                ID_NEXT_TAG, ID_PREV_TAG, ID_GOTO_LINE, 0, ID_CLEAR_TAGS, ID_CLEAR_SELECTION } },
-        { IDR_LOGTYPE, "&View", { ID_VIEW_STATUS_BAR, 0, ID_FOLLOW_END } },
+                ID_NEXT_TAG, ID_PREV_TAG, ID_GOTO_LINE, 0, ID_CLEAR_TAGS, ID_CLEAR_SELECTION, 0,
+                ID_HIGHLIGHTING } },
+        { IDR_LOGTYPE, "&View",
+            { ID_VIEW_STATUS_BAR, ID_VIEW_SEARCH_BAR, 0, ID_VIEW_WORD_WRAP, ID_FOLLOW_END } },
     };
     for (const auto& expected : cases) {
         SCOPED_TRACE(std::string(expected.popup) + " of " + std::to_string(expected.menuId));

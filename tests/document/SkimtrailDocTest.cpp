@@ -1,6 +1,5 @@
 #include "document/SkimtrailDoc.h"
 
-#include "find/FindDlg.h"
 #include "resources/ResourceIds.h"
 
 #include <QApplication>
@@ -8,16 +7,21 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -163,6 +167,7 @@ struct StartOverCase
     const char* Name;
     Replacement How;
     std::string NewContent;
+    const char* Reason; // what the status bar is told happened to the file
 };
 
 class StartOverTest : public DocumentTest, public ::testing::WithParamInterface<StartOverCase>
@@ -195,27 +200,46 @@ TEST_P(StartOverTest, NewFileIsReadFromItsStartBelowTheOldText)
         break;
     }
 
+    QSignalSpy startedOver(&doc, &CSkimtrailDoc::StartedOver);
     EXPECT_TRUE(doc.ReadAppended());
     EXPECT_EQ(StoredText(doc.Store), old + c.NewContent);
-    EXPECT_EQ(doc.BytesRead, static_cast<std::int32_t>(c.NewContent.size()));
+    EXPECT_EQ(doc.BytesRead, std::ssize(c.NewContent));
+    ASSERT_EQ(startedOver.count(), 1);
+    EXPECT_EQ(startedOver.at(0).at(0).toString(),
+        m_path + QStringLiteral(" was %1; reading it from its start").arg(QLatin1String(c.Reason)));
+    // The old text held two lines: the new file begins on the third.
+    EXPECT_EQ(doc.StartOverLines, std::vector<std::int64_t> { 2 });
 
     AppendToLog("tail\n");
     EXPECT_TRUE(doc.ReadAppended());
     EXPECT_EQ(StoredText(doc.Store), old + c.NewContent + "tail\n");
     EXPECT_FALSE(doc.ReadAppended());
+    EXPECT_EQ(startedOver.count(), 1) << "growth after the start over is no new start";
+    EXPECT_EQ(doc.StartOverLines.size(), 1U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Document, StartOverTest,
     ::testing::Values(StartOverCase { "TruncatedAndRewrittenShorter", Replacement::TruncatedInPlace,
-                          "second run\n" },
-        StartOverCase { "RotatedToAShorterFile", Replacement::RenamedAndCreated, "second\n" },
+                          "second run\n", "truncated" },
+        // Cut down and written past the old length before the next poll: only the bytes
+        // just before the old end tell that the file is another text now.
+        StartOverCase { "TruncatedAndRewrittenLongerWithinOnePoll", Replacement::TruncatedInPlace,
+            "2024-05-02 second run, written past the old length before a poll came\n",
+            "rewritten" },
+        StartOverCase { "RewrittenLongerDifferingOnlyInTheLastByteRead",
+            Replacement::TruncatedInPlace,
+            "2024-05-01 first run\n2024-05-01 still first!second run\n", "rewritten" },
         StartOverCase {
-            "RotatedToAFileOfTheSameLength", Replacement::RenamedAndCreated, std::string(44, 'x') },
+            "RotatedToAShorterFile", Replacement::RenamedAndCreated, "second\n", "rotated" },
+        StartOverCase { "RotatedToAFileOfTheSameLength", Replacement::RenamedAndCreated,
+            std::string(44, 'x'), "rotated" },
         StartOverCase { "RotatedToALongerFile", Replacement::RenamedAndCreated,
-            "2024-05-02 second run, with a first line longer than the whole old file\n" },
-        StartOverCase { "DeletedAndCreatedShorter", Replacement::DeletedThenCreated, "new\n" },
+            "2024-05-02 second run, with a first line longer than the whole old file\n",
+            "rotated" },
+        StartOverCase {
+            "DeletedAndCreatedShorter", Replacement::DeletedThenCreated, "new\n", "rotated" },
         StartOverCase { "DeletedAndCreatedLonger", Replacement::DeletedThenCreated,
-            "2024-05-02 a new file, longer than the old one ever was, to the byte\n" }),
+            "2024-05-02 a new file, longer than the old one ever was, to the byte\n", "rotated" }),
     [](const ::testing::TestParamInfo<StartOverCase>& tested) { return tested.param.Name; });
 
 TEST_F(DocumentTest, TruncatedToEmptyWaitsForTheNewText)
@@ -232,6 +256,8 @@ TEST_F(DocumentTest, TruncatedToEmptyWaitsForTheNewText)
     EXPECT_TRUE(doc.ReadAppended());
     EXPECT_EQ(StoredText(doc.Store), "a long first line\nb\n");
     EXPECT_EQ(doc.BytesRead, 2);
+    // The rule waits for the new file's first line, which arrives only now.
+    EXPECT_EQ(doc.StartOverLines, std::vector<std::int64_t> { 1 });
 }
 
 // Whatever replaces the log, a poll must return at once and change nothing.
@@ -313,14 +339,6 @@ TEST_F(DocumentTest, RefusedFilesSayWhyAndHoldNothing)
                 return path;
             },
             "Permission denied", true },
-        { "two GiB, sparse",
-            [](const QString& path) {
-                QFile file(path);
-                file.open(QIODevice::WriteOnly);
-                file.resize(TWO_GIB);
-                return path;
-            },
-            "Too large (2 GiB or more)", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -339,41 +357,322 @@ TEST_F(DocumentTest, RefusedFilesSayWhyAndHoldNothing)
     }
 }
 
-// The file grows past what a store can hold: reading stops there and says so, nothing read
-// so far is lost. The growth is a hole in a sparse file, so nothing near 2 GiB is allocated.
-TEST_F(DocumentTest, GrowthPastTheStoreLimitStopsReading)
+// `count` lines "line NNNNNNN" ended by terminator, numbered from 0.
+std::string NumberedLines(int count, const std::string& terminator, int digits = 7)
 {
+    std::string text;
+    char number[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(number, sizeof(number), "%0*d", digits, i);
+        text += "line " + std::string(number) + terminator;
+    }
+    return text;
+}
+
+std::int64_t Occurrences(const std::string& text, std::size_t end, const std::string& terminator)
+{
+    std::int64_t count = 0;
+    for (std::size_t at = text.find(terminator);
+         at != std::string::npos && at + terminator.size() <= end;
+         at = text.find(terminator, at + terminator.size()))
+        ++count;
+    return count;
+}
+
+// A file larger than the cap opens at its end: the last part that fits, from a line boundary
+// within the first half of the cap, and the store counts what lies before it.
+TEST_F(DocumentTest, FileLargerThanTheCapOpensAtItsEnd)
+{
+    constexpr std::int64_t MIB = 1 << 20;
     struct Case
     {
         const char* Name;
-        bool Rotated;
-        std::int64_t NewLength;
+        std::string Content;
+        std::string Terminator;
+        // Where the held text must begin; -1: at the first line boundary past the cut.
+        std::int64_t Start;
     };
+    // Lines of 16 bytes put the cut (file length - 1 MiB) exactly on a line boundary.
+    const std::string sixteen = NumberedLines(100000, "\n", 10);
+    const std::string giantLine = "head\n" + std::string(3 * MIB, 'g') + "tail\n";
     const Case cases[] = {
-        { "grown past 2 GiB", false, TWO_GIB + 4 },
-        { "rotated to a file that does not fit below the old text", true, TWO_GIB - 3 },
+        { "LF lines", NumberedLines(300000, "\n"), "\n", -1 },
+        { "CR LF lines", NumberedLines(300000, "\r\n"), "\r\n", -1 },
+        { "cut exactly at a line boundary", sixteen, "\n", std::ssize(sixteen) - MIB },
+        // No boundary within half the cap: the text starts mid-line rather than hold less.
+        { "a line longer than half the cap at the cut", giantLine, "\n",
+            std::ssize(giantLine) - MIB },
+        { "file within the cap", NumberedLines(1000, "\n"), "\n", 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         CSkimtrailDoc doc;
-        Open(doc, "abc\n");
-        if (c.Rotated) {
-            ASSERT_TRUE(QFile::rename(m_path, PathOf("app.log.1")));
-            WriteLog("");
+        doc.MaxLogMiB = 1;
+        Open(doc, c.Content);
+
+        const auto size = std::ssize(c.Content);
+        const std::int64_t start = doc.Store.DroppedBytes;
+        EXPECT_EQ(doc.BytesRead, size);
+        EXPECT_EQ(start + doc.Store.TextLength, size);
+        EXPECT_LE(doc.Store.TextLength, MIB);
+        EXPECT_GE(doc.Store.TextLength, std::min(size, MIB / 2));
+        if (c.Start >= 0) {
+            EXPECT_EQ(start, c.Start);
+        } else {
+            ASSERT_GT(start, size - MIB);
+            EXPECT_EQ(c.Content.compare(static_cast<std::size_t>(start), 5, "line "), 0)
+                << "the held text starts a line";
         }
-        ASSERT_EQ(::truncate(NativePath(m_path).constData(), c.NewLength), 0);
-
-        EXPECT_FALSE(doc.ReadAppended());
-        EXPECT_TRUE(doc.SizeLimitReached);
-        EXPECT_EQ(doc.BytesRead, 4);
-        EXPECT_EQ(StoredText(doc.Store), "abc\n");
-        EXPECT_FALSE(g_bReading);
-
-        WriteLog("small again\n");
-        EXPECT_FALSE(doc.ReadAppended());
-        EXPECT_EQ(StoredText(doc.Store), "abc\n");
-        QFile::remove(PathOf("app.log.1"));
+        EXPECT_TRUE(StoredText(doc.Store) == c.Content.substr(static_cast<std::size_t>(start)));
+        EXPECT_EQ(doc.Store.DroppedLines,
+            Occurrences(c.Content, static_cast<std::size_t>(start), c.Terminator));
+        ASSERT_EQ(doc.Store.FadeSlotCount, std::min(doc.Store.TextLength, 1));
     }
+}
+
+// 2 GiB and more open at their end; the head is a hole in a sparse file, so that nothing
+// near 2 GiB is allocated.
+TEST_F(DocumentTest, FilesOfTwoGibibytesAndMoreOpenAtTheirEnd)
+{
+    const std::string head = "first\nsecond\n";
+    const std::string tail = "\nlast but one\nlast\n";
+    WriteLog(head);
+    ASSERT_EQ(::truncate(NativePath(m_path).constData(), TWO_GIB + 7), 0);
+    AppendToLog(tail);
+
+    CSkimtrailDoc doc;
+    doc.MaxLogMiB = 1;
+    doc.BackgroundAfterMs = 60000;
+    ASSERT_TRUE(doc.OnOpenDocument(m_path)) << doc.OpenError.toStdString();
+    const std::int64_t size = TWO_GIB + 7 + std::ssize(tail);
+    EXPECT_EQ(doc.BytesRead, size);
+    EXPECT_EQ(doc.Store.DroppedBytes + doc.Store.TextLength, size);
+    EXPECT_EQ(doc.Store.TextLength, 1 << 20);
+    // The last MiB is zeros up to the tail: held from the cut, as no line ends near it.
+    EXPECT_EQ(doc.Store.DroppedLines, 2);
+    EXPECT_TRUE(StoredText(doc.Store).ends_with(tail));
+}
+
+// A log that grows past the cap keeps following: the oldest lines go, in large steps, and the
+// store always holds the file's last bytes from a line boundary, with what lies before counted.
+TEST_F(DocumentTest, GrowthPastTheCapDropsTheOldestLines)
+{
+    constexpr std::int64_t MIB = 1 << 20;
+    const struct
+    {
+        const char* Name;
+        int LinesPerPoll;
+        int Polls;
+    } cases[] = {
+        { "steady growth", 15000, 20 },
+        { "a burst several times the cap", 400000, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string content = NumberedLines(40000, "\n");
+        const auto opened = std::ssize(content);
+        CSkimtrailDoc doc;
+        doc.MaxLogMiB = 1;
+        Open(doc, content);
+        int next = 40000;
+        int drops = 0;
+        for (int poll = 0; poll < c.Polls; ++poll) {
+            std::string more;
+            for (int i = 0; i < c.LinesPerPoll; ++i, ++next)
+                more += "line " + std::to_string(next) + "\n";
+            AppendToLog(more);
+            content += more;
+            while (doc.BytesRead < std::ssize(content)) {
+                const std::int64_t dropped = doc.Store.DroppedBytes;
+                ASSERT_TRUE(doc.ReadAppended());
+                drops += doc.Store.DroppedBytes != dropped;
+                const std::int64_t start = doc.Store.DroppedBytes;
+                ASSERT_LE(doc.Store.TextLength, MIB);
+                ASSERT_EQ(start + doc.Store.TextLength, doc.BytesRead);
+                ASSERT_TRUE(start == 0 || content[static_cast<std::size_t>(start - 1)] == '\n');
+                ASSERT_TRUE(StoredText(doc.Store)
+                    == content.substr(static_cast<std::size_t>(start),
+                        static_cast<std::size_t>(doc.Store.TextLength)));
+                ASSERT_EQ(doc.Store.DroppedLines,
+                    Occurrences(content, static_cast<std::size_t>(start), "\n"));
+            }
+        }
+        EXPECT_GE(doc.Store.TextLength, MIB / 2);
+        // Each drop makes room for a quarter of the cap or more, not for one poll's bytes.
+        EXPECT_LE(drops, static_cast<int>((std::ssize(content) - opened) / (MIB / 4)) + 1);
+    }
+}
+
+TEST(DocumentCap, SettingBeyondTheStoreMeansTheStoresLimit)
+{
+    const struct
+    {
+        std::uint32_t MaxLogMiB;
+        std::int64_t Cap;
+    } cases[] = {
+        { 0, CTextStore::MAX_TEXT_LENGTH },
+        { 1, 1 << 20 },
+        { 2047, std::int64_t { 2047 } << 20 },
+        { 2048, CTextStore::MAX_TEXT_LENGTH },
+        { 0xFFFFFFFF, CTextStore::MAX_TEXT_LENGTH },
+    };
+    for (const auto& c : cases) {
+        CSkimtrailDoc doc;
+        doc.MaxLogMiB = c.MaxLogMiB;
+        EXPECT_EQ(doc.CapBytes(), c.Cap) << c.MaxLogMiB;
+    }
+}
+
+// A writer faster than the poll: each poll reads a bounded slice, so that none freezes the
+// window, and the polls that follow catch up with every byte in order.
+TEST_F(DocumentTest, FastWriterIsFollowedInSlices)
+{
+    CSkimtrailDoc doc;
+    Open(doc, "start\n");
+    constexpr std::int64_t grown = std::int64_t { 100 } << 20;
+    ASSERT_EQ(::truncate(NativePath(m_path).constData(), grown), 0);
+    AppendToLog("end\n");
+    const std::int64_t size = grown + 4;
+
+    ASSERT_TRUE(doc.ReadAppended());
+    EXPECT_LT(doc.BytesRead, size / 2);
+    std::int64_t last = doc.BytesRead;
+    while (doc.BytesRead < size) {
+        ASSERT_TRUE(doc.ReadAppended());
+        ASSERT_GT(doc.BytesRead, last);
+        last = doc.BytesRead;
+    }
+    EXPECT_FALSE(doc.ReadAppended());
+    EXPECT_EQ(doc.Store.TextLength, size);
+    EXPECT_EQ(std::string(doc.Store.Text, 6), "start\n");
+    EXPECT_EQ(std::string(doc.Store.Text + size - 5, 5), std::string("\0end\n", 5));
+    EXPECT_TRUE(doc.StartOverLines.empty());
+}
+
+class BackgroundReadTest : public DocumentTest
+{
+protected:
+    // A log that takes a good while to read: a first read from it is still running when the
+    // open returns with BackgroundAfterMs 0.
+    void OpenInBackground(CSkimtrailDoc& doc)
+    {
+        m_content = NumberedLines(3'000'000, "\n");
+        WriteLog(m_content);
+        doc.BackgroundAfterMs = 0;
+        ASSERT_TRUE(doc.OnOpenDocument(m_path)) << doc.OpenError.toStdString();
+        ASSERT_TRUE(doc.IsReading());
+    }
+
+    std::string m_content;
+};
+
+TEST_F(BackgroundReadTest, WholeFileArrivesAsOneAppendAndThenPollingStarts)
+{
+    CSkimtrailDoc doc;
+    QSignalSpy done(&doc, &CSkimtrailDoc::FirstReadDone);
+    OpenInBackground(doc);
+    AppendToLog("appended while reading\n");
+    EXPECT_FALSE(doc.ReadAppended()) << "polling waits for the first read";
+    EXPECT_GE(doc.ReadPercent(), 0);
+    EXPECT_LE(doc.ReadPercent(), 100);
+    EXPECT_EQ(doc.Store.TextLength, 0);
+
+    ASSERT_TRUE(done.wait(60000));
+    EXPECT_TRUE(done.at(0).at(0).toBool());
+    EXPECT_FALSE(doc.IsReading());
+    EXPECT_EQ(doc.ReadPercent(), 100);
+    ASSERT_EQ(doc.Store.FadeSlotCount, 1);
+    EXPECT_EQ(doc.Store.FadeSlots[0]->Start, 0);
+    // The worker may have seen the line appended after the open, or not: either way every
+    // byte arrives once, in order.
+    const std::string whole = m_content + "appended while reading\n";
+    doc.ReadAppended();
+    EXPECT_TRUE(StoredText(doc.Store) == whole);
+    EXPECT_EQ(doc.BytesRead, std::ssize(whole));
+
+    // Growth past the block the worker made: the handed-over store grows like any other.
+    const std::string more(std::size_t { 48 } << 20, 'm');
+    AppendToLog(more);
+    while (doc.BytesRead < std::ssize(whole) + std::ssize(more))
+        ASSERT_TRUE(doc.ReadAppended());
+    EXPECT_EQ(doc.Store.TextLength, std::ssize(whole) + std::ssize(more));
+}
+
+// Cancelling, or closing the document, stops the read and frees what it read; no news of it
+// arrives afterwards.
+TEST_F(BackgroundReadTest, CancelledReadLeavesNothingBehind)
+{
+    const struct
+    {
+        const char* Name;
+        bool Destroyed;
+        std::uint32_t MaxLogMiB; // 1: most of the read is counting the skipped head
+    } cases[] = {
+        { "read cancelled", false, 0 },
+        { "document closed", true, 0 },
+        { "cancelled while counting what is skipped", false, 1 },
+        { "closed while counting what is skipped", true, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool destroyed = c.Destroyed;
+        auto doc = std::make_unique<CSkimtrailDoc>();
+        doc->MaxLogMiB = c.MaxLogMiB;
+        QSignalSpy done(doc.get(), &CSkimtrailDoc::FirstReadDone);
+        OpenInBackground(*doc);
+        if (destroyed) {
+            doc.reset();
+            QCoreApplication::processEvents();
+            continue;
+        }
+        doc->CancelReading();
+        EXPECT_FALSE(doc->IsReading());
+        QTest::qWait(50);
+        EXPECT_EQ(done.count(), 0);
+        EXPECT_EQ(doc->Store.TextLength, 0);
+        EXPECT_EQ(doc->Store.Text, nullptr);
+        EXPECT_EQ(doc->BytesRead, 0);
+    }
+}
+
+// A path whose bytes are not UTF-8 opens by its own bytes and shows U+FFFD for them.
+TEST_F(DocumentTest, PathThatIsNotUtf8OpensByItsOwnBytes)
+{
+    const QByteArray path = NativePath(m_dir.path()) + "/caf\xe9.log";
+    {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "caf\xc3\xa9\n", 6), 6);
+        ::close(fd);
+    }
+    CSkimtrailDoc doc;
+    ASSERT_TRUE(doc.OnOpenNativePath(path)) << doc.OpenError.toStdString();
+    EXPECT_EQ(doc.NativePath, path);
+    EXPECT_EQ(doc.FilePath, m_dir.path() + QStringLiteral("/caf\ufffd.log"));
+    EXPECT_EQ(StoredText(doc.Store), "caf\xc3\xa9\n");
+
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "more\n", 5), 5);
+    ::close(fd);
+    EXPECT_TRUE(doc.ReadAppended());
+    EXPECT_EQ(doc.BytesRead, 11);
+
+    CSkimtrailDoc missing;
+    EXPECT_FALSE(missing.OnOpenNativePath(NativePath(m_dir.path()) + "/gon\xe9.log"));
+    EXPECT_EQ(missing.OpenError,
+        QStringLiteral("Cannot open %1/gon\ufffd.log: No such file or directory.")
+            .arg(m_dir.path()));
+}
+
+TEST_F(DocumentTest, OpenKeepsTheFilesModificationTime)
+{
+    WriteLog("old news\n");
+    const timespec times[2] = { { 1'700'000'000, 0 }, { 1'700'000'000, 0 } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, NativePath(m_path).constData(), times, 0), 0);
+    CSkimtrailDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(m_path));
+    EXPECT_EQ(doc.ModifiedAtOpen, std::optional<std::time_t>(1'700'000'000));
 }
 
 TEST_F(DocumentTest, TwoDocumentsReadTheirOwnFiles)
@@ -415,37 +714,59 @@ TEST(DocumentTitle, ChangesAreAnnouncedOnlyWhenTheTextChanges)
     EXPECT_EQ(doc.GetTitle(), titles[2]);
 }
 
-TEST(DocumentFind, CommandOpensTheDialogAimedAtTheFindTarget)
+TEST(DocumentFind, TheDocumentAloneOpensNoDialog)
+{
+    // Find's dialog belongs to the shell, which registers the command for each document.
+    CSkimtrailDoc doc;
+    EXPECT_FALSE(doc.HandlesCommand(ID_FIND));
+    EXPECT_FALSE(doc.OnCommand(ID_FIND));
+}
+
+} // namespace
+
+namespace {
+
+// What a poll told about the store: each change is announced before and said after.
+struct SeenChange
+{
+    int Changing = 0;
+    std::vector<std::pair<std::int32_t, std::int32_t>> Changed;
+};
+
+TEST_F(DocumentTest, EachChangeOfTheStoreIsAnnouncedAndSaysWhichLinesChanged)
 {
     CSkimtrailDoc doc;
-    QWidget view;
-    doc.FindTarget = &view;
-    CommandState state { false, false };
-    ASSERT_TRUE(doc.OnUpdateCommand(ID_FIND, state));
-    EXPECT_TRUE(state.Enabled);
-
-    QPointer<QWidget> seenTarget;
-    bool seenDialog = false;
-    bool hadParent = true;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<dlgFind*>(widget);
-            if (dialog == nullptr || !dialog->isVisible())
-                continue;
-            seenDialog = true;
-            seenTarget = dialog->m_hTargetWnd;
-            hadParent = dialog->parentWidget() != nullptr;
-            dialog->reject();
-        }
+    doc.MaxLogMiB = 1;
+    Open(doc, "one\ntwo\nthr");
+    SeenChange seen;
+    QObject::connect(&doc, &CSkimtrailDoc::StoreChanging, [&] {
+        EXPECT_EQ(seen.Changing, static_cast<int>(seen.Changed.size())) << "not nested";
+        ++seen.Changing;
     });
-    closer.start(10);
-    EXPECT_TRUE(doc.OnCommand(ID_FIND));
+    QObject::connect(&doc, &CSkimtrailDoc::LinesChanged,
+        [&](std::int32_t first, std::int32_t end) { seen.Changed.emplace_back(first, end); });
 
-    ASSERT_TRUE(seenDialog);
-    EXPECT_EQ(seenTarget.data(), &view);
-    EXPECT_FALSE(hadParent);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Nothing new: nothing said.
+    EXPECT_FALSE(doc.ReadAppended());
+    EXPECT_EQ(seen.Changing, 0);
+
+    // The last line grows and more follow (the empty one after the last break included):
+    // from the line that grew to the end.
+    AppendToLog("ee\nfour\nfive\n");
+    ASSERT_TRUE(doc.ReadAppended());
+    ASSERT_EQ(seen.Changed, (std::vector<std::pair<std::int32_t, std::int32_t>> { { 2, 6 } }));
+
+    // Past the cap the oldest lines go first: the range counts in the indexes after the drop.
+    std::string more;
+    for (int i = 0; i < 60000; ++i)
+        more += "line " + std::to_string(i) + " of the growing log\n";
+    AppendToLog(more);
+    while (doc.ReadAppended()) { }
+    ASSERT_GT(doc.Store.DroppedLines, 0);
+    EXPECT_EQ(seen.Changing, static_cast<int>(seen.Changed.size()));
+    EXPECT_EQ(seen.Changed.back().second, doc.Store.LineCount);
+    EXPECT_GE(seen.Changed.back().first, 0);
+    EXPECT_LT(seen.Changed.back().first, doc.Store.LineCount);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "settings/SettingsDlg.h"
 
 #include "SettingsStore.h"
+#include "settings/ColorCombo.h"
 #include "settings/SettingsKey.h"
+#include "settings/StoredColors.h"
 
 #include <QAbstractItemView>
 #include <QGroupBox>
@@ -243,6 +245,28 @@ TEST_F(SettingsDialogTest, SaveWritesAllEightColoursAndEndsWithOne)
                       QStringLiteral("Software/Orvane/Skimtrail/") + QLatin1String(c.valueName)),
             QStringLiteral("dword:%1").arg(expected, 8, 16, QLatin1Char('0')));
     }
+}
+
+TEST_F(SettingsDialogTest, TheMatchColourIsReadLikeTheOthersAndNeverSavedByTheDialog)
+{
+    // Missing, it is the built-in pale yellow; stored, it is read as the eight are.
+    CLogRenderer renderer;
+    CSettingsKey key;
+    key.SetBasePath(SETTINGS_BASE_PATH);
+    ReadStoredColors(key, renderer);
+    EXPECT_EQ(renderer.MatchBackColor, 0x0099FFFFu);
+    key.WriteDword("", "MatchBackColor", 0x00C0FFC0);
+    key.WriteDword("", "TagColor", 0x00000080);
+    ReadStoredColors(key, renderer);
+    EXPECT_EQ(renderer.MatchBackColor, 0x00C0FFC0u);
+    EXPECT_EQ(renderer.TagColor, 0x00000080u);
+
+    // The dialog has no box for it, and its Save leaves the stored value alone.
+    dlgSettings dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.findChildren<CColorCombo*>().size(), std::size(STORED_COLORS));
+    QTest::mouseClick(&Button(dialog, "IDC_SAVE"), Qt::LeftButton);
+    EXPECT_EQ(Stored("MatchBackColor"), 0x00C0FFC0u);
 }
 
 TEST_F(SettingsDialogTest, EnterInTheModalRunSaves)

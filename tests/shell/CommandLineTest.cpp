@@ -87,6 +87,20 @@ TEST_P(ParseTest, ReadsWhatTheCommandLineAsks)
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ParseTest, ::testing::ValuesIn(g_parseCases), CaseName());
 
+TEST(SearchOption, TakesAPatternWithEqualsOrAsTheNextArgument)
+{
+    for (const QStringList& arguments :
+        { QStringList { QStringLiteral("skimtrail"), QStringLiteral("--search=ERROR.*q"),
+              QStringLiteral("a.log") },
+            QStringList { QStringLiteral("skimtrail"), QStringLiteral("--search"),
+                QStringLiteral("ERROR.*q"), QStringLiteral("a.log") } }) {
+        const CCommandLineInfo info = CCommandLineInfo::Parse(arguments);
+        EXPECT_EQ(info.Kind, Request::Open);
+        EXPECT_EQ(info.SearchPattern, QStringLiteral("ERROR.*q"));
+        EXPECT_EQ(info.Files, QStringList { QStringLiteral("a.log") });
+    }
+}
+
 class RecentFileListTest : public ShellTest
 {
 };

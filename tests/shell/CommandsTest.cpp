@@ -1,9 +1,13 @@
 #include "ShellFixture.h"
+#include "find/FindDlg.h"
 #include "resources/ResourceIds.h"
+#include "search/SearchArea.h"
 #include "shell/ChildFrame.h"
+#include "view/SkimtrailView.h"
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -242,6 +246,57 @@ TEST_F(ShellTest, ExitClosesTheMainWindowWithItsLogs)
     EXPECT_FALSE(Frame().isVisible());
     app.reset();
     EXPECT_TRUE(child.isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellTest, TheSearchBarCommandShowsTheBarOfTheActiveLogOnly)
+{
+    Start({ MakeLog(QStringLiteral("a.log")), MakeLog(QStringLiteral("b.log")) });
+    auto* active = qobject_cast<CChildFrame*>(Frame().MDIGetActive());
+    ASSERT_NE(active, nullptr);
+    CChildFrame* other = nullptr;
+    for (QMdiSubWindow* window : Frame().MDIClient()->subWindowList()) {
+        if (window != active)
+            other = qobject_cast<CChildFrame*>(window);
+    }
+    ASSERT_NE(other, nullptr);
+    Frame().activateWindow();
+    active->GetActiveView()->setFocus();
+
+    // The key, as the menu item names it.
+    QTest::keyClick(active->GetActiveView(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(active->GetSearchArea()->IsBarShown());
+    EXPECT_FALSE(other->GetSearchArea()->IsBarShown());
+    EXPECT_EQ(QApplication::focusWidget(),
+        active->findChild<QLineEdit*>(QStringLiteral("SearchPattern")));
+
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_VIEW_SEARCH_BAR));
+    EXPECT_FALSE(active->GetSearchArea()->IsBarShown());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellTest, FindOpensTheDialogAimedAtTheActiveLogView)
+{
+    Start({ MakeLog(QStringLiteral("a.log")) });
+    auto* child = qobject_cast<CChildFrame*>(Frame().MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    child->GetActiveView()->repaint(); // a paint makes the view the document's find target
+    QPointer<QWidget> seenTarget;
+    const ModalWatcher watcher([&](QDialog& dialog) {
+        if (auto* find = qobject_cast<dlgFind*>(&dialog))
+            seenTarget = find->m_hTargetWnd;
+        dialog.reject();
+    });
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FIND));
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen().front().ClassName, QStringLiteral("dlgFind"));
+    EXPECT_EQ(seenTarget.data(), static_cast<QWidget*>(child->GetActiveView()));
 }
 
 } // namespace

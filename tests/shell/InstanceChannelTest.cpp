@@ -25,6 +25,9 @@ TEST(InstanceRequest, FilesComeBackAsTheyWereSent)
         { QStringLiteral("/var/log/syslog") },
         { QStringLiteral("/tmp/with space.log"), QStringLiteral("/tmp/new\nline.log"),
             QStringLiteral("/tmp/caf\u00e9 100%.log"), QStringLiteral("/tmp/F END.log") },
+        // Files on other hosts are named in full by their remote form.
+        { QStringLiteral("anna@web1:/var/log/syslog"),
+            QStringLiteral("sftp://anna@web1:2222/var/log/app.log") },
     };
     for (const QStringList& files : cases) {
         SCOPED_TRACE(files.join(QLatin1Char('|')).toStdString());

@@ -142,6 +142,7 @@ TEST_F(ShellTest, WithALogTheLogMenuShowsWithTheStateOfItsView)
             { "&Edit", "Clear &Tags", false, false },
             { "&Edit", "Clear &Selection", false, false },
             { "&View", "&Status Bar", true, true },
+            { "&View", "Search &Bar\tCtrl+Shift+F", true, false },
             // A log that fits follows its end: the item bears its check mark.
             { "&View", "&Follow End\tCtrl+End", true, true },
             { "&Window", "&Cascade", true, false },

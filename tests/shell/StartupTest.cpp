@@ -105,7 +105,8 @@ TEST_F(ShellTest, AStartedLogShowsTheWholeFileUnderItsFullPath)
     EXPECT_EQ(document.BytesRead, text.size());
     EXPECT_EQ(document.Store.LineCount, 3);
     EXPECT_TRUE(child->windowTitle().startsWith(path)) << child->windowTitle().toStdString();
-    EXPECT_EQ(child->widget(), static_cast<QWidget*>(child->GetActiveView()));
+    // The view sits in the window's search area, with the search bar and the filtered pane.
+    EXPECT_TRUE(child->widget()->isAncestorOf(child->GetActiveView()));
 }
 
 TEST_F(ShellTest, TheCaptionKeepsTheVersionUntilADocumentTitleArrives)

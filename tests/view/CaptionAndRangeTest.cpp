@@ -1,9 +1,20 @@
+#include "document/SkimtrailDoc.h"
 #include "view/AgeCaption.h"
 #include "view/ScrollRange.h"
+#include "view/SkimtrailView.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <cstdint>
+#include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,6 +75,108 @@ TEST(AgeCaption, PathsAreTakenAsTheyAre)
         QStringLiteral("/tmp/%s %i.log, Last Modified: Now"));
     EXPECT_EQ(FormatAgeCaption(QStringLiteral("/tmp/\u00e9t\u00e9.log"), 5),
         QStringLiteral("/tmp/\u00e9t\u00e9.log, Last Modified: 5 Seconds ago"));
+}
+
+TEST(AgeCaption, PathSaysWhatIsHeldAndWhetherTheFileIsThere)
+{
+    constexpr std::int64_t MIB = std::int64_t { 1 } << 20;
+    const QString path = QStringLiteral("/var/log/app.log");
+    const struct
+    {
+        std::int64_t HeldCap;
+        bool Deleted;
+        const char* Shown;
+    } cases[] = {
+        { 0, false, "/var/log/app.log" },
+        { 0, true, "/var/log/app.log (deleted)" },
+        // The store's limit, just under 2 GiB, is what the default cap holds.
+        { 2147483646, false, "/var/log/app.log (last 2.0 GiB)" },
+        { 1536 * MIB, false, "/var/log/app.log (last 1.5 GiB)" },
+        { 1024 * MIB, false, "/var/log/app.log (last 1.0 GiB)" },
+        { 1023 * MIB, false, "/var/log/app.log (last 1023 MiB)" },
+        { 3 * MIB, true, "/var/log/app.log (last 3 MiB) (deleted)" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CaptionPath(path, c.HeldCap, c.Deleted), QString::fromUtf8(c.Shown)) << c.Shown;
+    EXPECT_EQ(ReadingText(path, 37), QStringLiteral("Reading /var/log/app.log ... 37%"));
+}
+
+// At open the age counts from the file's modification time when that lies in the past; a
+// time in the future (a clock set back since) counts from now.
+TEST(AgeCaption, AtOpenTheAgeCountsFromTheModificationTime)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("old.log"));
+    const struct
+    {
+        const char* Name;
+        std::time_t Age;
+        const char* Shown;
+    } cases[] = {
+        { "two days old", 172800, ", Last Modified: 1728" },
+        { "modified in the future", -3600, ", Last Modified: Now" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("old\n");
+        file.close();
+        const std::time_t modified = std::time(nullptr) - c.Age;
+        const timespec times[2] = { { modified, 0 }, { modified, 0 } };
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+
+        CSkimtrailDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        const CSkimtrailView view(&doc);
+        EXPECT_TRUE(view.windowTitle().startsWith(path + QString::fromUtf8(c.Shown)))
+            << view.windowTitle().toStdString();
+        EXPECT_EQ(doc.GetTitle(), view.windowTitle());
+        if (c.Age > 0) {
+            EXPECT_EQ(view.LastChange, modified);
+            EXPECT_TRUE(view.windowTitle().contains(QStringLiteral("(48 Hour: 0 min: ")));
+        }
+    }
+}
+
+// A log still being read shows its progress in place of the text; polling waits for the
+// read, and closing the view and its document while it runs ends the read.
+TEST(ReadingView, ShowsProgressUntilTheTextArrives)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("large.log"));
+    QByteArray text;
+    for (int i = 0; text.size() < (40 << 20); ++i)
+        text += "2024-05-01 a line of the log, number " + QByteArray::number(i) + '\n';
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    for (const bool closedEarly : { false, true }) {
+        SCOPED_TRACE(closedEarly ? "closed while reading" : "read to its end");
+        auto doc = std::make_unique<CSkimtrailDoc>();
+        doc->BackgroundAfterMs = 0;
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        ASSERT_TRUE(doc->IsReading());
+        auto view = std::make_unique<CSkimtrailView>(doc.get());
+        view->resize(400, 300);
+        view->OnPollTimer();
+        const QImage reading = view->grab().toImage();
+        EXPECT_EQ(doc->Store.TextLength, 0);
+        if (closedEarly) {
+            view.reset();
+            doc.reset();
+            QCoreApplication::processEvents();
+            continue;
+        }
+        QSignalSpy done(doc.get(), &CSkimtrailDoc::FirstReadDone);
+        ASSERT_TRUE(done.wait(60000));
+        EXPECT_EQ(doc->Store.TextLength, text.size());
+        EXPECT_NE(view->grab().toImage(), reading) << "the text replaces the progress";
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "view/SkimtrailView.h"
 
 #include "document/SkimtrailDoc.h"
+#include "find/FindCommand.h"
 #include "find/FindDlg.h"
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
@@ -73,6 +74,8 @@ protected:
         m_path = m_dir.filePath(QStringLiteral("app.log"));
         WriteFile(content, QIODevice::WriteOnly);
         ASSERT_TRUE(m_doc.OnOpenDocument(m_path));
+        // As the shell does for every document it opens.
+        RegisterFindCommand(m_doc);
         m_view = new CSkimtrailView(&m_doc, &m_host);
         m_host.resize(size);
         m_view->setGeometry(QRect(QPoint(0, 0), size));
@@ -567,10 +570,15 @@ TEST_F(ViewTest, TheCaptionTellsTheAgeOfTheLastGrowth)
     EXPECT_EQ(m_view->windowTitle(), now);
     EXPECT_EQ(m_view->LastChange, m_now);
 
-    m_doc.SizeLimitReached = true;
-    m_view->SetCaptionNow();
-    EXPECT_TRUE(m_view->windowTitle().startsWith(now));
-    EXPECT_TRUE(m_view->windowTitle().contains(QStringLiteral("stopped reading")));
+    // While no file is at the path the caption says so, and loses it when one is back.
+    ASSERT_TRUE(QFile::rename(m_path, m_path + QStringLiteral(".1")));
+    m_now += 2;
+    m_view->OnPollTimer();
+    EXPECT_EQ(
+        m_view->windowTitle(), m_path + QStringLiteral(" (deleted), Last Modified: 2 Seconds ago"));
+    WriteFile(Lines(4, 1), QIODevice::WriteOnly);
+    m_view->OnPollTimer();
+    EXPECT_EQ(m_view->windowTitle(), now);
 }
 
 TEST_F(ViewTest, AtOpenTheAgeCountsFromTheFilesModificationTime)
@@ -839,6 +847,8 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QString(), false },
             { QStringLiteral("Clear &Tags"), tags },
             { QStringLiteral("Clear &Selection"), selection },
+            { QString(), false },
+            { QStringLiteral("&Highlighting..."), true },
         };
         ASSERT_EQ(items.size(), expected.size());
         for (std::size_t index = 0; index < items.size(); ++index) {

@@ -1,0 +1,147 @@
+#include "document/FirstRead.h"
+
+#include "document/FileReading.h"
+#include "textstore/LineBreaks.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <utility>
+
+namespace {
+
+// Pieces of the first read: small enough that a cancel is noticed at once and progress moves,
+// large enough that a page-cached file reads at memory speed.
+constexpr std::int64_t READ_PIECE = std::int64_t { 8 } << 20;
+} // namespace
+
+CFirstRead::CFirstRead(
+    QByteArray nativePath, QString displayPath, std::int64_t cap, std::function<void()> finished)
+    : m_nativePath(std::move(nativePath))
+    , m_displayPath(std::move(displayPath))
+    , m_cap(cap)
+    , m_onFinished(std::move(finished))
+{
+    m_worker = std::thread([this] { Run(); });
+}
+
+CFirstRead::~CFirstRead()
+{
+    Cancel();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+bool CFirstRead::WaitFor(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_ended.wait_for(
+        lock, std::chrono::milliseconds(timeoutMs), [this] { return Finished(); });
+}
+
+int CFirstRead::Percent() const
+{
+    const std::int64_t total = m_total.load(std::memory_order_relaxed);
+    if (total <= 0)
+        return 0;
+    return static_cast<int>(m_done.load(std::memory_order_relaxed) * 100 / total);
+}
+
+void CFirstRead::Run()
+{
+    const FileDescriptor file = OpenForReading(m_nativePath);
+    struct stat info = {};
+    if (!file.IsOpen() || ::fstat(file.Get(), &info) != 0)
+        Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(errno));
+    else if (!S_ISREG(info.st_mode))
+        Error = QStringLiteral("Cannot read %1: Not a regular file.").arg(m_displayPath);
+    else {
+        FileLength = info.st_size;
+        Device = info.st_dev;
+        Inode = info.st_ino;
+        Modified = info.st_mtim.tv_sec;
+        if (!ReadText(file.Get()) && Error.isEmpty())
+            Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(errno));
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished.store(true, std::memory_order_release);
+    }
+    m_ended.notify_all();
+    if (m_onFinished)
+        m_onFinished();
+}
+
+bool CFirstRead::ReadText(int fd)
+{
+    // A file larger than the cap is held from its end: the last part that fits, starting at
+    // the first line boundary within its first half.
+    std::int64_t start = 0;
+    if (FileLength > m_cap) {
+        start = FindLineStart(fd, FileLength - m_cap, m_cap / 2);
+        if (start < 0)
+            return false;
+    }
+    const std::int64_t n = FileLength - start;
+    // The skipped head is counted after the read: both make the progress.
+    m_total.store(FileLength, std::memory_order_relaxed);
+    FileLength = start;
+    m_store.DroppedBytes = start;
+    if (n == 0)
+        return true;
+    // Read straight into the store's block: there is no second copy of the file.
+    char* room = m_store.ReserveAppend(static_cast<std::int32_t>(n));
+    if (room == nullptr) {
+        Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
+        return false;
+    }
+    std::int64_t done = 0;
+    while (done < n) {
+        if (m_cancel.load(std::memory_order_relaxed))
+            return true;
+        const std::int64_t got
+            = ReadAt(fd, room + done, std::min(READ_PIECE, n - done), start + done);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break; // the file shrank under the read: what arrived is what there is
+        done += got;
+        m_done.store(done, std::memory_order_relaxed);
+    }
+    if (done == 0) {
+        m_store.CancelAppend();
+        return true;
+    }
+    if (!m_store.CommitAppend(static_cast<std::int32_t>(done))) {
+        Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
+        return false;
+    }
+    FileLength = start + done;
+    if (start > 0) {
+        const textstore::Terminator terminator = textstore::LearnTerminator(
+            m_store.Text, static_cast<std::size_t>(m_store.TextLength));
+        std::int64_t counted = done;
+        const std::int64_t lines
+            = CountTerminatorsBefore(fd, start, terminator, [this, &counted](std::int64_t piece) {
+                  counted += piece;
+                  m_done.store(counted, std::memory_order_relaxed);
+                  return !m_cancel.load(std::memory_order_relaxed);
+              });
+        if (lines < 0)
+            return m_cancel.load(std::memory_order_relaxed);
+        m_store.DroppedLines = lines;
+    }
+    return true;
+}
+
+bool CFirstRead::TakeInto(CTextStore& store)
+{
+    if (!Error.isEmpty())
+        return false;
+    store.Swap(m_store);
+    return true;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "textstore/TextStore.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// The first read of one log on a worker thread of its own: the file's last `cap` bytes at most
+// (from a line boundary), read in pieces that show progress and can be cancelled. The
+// worker touches only what this object owns; the owner takes the result on its own thread
+// once Finished() says so. Waits for the worker when destroyed, after cancelling it.
+class CFirstRead
+{
+public:
+    // finished runs on the worker thread when the read ended, whatever the outcome.
+    CFirstRead(QByteArray nativePath, QString displayPath, std::int64_t cap,
+        std::function<void()> finished);
+    ~CFirstRead();
+    CFirstRead(const CFirstRead&) = delete;
+    CFirstRead& operator=(const CFirstRead&) = delete;
+
+    // True when the read ended within timeout milliseconds.
+    bool WaitFor(int timeoutMs);
+    bool Finished() const { return m_finished.load(std::memory_order_acquire); }
+    void Cancel() { m_cancel.store(true, std::memory_order_relaxed); }
+    // How much of what is to be read has arrived, 0 to 100.
+    int Percent() const;
+
+    // Hands the store the worker filled (the text read as one append, DroppedBytes and
+    // DroppedLines counting what lies before it) to store, whose content it takes in
+    // exchange; false with Error set when the read failed. Only once Finished().
+    bool TakeInto(CTextStore& store);
+
+    // Set once Finished(): why the read failed (empty when it did not), and the file read.
+    QString Error;
+    std::int64_t FileLength = 0;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::time_t Modified = 0;
+
+private:
+    void Run();
+    bool ReadText(int fd);
+
+    QByteArray m_nativePath;
+    QString m_displayPath;
+    std::int64_t m_cap;
+    std::function<void()> m_onFinished;
+
+    std::atomic<bool> m_cancel { false };
+    std::atomic<bool> m_finished { false };
+    std::atomic<std::int64_t> m_done { 0 };
+    std::atomic<std::int64_t> m_total { 0 };
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+
+    // The worker's own store: the text from DroppedBytes to FileLength.
+    CTextStore m_store;
+    std::thread m_worker;
+};

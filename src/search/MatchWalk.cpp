@@ -1,0 +1,117 @@
+#include "search/MatchWalk.h"
+
+#include "textstore/TextStore.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+std::string_view LineText(const CTextStore& store, std::int32_t line)
+{
+    const LineEntry& entry = store.Lines[line];
+    return { store.Text + entry.Offset, static_cast<std::size_t>(entry.Length) };
+}
+
+SWalkResult Found(const CTextStore& store, std::int32_t line, const MatchHit& hit)
+{
+    SWalkResult result;
+    result.Status = MatchStatus::Hit;
+    result.Hit.Line = line;
+    result.Hit.Start = store.Lines[line].Offset + static_cast<std::int32_t>(hit.Start);
+    result.Hit.Length = static_cast<std::int32_t>(hit.Length);
+    return result;
+}
+
+// The line that holds offset from, or -1 before the text and LineCount after it.
+std::int32_t LineOfOffset(const CTextStore& store, std::int32_t from)
+{
+    if (from < 0 || store.LineCount <= 0)
+        return -1;
+    if (const LineEntry* entry = store.LineAt(from))
+        return static_cast<std::int32_t>(entry - store.Lines);
+    return store.LineCount;
+}
+
+SWalkResult Forward(const CTextStore& store, const CMatcher& matcher,
+    const std::vector<std::int32_t>& lines, std::int32_t from)
+{
+    const std::int32_t fromLine = LineOfOffset(store, from);
+    for (auto at = std::lower_bound(lines.begin(), lines.end(), std::max(fromLine, 0));
+         at != lines.end(); ++at) {
+        const std::int32_t line = *at;
+        if (line >= store.LineCount)
+            break;
+        const std::string_view text = LineText(store, line);
+        std::size_t start = 0;
+        if (line == fromLine) {
+            // Strictly after the hit at from.
+            const std::int64_t next = std::int64_t { from } - store.Lines[line].Offset + 1;
+            if (next > static_cast<std::int64_t>(text.size()))
+                continue;
+            start = static_cast<std::size_t>(std::max<std::int64_t>(next, 0));
+        }
+        MatchHit hit {};
+        const MatchStatus status = matcher.Next(text, start, hit);
+        if (status == MatchStatus::Hit)
+            return Found(store, line, hit);
+        if (status == MatchStatus::Stopped)
+            return { MatchStatus::Stopped, {}, false };
+    }
+    return {};
+}
+
+SWalkResult Backward(const CTextStore& store, const CMatcher& matcher,
+    const std::vector<std::int32_t>& lines, std::int32_t from)
+{
+    const std::int32_t fromLine = LineOfOffset(store, from);
+    auto at = std::upper_bound(lines.begin(), lines.end(), fromLine);
+    while (at != lines.begin()) {
+        --at;
+        const std::int32_t line = *at;
+        if (line >= store.LineCount || line < 0)
+            continue;
+        const std::string_view text = LineText(store, line);
+        std::size_t last = text.size();
+        if (line == fromLine) {
+            // Strictly before the hit at from.
+            const std::int64_t before = std::int64_t { from } - store.Lines[line].Offset - 1;
+            if (before < 0)
+                continue;
+            last = std::min(static_cast<std::size_t>(before), text.size());
+        }
+        MatchHit hit {};
+        const MatchStatus status = matcher.Previous(text, last, hit);
+        if (status == MatchStatus::Hit)
+            return Found(store, line, hit);
+        if (status == MatchStatus::Stopped)
+            return { MatchStatus::Stopped, {}, false };
+    }
+    return {};
+}
+
+} // namespace
+
+SWalkResult WalkToMatch(const CTextStore& store, const CMatcher& matcher,
+    const std::vector<std::int32_t>& lines, std::int32_t from, bool forward)
+{
+    SWalkResult result
+        = forward ? Forward(store, matcher, lines, from) : Backward(store, matcher, lines, from);
+    if (result.Status != MatchStatus::NoHit)
+        return result;
+    result = forward ? Forward(store, matcher, lines, -1)
+                     : Backward(store, matcher, lines, store.TextLength);
+    result.Wrapped = result.Status == MatchStatus::Hit;
+    return result;
+}
+
+SWalkResult FirstMatchInLine(const CTextStore& store, const CMatcher& matcher, std::int32_t line)
+{
+    if (line < 0 || line >= store.LineCount)
+        return {};
+    MatchHit hit {};
+    const MatchStatus status = matcher.Next(LineText(store, line), 0, hit);
+    if (status == MatchStatus::Hit)
+        return Found(store, line, hit);
+    return { status, {}, false };
+}

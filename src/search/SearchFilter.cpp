@@ -1,0 +1,251 @@
+#include "search/SearchFilter.h"
+
+#include "textstore/TextStore.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace {
+
+// "1,204": the count as the bar shows it, whatever the locale.
+QString GroupedCount(std::size_t count)
+{
+    QString digits = QString::number(count);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return digits;
+}
+
+} // namespace
+
+CSearchFilter::CSearchFilter(const CTextStore& store, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+{
+}
+
+CSearchFilter::~CSearchFilter()
+{
+    StopWorker();
+}
+
+bool CSearchFilter::SetPattern(
+    const std::string& pattern, PatternKind kind, bool matchCase, QString* error)
+{
+    if (pattern.empty()) {
+        Clear();
+        return true;
+    }
+    MatcherResult made = MakeMatcher(pattern, kind, matchCase);
+    if (made.Matcher == nullptr) {
+        if (error != nullptr)
+            *error = QString::fromStdString(made.Error);
+        return false;
+    }
+    StopWorker();
+    m_matcher = std::move(made.Matcher);
+    m_lines.clear();
+    m_decidedTo = 0;
+    m_lastLength = -1;
+    m_droppedSeen = m_store.DroppedLines;
+    m_stoppedMessage.clear();
+    m_percent = 0;
+    CatchUp();
+    Q_EMIT LinesChanged();
+    return true;
+}
+
+void CSearchFilter::Clear()
+{
+    StopWorker();
+    m_matcher.reset();
+    m_lines.clear();
+    m_decidedTo = 0;
+    m_lastLength = -1;
+    m_stoppedMessage.clear();
+    SetPercent(0);
+    Q_EMIT LinesChanged();
+}
+
+QString CSearchFilter::StatusText() const
+{
+    if (!m_matcher)
+        return {};
+    if (IsStopped())
+        return m_stoppedMessage;
+    if (IsSearching())
+        return QStringLiteral("searching ... %1%").arg(m_percent);
+    if (m_lines.size() == 1)
+        return QStringLiteral("1 matching line");
+    return QStringLiteral("%1 matching lines").arg(GroupedCount(m_lines.size()));
+}
+
+void CSearchFilter::BeforeStoreChange()
+{
+    StopWorker();
+}
+
+void CSearchFilter::AfterStoreChange()
+{
+    if (!m_matcher)
+        return;
+    const std::size_t before = m_lines.size();
+    TakeDroppedLines();
+    CatchUp();
+    if (m_lines.size() != before || m_store.DroppedLines != m_droppedSeen)
+        Q_EMIT LinesChanged();
+    m_droppedSeen = m_store.DroppedLines;
+}
+
+void CSearchFilter::TakeDroppedLines()
+{
+    const std::int64_t dropped = m_store.DroppedLines - m_droppedSeen;
+    if (dropped <= 0)
+        return;
+    // Every index moves down by what was dropped; the lines that fell out go.
+    const auto gone = std::lower_bound(m_lines.begin(), m_lines.end(), dropped);
+    m_droppedRows += gone - m_lines.begin();
+    m_lines.erase(m_lines.begin(), gone);
+    for (std::int32_t& line : m_lines)
+        line = static_cast<std::int32_t>(line - dropped);
+    if (dropped >= m_decidedTo) {
+        m_decidedTo = 0;
+        m_lastLength = -1;
+    } else {
+        m_decidedTo = static_cast<std::int32_t>(m_decidedTo - dropped);
+    }
+}
+
+void CSearchFilter::CatchUp()
+{
+    if (!m_matcher || IsStopped() || IsSearching())
+        return;
+    const std::int32_t end = std::max(m_store.LineCount, 0);
+    if (m_decidedTo == end && (end == 0 || m_store.Lines[end - 1].Length == m_lastLength))
+        return;
+    // The line that was last may have grown since it was decided: it is matched again.
+    const std::int32_t from = std::clamp(m_decidedTo - 1, 0, end);
+    m_lines.erase(std::lower_bound(m_lines.begin(), m_lines.end(), from), m_lines.end());
+    m_decidedTo = from;
+    const std::int64_t bytes = end == 0 || from == end
+        ? 0
+        : std::int64_t { m_store.Lines[end - 1].Offset } + m_store.Lines[end - 1].Length
+            - m_store.Lines[from].Offset;
+    if (bytes > INLINE_BYTES) {
+        m_rangeBytes = bytes;
+        m_decidedBytes = m_store.Lines[from].Offset;
+        StartWorker(from, end);
+        return;
+    }
+    LineScanControl control = Control;
+    control.Cancel = nullptr;
+    control.Progress = {};
+    control.Threads = 1;
+    LineScanResult result = ScanLines(m_store, *m_matcher, from, end, control);
+    Take(result);
+}
+
+void CSearchFilter::StartWorker(std::int32_t from, std::int32_t end)
+{
+    m_job = std::make_unique<SJob>();
+    const unsigned generation = ++m_generation;
+    LineScanControl control = Control;
+    control.Cancel = &m_job->Cancel;
+    control.Progress = [this, generation](int percent) {
+        QMetaObject::invokeMethod(
+            this, [this, generation, percent] { OnWorkerProgress(generation, percent); },
+            Qt::QueuedConnection);
+    };
+    SetPercent(OverallPercent(0));
+    m_worker = std::thread(
+        [this, job = m_job.get(), matcher = m_matcher, control, from, end, generation] {
+            job->Result = ScanLines(m_store, *matcher, from, end, control);
+            QMetaObject::invokeMethod(
+                this, [this, generation] { OnWorkerDone(generation); }, Qt::QueuedConnection);
+        });
+    Q_EMIT StatusChanged(StatusText());
+}
+
+bool CSearchFilter::StopWorker()
+{
+    if (!m_worker.joinable())
+        return false;
+    m_job->Cancel.store(true, std::memory_order_relaxed);
+    m_worker.join();
+    ++m_generation;
+    Take(m_job->Result);
+    m_job.reset();
+    return true;
+}
+
+void CSearchFilter::OnWorkerDone(unsigned generation)
+{
+    if (generation != m_generation || !m_worker.joinable())
+        return;
+    m_worker.join();
+    ++m_generation;
+    Take(m_job->Result);
+    m_job.reset();
+    // Whatever arrived while the worker ran is matched now.
+    CatchUp();
+    Q_EMIT LinesChanged();
+    Q_EMIT StatusChanged(StatusText());
+}
+
+void CSearchFilter::OnWorkerProgress(unsigned generation, int percent)
+{
+    if (generation == m_generation && IsSearching())
+        SetPercent(OverallPercent(percent));
+}
+
+int CSearchFilter::OverallPercent(int percent) const
+{
+    const std::int64_t total = m_decidedBytes + m_rangeBytes;
+    if (total <= 0)
+        return percent;
+    return static_cast<int>((m_decidedBytes * 100 + m_rangeBytes * percent) / total);
+}
+
+void CSearchFilter::Take(LineScanResult& result)
+{
+    m_lines.insert(m_lines.end(), result.Lines.begin(), result.Lines.end());
+    m_decidedTo = std::max(m_decidedTo, result.ScannedTo);
+    m_lastLength = m_decidedTo > 0 ? m_store.Lines[m_decidedTo - 1].Length : -1;
+    if (result.Status == LineScanStatus::Stopped) {
+        m_stoppedMessage = QStringLiteral("Search stopped at line %1: %2")
+                               .arg(m_store.DroppedLines + result.StoppedLine + 1)
+                               .arg(QString::fromStdString(result.Error));
+    }
+    if (!IsSearching())
+        Q_EMIT StatusChanged(StatusText());
+}
+
+void CSearchFilter::SetPercent(int percent)
+{
+    if (percent == m_percent)
+        return;
+    m_percent = percent;
+    Q_EMIT StatusChanged(StatusText());
+}
+
+std::int32_t CSearchFilter::RowCount(const CTextStore&) const
+{
+    return static_cast<std::int32_t>(m_lines.size());
+}
+
+std::int32_t CSearchFilter::LineOfRow(const CTextStore&, std::int32_t row) const
+{
+    return m_lines[static_cast<std::size_t>(row)];
+}
+
+std::int32_t CSearchFilter::RowAtOrAfter(const CTextStore&, std::int32_t line) const
+{
+    return static_cast<std::int32_t>(
+        std::lower_bound(m_lines.begin(), m_lines.end(), line) - m_lines.begin());
+}
+
+std::int64_t CSearchFilter::DroppedRows(const CTextStore&) const
+{
+    return m_droppedRows;
+}

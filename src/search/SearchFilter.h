@@ -1,0 +1,120 @@
+#pragma once
+
+#include "render/RowMap.h"
+#include "textstore/LineScan.h"
+#include "textstore/Matcher.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CTextStore;
+
+// The lines of one store that hold a hit of the search bar's pattern, kept right while the log
+// grows, starts over or drops its oldest lines. A big store is matched on worker threads in
+// pieces; the GUI thread never waits for them except to stop them. As a row map it gives the
+// filtered pane its rows: the matching lines, ascending.
+//
+// Nothing may change the store while a worker reads it: whoever changes the store calls
+// BeforeStoreChange first and AfterStoreChange once done (the document's StoreChanging and
+// LinesChanged signals). Only points at the store, which must outlive the filter; owns its
+// worker, which the destructor stops.
+class CSearchFilter : public QObject, public CRowMap
+{
+    Q_OBJECT
+
+public:
+    explicit CSearchFilter(const CTextStore& store, QObject* parent = nullptr);
+    ~CSearchFilter() override;
+    CSearchFilter(const CSearchFilter&) = delete;
+    CSearchFilter& operator=(const CSearchFilter&) = delete;
+
+    // Starts matching a new pattern over the whole store, stopping the search before. An empty
+    // pattern clears the filter. An invalid one changes nothing: false, with the engine's
+    // message in error.
+    bool SetPattern(
+        const std::string& pattern, PatternKind kind, bool matchCase, QString* error = nullptr);
+    void Clear();
+
+    // The matcher of the pattern, shared with whoever highlights its hits; null without one.
+    std::shared_ptr<const CMatcher> Matcher() const { return m_matcher; }
+    bool HasPattern() const { return m_matcher != nullptr; }
+    bool IsSearching() const { return m_worker.joinable(); }
+    // Whole percent of the running search's text matched so far.
+    int Percent() const { return m_percent; }
+    // The engine gave up on a line (its match limit); the lines before it are listed.
+    bool IsStopped() const { return !m_stoppedMessage.isEmpty(); }
+    // "1,204 matching lines", "searching ... 40%", or why the engine stopped; empty without a
+    // pattern.
+    QString StatusText() const;
+
+    // The matching lines, ascending indexes into the store.
+    const std::vector<std::int32_t>& Lines() const { return m_lines; }
+
+    void BeforeStoreChange();
+    void AfterStoreChange();
+
+    std::int32_t RowCount(const CTextStore& store) const override;
+    std::int32_t LineOfRow(const CTextStore& store, std::int32_t row) const override;
+    std::int32_t RowAtOrAfter(const CTextStore& store, std::int32_t line) const override;
+    std::int64_t DroppedRows(const CTextStore& store) const override;
+
+    // Text left to match, in bytes, that is matched at once on the GUI thread rather than
+    // handed to the workers.
+    static constexpr std::int64_t INLINE_BYTES = 256 << 10;
+    // How the workers share their text out; tests make it small.
+    LineScanControl Control;
+
+Q_SIGNALS:
+    // Lines() changed.
+    void LinesChanged();
+    // StatusText() changed.
+    void StatusChanged(const QString& text);
+
+private:
+    // One search on the worker thread: its own flag and result, read once it is joined.
+    struct SJob
+    {
+        std::atomic<bool> Cancel { false };
+        LineScanResult Result;
+    };
+
+    // Matches what is not decided yet: at once when little is left, else on the worker.
+    void CatchUp();
+    void StartWorker(std::int32_t from, std::int32_t end);
+    // Stops the worker and keeps what it decided; true when there was one.
+    bool StopWorker();
+    void OnWorkerDone(unsigned generation);
+    void OnWorkerProgress(unsigned generation, int percent);
+    void Take(LineScanResult& result);
+    void TakeDroppedLines();
+    void SetPercent(int percent);
+    // Of the whole search, from the running worker's percent of its own range.
+    int OverallPercent(int percent) const;
+
+    const CTextStore& m_store;
+    std::shared_ptr<const CMatcher> m_matcher;
+    std::vector<std::int32_t> m_lines;
+    // Lines below this are decided; the one just below it is matched again when it grows.
+    std::int32_t m_decidedTo = 0;
+    std::int32_t m_lastLength = -1; // the length of line m_decidedTo - 1 when it was decided
+    std::int64_t m_droppedSeen = 0;
+    std::int64_t m_droppedRows = 0; // matching lines the drops took, since the filter was made
+    std::thread m_worker;
+    std::unique_ptr<SJob> m_job;
+    // Tells a worker's queued report from one of a search already stopped.
+    unsigned m_generation = 0;
+    int m_percent = 0;
+    // The running worker's text and the text before it, already decided: a search that a
+    // poll stopped and started again counts on from where it was, not from 0.
+    std::int64_t m_rangeBytes = 0;
+    std::int64_t m_decidedBytes = 0;
+    QString m_stoppedMessage;
+    QString m_statusShown;
+};

@@ -1,0 +1,125 @@
+#include "source/GzipFeed.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace {
+
+constexpr std::size_t IN_BYTES = 1 << 16;
+constexpr std::size_t OUT_BYTES = 1 << 20;
+// Decompressed bytes handed over in one piece.
+constexpr std::size_t PIECE_BYTES = 4 << 20;
+
+} // namespace
+
+CGzipFeed::CGzipFeed(QByteArray nativePath, std::string shownPath)
+    : m_nativePath(std::move(nativePath))
+    , m_shownPath(std::move(shownPath))
+{
+    SetPercent(0);
+    m_worker = std::thread([this] { Run(); });
+}
+
+CGzipFeed::~CGzipFeed()
+{
+    m_stop = true;
+    m_worker.join();
+}
+
+bool CGzipFeed::IsGzipPath(const QByteArray& nativePath)
+{
+    return nativePath.endsWith(".gz");
+}
+
+void CGzipFeed::Run()
+{
+    const int fd = open(m_nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetState(
+            FeedState::Failed, "Cannot open " + m_shownPath + ": " + std::strerror(errno) + ".");
+        return;
+    }
+    struct stat info = {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        SetState(FeedState::Failed, "Cannot open " + m_shownPath + ": it is not a regular file.");
+        return;
+    }
+
+    z_stream zs = {};
+    // 15 + 32: a gzip or zlib header, told apart by zlib.
+    if (inflateInit2(&zs, 15 + 32) != Z_OK) {
+        close(fd);
+        SetState(FeedState::Failed, "Cannot decompress " + m_shownPath + ": out of memory.");
+        return;
+    }
+    std::string in(IN_BYTES, '\0');
+    std::string out(OUT_BYTES, '\0');
+    std::string piece;
+    std::int64_t consumed = 0;
+    std::int64_t produced = 0;
+    bool inMember = false;
+    std::string why;
+    bool atEnd = false;
+    while (!m_stop && why.empty() && !atEnd) {
+        const ssize_t got = read(fd, in.data(), in.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            why = std::string("a read failed: ") + std::strerror(errno);
+            break;
+        }
+        if (got == 0) {
+            atEnd = true;
+            if (inMember)
+                why = "the archive ends early (it is truncated)";
+            break;
+        }
+        zs.next_in = reinterpret_cast<Bytef*>(in.data());
+        zs.avail_in = static_cast<uInt>(got);
+        while (zs.avail_in > 0 && why.empty()) {
+            inMember = true;
+            zs.next_out = reinterpret_cast<Bytef*>(out.data());
+            zs.avail_out = static_cast<uInt>(out.size());
+            const int rc = inflate(&zs, Z_NO_FLUSH);
+            const std::size_t made = out.size() - zs.avail_out;
+            piece.append(out.data(), made);
+            produced += static_cast<std::int64_t>(made);
+            if (rc == Z_STREAM_END) {
+                // Archives may hold several members one after another.
+                inMember = false;
+                inflateReset(&zs);
+            } else if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) {
+                why = std::string("the archive is damaged (") + (zs.msg ? zs.msg : "bad data")
+                    + ") after " + std::to_string(produced) + " bytes of text";
+            } else if (rc == Z_MEM_ERROR) {
+                why = "out of memory";
+            } else if (rc == Z_BUF_ERROR && made == 0) {
+                break;
+            }
+        }
+        consumed += got;
+        if (piece.size() >= PIECE_BYTES) {
+            Put(std::move(piece));
+            piece.clear();
+            if (!WaitForRoom([this] { return m_stop.load(); }))
+                break;
+        }
+        if (info.st_size > 0)
+            SetPercent(static_cast<int>(std::min<std::int64_t>(consumed * 100 / info.st_size, 99)));
+    }
+    inflateEnd(&zs);
+    close(fd);
+    Put(std::move(piece));
+    SetPercent(100);
+    if (!why.empty() && produced == 0)
+        SetState(FeedState::Failed, "Cannot decompress " + m_shownPath + ": " + why + ".");
+    else if (!why.empty())
+        SetState(FeedState::Ended, "Only part of " + m_shownPath + " could be read: " + why + ".");
+    else
+        SetState(FeedState::Ended);
+}

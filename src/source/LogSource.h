@@ -1,0 +1,114 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What a source says a file is, so that a poll can tell another file at the same name (a
+// rotation) from the same file grown. Sources without such an identity leave it empty.
+struct SourceIdentity
+{
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    bool operator==(const SourceIdentity&) const = default;
+};
+
+struct SourceStat
+{
+    std::int64_t Length = 0;
+    std::optional<SourceIdentity> Identity;
+};
+
+// The seam between a document and where its bytes come from: a file that reports its length
+// and identity and gives bytes from an offset. Calls may block (a network file), so a
+// document never makes them on the GUI thread; CFollowFeed makes them on its worker.
+class CLogSource
+{
+public:
+    virtual ~CLogSource() = default;
+
+    // The file's length and identity; false with error set (naming the file) when it cannot
+    // be asked. lost is set when the way to the file itself broke (a dropped connection), so
+    // that asking again later may succeed.
+    virtual bool Stat(SourceStat& stat, std::string& error, bool& lost) = 0;
+    // Up to n bytes from offset into buffer; the count delivered, or -1 with error and lost
+    // set as for Stat.
+    virtual std::int64_t ReadAt(
+        std::int64_t offset, char* buffer, std::int64_t n, std::string& error, bool& lost)
+        = 0;
+    // Makes the way to the file anew after it was lost; false with error set.
+    virtual bool Reconnect(std::string& error) = 0;
+    // Wakes a call that blocks in another thread, so that the worker can end soon.
+    virtual void Abort() { }
+};
+
+// Where a feed stands, as the caption tells it.
+enum class FeedState
+{
+    Connecting, // not read yet: connecting, or the first read is on its way
+    Live, // read and followed
+    Slow, // followed, but the last polls took long
+    Retrying, // the connection was lost; reconnecting
+    Ended, // nothing more will come (end of input, an archive read whole)
+    Failed, // it could not be opened at all; Error says why
+};
+
+// A piece of the log handed over whole from a worker to the document.
+struct SourceAppend
+{
+    // Reading started over at the beginning of another file (rotated or rewritten); Bytes
+    // are that file's first bytes.
+    bool StartOver = false;
+    // Where Bytes begin in the file read now.
+    std::int64_t Offset = 0;
+    std::string Bytes;
+};
+
+// Bytes arriving from a worker, taken by the document on its poll without ever waiting.
+// Workers put complete appends; the GUI thread takes them. Thread-safe.
+class CSourceFeed
+{
+public:
+    virtual ~CSourceFeed() = default;
+
+    // Moves what arrived since the last call into appends; never blocks on the source.
+    void TakeAppends(std::vector<SourceAppend>& appends);
+    FeedState State() const;
+    // Why it failed, or what was read of a damaged archive; empty when all is well.
+    std::string Error() const;
+    // How much of a first read has arrived, 0 to 100; -1 when it is not known.
+    int Percent() const { return m_percent.load(); }
+    // Bytes handed over so far (what BytesRead will be once all are taken).
+    std::int64_t Delivered() const;
+    // Whether the document keeps polling it: false once it ended for good.
+    bool Grows() const;
+    // The file read so far is no longer there (deleted, or moved away and not yet replaced).
+    bool Gone() const { return m_gone.load(); }
+
+    // The most a worker hands over before the document took it: a fast writer waits.
+    static constexpr std::int64_t MAX_PENDING_BYTES = std::int64_t { 64 } << 20;
+
+protected:
+    // Hands bytes over; offset: where they begin in the file, when not right after the last.
+    void Put(std::string bytes, bool startOver = false, std::int64_t offset = -1);
+    // Waits while more than MAX_PENDING_BYTES wait for the document; false when stopping()
+    // said to end meanwhile.
+    bool WaitForRoom(const std::function<bool()>& stopping) const;
+    void SetState(FeedState state, const std::string& error = {});
+    void SetPercent(int percent) { m_percent.store(percent); }
+    void SetGone(bool gone) { m_gone.store(gone); }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<SourceAppend> m_pending;
+    std::int64_t m_pendingBytes = 0;
+    FeedState m_state = FeedState::Connecting;
+    std::string m_error;
+    std::int64_t m_delivered = 0;
+    std::atomic<int> m_percent { -1 };
+    std::atomic<bool> m_gone { false };
+};

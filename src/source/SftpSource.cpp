@@ -1,0 +1,149 @@
+#include "source/SftpSource.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <libssh/libssh.h>
+#include <libssh/sftp.h>
+#include <thread>
+
+namespace {
+
+// How often a log that waits for its host's connection looks whether it must end.
+constexpr auto LOCK_WAIT = std::chrono::milliseconds(5);
+
+const char* SftpReason(int code)
+{
+    switch (code) {
+    case SSH_FX_NO_SUCH_FILE:
+    case SSH_FX_NO_SUCH_PATH:
+        return "no such file";
+    case SSH_FX_PERMISSION_DENIED:
+        return "permission denied";
+    case SSH_FX_NO_CONNECTION:
+    case SSH_FX_CONNECTION_LOST:
+        return "connection lost";
+    default:
+        return "the host refused the request";
+    }
+}
+
+} // namespace
+
+CSftpSource::CSftpSource(SshTarget target, std::shared_ptr<CSshHost> host)
+    : m_target(std::move(target))
+    , m_host(std::move(host))
+{
+    m_name = m_target.Display().toStdString();
+}
+
+void CSftpSource::Abort()
+{
+    m_abort = true;
+    // A connection still used by other logs stays; only this log's worker ends.
+    if (m_host.use_count() == 1)
+        m_host->Abort();
+}
+
+bool CSftpSource::Enter(std::unique_lock<std::mutex>& lock, std::string& error, bool& lost)
+{
+    lock = std::unique_lock(m_host->Lock, std::defer_lock);
+    while (!lock.try_lock()) {
+        std::this_thread::sleep_for(LOCK_WAIT);
+        if (m_abort) {
+            error = "closed";
+            lost = false;
+            return false;
+        }
+    }
+    if (m_host->IsConnected()) {
+        m_everConnected = true;
+        return true;
+    }
+    std::string why;
+    if (m_host->Connect(why)) {
+        m_everConnected = true;
+        m_generation = m_host->Generation();
+        return true;
+    }
+    error = "Cannot open " + m_name + ": " + why + ".";
+    // Once it was open, a host that went away is waited for; a first connect that fails ends.
+    lost = m_everConnected;
+    return false;
+}
+
+void CSftpSource::Fail(const char* what, std::string& error, bool& lost)
+{
+    lost = m_host->ConnectionBroken();
+    if (lost) {
+        m_host->Drop();
+        error = "connection lost, retrying";
+        return;
+    }
+    error = std::string("Cannot ") + what + ' ' + m_name + ": "
+        + SftpReason(sftp_get_error(m_host->Sftp())) + '.';
+}
+
+bool CSftpSource::Stat(SourceStat& stat, std::string& error, bool& lost)
+{
+    std::unique_lock<std::mutex> lock;
+    if (!Enter(lock, error, lost))
+        return false;
+    sftp_attributes attributes = sftp_stat(m_host->Sftp(), m_target.Path.c_str());
+    if (!attributes) {
+        Fail("open", error, lost);
+        return false;
+    }
+    const bool regular = attributes->type == SSH_FILEXFER_TYPE_REGULAR;
+    stat.Length = static_cast<std::int64_t>(attributes->size);
+    stat.Identity.reset();
+    sftp_attributes_free(attributes);
+    if (!regular) {
+        error = "Cannot open " + m_name + ": it is not a regular file (a directory?).";
+        lost = false;
+        return false;
+    }
+    return true;
+}
+
+std::int64_t CSftpSource::ReadAt(
+    std::int64_t offset, char* buffer, std::int64_t n, std::string& error, bool& lost)
+{
+    std::unique_lock<std::mutex> lock;
+    if (!Enter(lock, error, lost))
+        return -1;
+    sftp_file file = sftp_open(m_host->Sftp(), m_target.Path.c_str(), O_RDONLY, 0);
+    if (!file) {
+        Fail("open", error, lost);
+        return -1;
+    }
+    std::int64_t got = 0;
+    if (sftp_seek64(file, static_cast<std::uint64_t>(offset)) != 0) {
+        Fail("read", error, lost);
+        sftp_close(file);
+        return -1;
+    }
+    while (got < n) {
+        const ssize_t piece = sftp_read(file, buffer + got, static_cast<std::size_t>(n - got));
+        if (piece < 0) {
+            Fail("read", error, lost);
+            sftp_close(file);
+            return lost ? -1 : got;
+        }
+        if (piece == 0)
+            break;
+        got += piece;
+    }
+    sftp_close(file);
+    return got;
+}
+
+bool CSftpSource::Reconnect(std::string& error)
+{
+    std::unique_lock<std::mutex> lock;
+    bool lost = false;
+    if (!Enter(lock, error, lost))
+        return false;
+    // Another log of the host may have made the new connection already.
+    m_generation = m_host->Generation();
+    return true;
+}

@@ -1,0 +1,73 @@
+#include "source/StreamFeed.h"
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t READ_BYTES = 1 << 16;
+
+} // namespace
+
+CStreamFeed::CStreamFeed(int fd)
+    : m_fd(fd)
+{
+    if (pipe(m_wake) != 0) {
+        SetState(FeedState::Failed, std::string("cannot read the stream: ") + std::strerror(errno));
+        return;
+    }
+    SetState(FeedState::Live);
+    m_worker = std::thread([this] { Run(); });
+}
+
+CStreamFeed::~CStreamFeed()
+{
+    if (m_worker.joinable()) {
+        const char stop = 1;
+        while (write(m_wake[1], &stop, 1) < 0 && errno == EINTR) { }
+        m_worker.join();
+    }
+    for (int fd : m_wake) {
+        if (fd >= 0)
+            close(fd);
+    }
+}
+
+void CStreamFeed::Run()
+{
+    std::string buffer(READ_BYTES, '\0');
+    while (true) {
+        pollfd fds[2] = { { m_fd, POLLIN, 0 }, { m_wake[0], POLLIN, 0 } };
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            SetState(FeedState::Ended, std::string("reading stopped: ") + std::strerror(errno));
+            return;
+        }
+        if (fds[1].revents != 0)
+            return;
+        if (fds[0].revents == 0)
+            continue;
+        const ssize_t got = read(m_fd, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            SetState(FeedState::Ended, std::string("reading stopped: ") + std::strerror(errno));
+            return;
+        }
+        if (got == 0) {
+            SetState(FeedState::Ended);
+            return;
+        }
+        Put(buffer.substr(0, static_cast<std::size_t>(got)));
+        // A writer faster than the window takes its text waits, as a pipe's writer does.
+        const bool room = WaitForRoom([this] {
+            pollfd wake = { m_wake[0], POLLIN, 0 };
+            return poll(&wake, 1, 0) > 0;
+        });
+        if (!room)
+            return;
+    }
+}

@@ -1,0 +1,204 @@
+#include "document/SkimtrailDoc.h"
+#include "source/GzipFeed.h"
+#include "source/StreamFeed.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace {
+
+// A feed whose worker is the test: it hands over what the test says, when it says.
+class CScriptedFeed : public CSourceFeed
+{
+public:
+    using CSourceFeed::Put;
+    using CSourceFeed::SetState;
+};
+
+std::string TextOf(const CSkimtrailDoc& doc)
+{
+    return std::string(doc.Store.Text, static_cast<std::size_t>(doc.Store.TextLength));
+}
+
+// Processes events until done holds or two seconds passed.
+template <class Done> bool Until(Done done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+TEST(FeedDocumentTest, AFeedStillConnectingOpensAtOnceAndItsFirstReadArrivesLater)
+{
+    struct Case
+    {
+        const char* name;
+        bool fails;
+    };
+    for (const Case c : { Case { "arrives", false }, Case { "fails", true } }) {
+        SCOPED_TRACE(c.name);
+        auto feed = std::make_unique<CScriptedFeed>();
+        CScriptedFeed* script = feed.get();
+        CSkimtrailDoc doc;
+        doc.BackgroundAfterMs = 20;
+        QSignalSpy done(&doc, &CSkimtrailDoc::FirstReadDone);
+        ASSERT_TRUE(doc.OpenFeed(
+            std::move(feed), QStringLiteral("web1:/var/log/app.log"), SourceKind::Remote));
+        EXPECT_TRUE(doc.IsReading());
+        EXPECT_FALSE(doc.ReadAppended());
+        if (c.fails) {
+            script->SetState(FeedState::Failed, "Cannot open web1:/var/log/app.log: no such file.");
+        } else {
+            script->Put("first\n");
+            script->SetState(FeedState::Live);
+        }
+        ASSERT_TRUE(Until([&] { return done.count() == 1; }));
+        EXPECT_EQ(done.at(0).at(0).toBool(), !c.fails);
+        EXPECT_FALSE(doc.IsReading());
+        if (c.fails) {
+            EXPECT_EQ(
+                doc.OpenError.toStdString(), "Cannot open web1:/var/log/app.log: no such file.");
+            continue;
+        }
+        EXPECT_EQ(TextOf(doc), "first\n");
+        EXPECT_EQ(doc.BytesRead, 6);
+        script->Put("second\n");
+        EXPECT_TRUE(doc.ReadAppended());
+        EXPECT_FALSE(doc.ReadAppended());
+        EXPECT_EQ(TextOf(doc), "first\nsecond\n");
+        EXPECT_EQ(doc.BytesRead, 13);
+    }
+}
+
+TEST(FeedDocumentTest, AFeedThatStartsOverIsReadFromItsStartBelowTheOldText)
+{
+    auto feed = std::make_unique<CScriptedFeed>();
+    CScriptedFeed* script = feed.get();
+    script->Put("old 1\nold 2\n");
+    script->SetState(FeedState::Live);
+    CSkimtrailDoc doc;
+    ASSERT_TRUE(doc.OpenFeed(std::move(feed), QStringLiteral("web1:app.log"), SourceKind::Remote));
+    QSignalSpy startedOver(&doc, &CSkimtrailDoc::StartedOver);
+    script->Put("new\n", true);
+    EXPECT_TRUE(doc.ReadAppended());
+    EXPECT_EQ(TextOf(doc), "old 1\nold 2\nnew\n");
+    EXPECT_EQ(doc.BytesRead, 4);
+    ASSERT_EQ(doc.StartOverLines.size(), 1u);
+    EXPECT_EQ(doc.StartOverLines[0], 2);
+    ASSERT_EQ(startedOver.count(), 1);
+    EXPECT_TRUE(startedOver.at(0).at(0).toString().contains(QStringLiteral("web1:app.log")));
+}
+
+TEST(FeedDocumentTest, BytesReadIsWhereTheFileWasReadTo)
+{
+    // Only the end of a large file was fetched: reading goes on from the file's offset.
+    auto feed = std::make_unique<CScriptedFeed>();
+    CScriptedFeed* script = feed.get();
+    script->Put("the end\n", false, 1000);
+    script->SetState(FeedState::Live);
+    CSkimtrailDoc doc;
+    ASSERT_TRUE(doc.OpenFeed(std::move(feed), QStringLiteral("web1:big.log"), SourceKind::Remote));
+    EXPECT_EQ(TextOf(doc), "the end\n");
+    EXPECT_EQ(doc.BytesRead, 1008);
+    // Whoever reads the store on another thread hears of the change before and after it.
+    QSignalSpy changing(&doc, &CSkimtrailDoc::StoreChanging);
+    QSignalSpy changed(&doc, &CSkimtrailDoc::LinesChanged);
+    script->Put("next\n");
+    EXPECT_TRUE(doc.ReadAppended());
+    EXPECT_EQ(doc.BytesRead, 1013);
+    EXPECT_EQ(changing.count(), 1);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(1).toInt(), doc.Store.LineCount);
+}
+
+TEST(FeedDocumentTest, TheCaptionNoteSaysWhereTheFeedStands)
+{
+    struct Case
+    {
+        const char* name;
+        SourceKind kind;
+        FeedState state;
+        const char* error;
+        const char* note;
+    };
+    const Case cases[] = {
+        { "remote, live", SourceKind::Remote, FeedState::Live, "", "" },
+        { "remote, lost", SourceKind::Remote, FeedState::Retrying, "connection lost, retrying",
+            "(connection lost, retrying)" },
+        { "remote, slow", SourceKind::Remote, FeedState::Slow, "", "(the host answers slowly)" },
+        { "standard input, ended", SourceKind::StandardInput, FeedState::Ended, "", "(ended)" },
+        { "archive, whole", SourceKind::Gzip, FeedState::Ended, "", "" },
+        { "archive, damaged", SourceKind::Gzip, FeedState::Ended, "the archive is damaged",
+            "(incomplete)" },
+    };
+    for (const Case& c : cases) {
+        auto feed = std::make_unique<CScriptedFeed>();
+        CScriptedFeed* script = feed.get();
+        script->SetState(FeedState::Live);
+        CSkimtrailDoc doc;
+        ASSERT_TRUE(doc.OpenFeed(std::move(feed), QStringLiteral("x"), c.kind)) << c.name;
+        script->SetState(c.state, c.error);
+        EXPECT_EQ(doc.SourceNote().toStdString(), c.note) << c.name;
+    }
+}
+
+TEST(FeedDocumentTest, StandardInputGrowsAndEndsKeepingItsText)
+{
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    CSkimtrailDoc doc;
+    ASSERT_TRUE(doc.OpenFeed(std::make_unique<CStreamFeed>(pipeFds[0]),
+        QStringLiteral("(standard input)"), SourceKind::StandardInput));
+    EXPECT_FALSE(doc.IsReading()) << "a silent writer does not keep the window waiting";
+    ASSERT_EQ(write(pipeFds[1], "one\n", 4), 4);
+    ASSERT_TRUE(Until([&] { return doc.ReadAppended() || TextOf(doc) == "one\n"; }));
+    close(pipeFds[1]);
+    ASSERT_TRUE(Until([&] { return doc.SourceNote() == QStringLiteral("(ended)"); }));
+    doc.ReadAppended();
+    EXPECT_EQ(TextOf(doc), "one\n");
+    close(pipeFds[0]);
+}
+
+TEST(FeedDocumentTest, ADamagedArchiveKeepsWhatCouldBeReadAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/app.log.1.gz";
+    std::string text;
+    for (int i = 0; i < 50000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    gzFile out = gzopen(path.c_str(), "wb");
+    gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+    gzclose(out);
+    // Cut off its second half.
+    std::FILE* file = std::fopen(path.c_str(), "r+");
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fclose(file);
+    ASSERT_EQ(truncate(path.c_str(), size / 2), 0);
+
+    CSkimtrailDoc doc;
+    QSignalSpy incomplete(&doc, &CSkimtrailDoc::ReadIncomplete);
+    ASSERT_TRUE(doc.OpenFeed(std::make_unique<CGzipFeed>(QByteArray::fromStdString(path), path),
+        QString::fromStdString(path), SourceKind::Gzip));
+    ASSERT_TRUE(Until([&] { return incomplete.count() == 1; }));
+    const std::string why = incomplete.at(0).at(0).toString().toStdString();
+    EXPECT_NE(why.find(path), std::string::npos) << why;
+    EXPECT_NE(why.find("truncated"), std::string::npos) << why;
+    doc.ReadAppended();
+    ASSERT_GT(doc.Store.TextLength, 0);
+    EXPECT_LT(static_cast<std::size_t>(doc.Store.TextLength), text.size());
+    EXPECT_TRUE(text.compare(0, static_cast<std::size_t>(doc.Store.TextLength), TextOf(doc)) == 0);
+    EXPECT_EQ(doc.SourceNote().toStdString(), "(incomplete)");
+}
+
+} // namespace

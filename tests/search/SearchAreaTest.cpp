@@ -1,0 +1,346 @@
+#include "search/SearchArea.h"
+
+#include "document/SkimtrailDoc.h"
+#include "search/SearchBar.h"
+#include "search/SearchFilter.h"
+#include "textstore/TextStore.h"
+#include "view/SkimtrailView.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// `count` lines from `first`; every fifth one says ERROR.
+QByteArray Log(int first, int count)
+{
+    QByteArray text;
+    for (int i = first; i < first + count; ++i) {
+        text += "line " + QByteArray::number(i) + (i % 5 == 0 ? " ERROR disk slow" : " info ok")
+            + '\n';
+    }
+    return text;
+}
+
+// A log window's search: a log view and its search area in a shown host.
+class SearchAreaTest : public ::testing::Test
+{
+protected:
+    void Open(const QByteArray& content)
+    {
+        m_path = m_dir.filePath(QStringLiteral("app.log"));
+        Write(content, QIODevice::WriteOnly);
+        ASSERT_TRUE(m_doc.OnOpenDocument(m_path));
+        m_log = new CSkimtrailView(&m_doc);
+        m_area = new CSearchArea(&m_doc, m_log, &m_host);
+        m_host.resize(700, 600);
+        m_area->setGeometry(m_host.rect());
+        m_host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_host));
+        m_area->ShowBar(true);
+        QCoreApplication::processEvents();
+        Paint();
+        ASSERT_GT(Pane()->height(), 3 * Pane()->Renderer.LineHeight);
+    }
+
+    void Write(const QByteArray& content, QIODevice::OpenMode mode)
+    {
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(mode));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+
+    void Paint()
+    {
+        for (int i = 0; i < 2; ++i) {
+            m_log->repaint();
+            Pane()->repaint();
+        }
+    }
+
+    // Types a pattern and waits until its search is done.
+    void Search(const QString& pattern)
+    {
+        QLineEdit* field = Field();
+        field->selectAll();
+        QTest::keyClicks(field, pattern);
+        QTest::qWait(CSearchBar::TYPING_PAUSE_MS + 50);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_area->Filter()->IsSearching(), 10000);
+        Paint();
+    }
+
+    QLineEdit* Field() const
+    {
+        return m_area->findChild<QLineEdit*>(QStringLiteral("SearchPattern"));
+    }
+    QString Status() const
+    {
+        return m_area->findChild<QLabel*>(QStringLiteral("SearchStatus"))->text();
+    }
+    CSkimtrailView* Pane() const { return m_area->FilteredView(); }
+    const CTextStore& Store() const { return m_doc.Store; }
+    std::vector<std::int32_t> PaneLines() const
+    {
+        std::vector<std::int32_t> lines;
+        const CRowMap& rows = Pane()->Rows();
+        for (std::int32_t row = 0; row < rows.RowCount(Store()); ++row)
+            lines.push_back(rows.LineOfRow(Store(), row));
+        return lines;
+    }
+    QPoint RowPoint(const CSkimtrailView* view, std::int32_t row) const
+    {
+        const CLogRenderer& r = view->Renderer;
+        return { r.GutterWidth + 3 * r.CharWidth,
+            r.FirstLineY + (row - r.FirstLine) * r.LineHeight + r.LineHeight / 2 };
+    }
+    std::string Selected() const
+    {
+        return std::string(
+            Store().Text + Store().SelStart, static_cast<std::size_t>(Store().SelExtent + 1));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    CSkimtrailDoc m_doc;
+    QWidget m_host;
+    CSkimtrailView* m_log = nullptr;
+    CSearchArea* m_area = nullptr;
+};
+
+TEST_F(SearchAreaTest, ThePaneListsTheMatchingLinesAndFollowsTheGrowingLog)
+{
+    Open(Log(0, 200));
+    Search(QStringLiteral("ERROR"));
+    std::vector<std::int32_t> expected;
+    for (std::int32_t i = 0; i < 200; i += 5)
+        expected.push_back(i);
+    EXPECT_EQ(PaneLines(), expected);
+    EXPECT_EQ(Status(), QStringLiteral("40 matching lines"));
+    ASSERT_TRUE(Pane()->IsFollowing());
+
+    // The log grows: the new matching lines are in the pane at the poll, which stays at its end.
+    Write(Log(200, 30), QIODevice::Append);
+    m_log->OnPollTimer();
+    Paint();
+    for (std::int32_t i = 200; i < 230; i += 5)
+        expected.push_back(i);
+    EXPECT_EQ(PaneLines(), expected);
+    EXPECT_EQ(Status(), QStringLiteral("46 matching lines"));
+    EXPECT_TRUE(Pane()->IsFollowing());
+    // The last row shows in full above the pane's horizontal bar, if it has one.
+    const std::int32_t lastRow = static_cast<std::int32_t>(expected.size()) - 1;
+    const int lastY = RowPoint(Pane(), lastRow).y();
+    EXPECT_GT(lastY, 0);
+    EXPECT_LE(lastY + Pane()->Renderer.LineHeight / 2, Pane()->height());
+}
+
+TEST_F(SearchAreaTest, AClickOnAPaneLineShowsItsMatchSelectedInTheLog)
+{
+    Open(Log(0, 400));
+    Search(QStringLiteral("disk"));
+    // The row of line 15 in the pane, wherever the pane is scrolled.
+    const std::int32_t row = Pane()->Rows().RowAtOrAfter(Store(), 15);
+    Pane()->EnsureLineVisible(15);
+    Paint();
+    QTest::mouseClick(Pane(), Qt::LeftButton, Qt::NoModifier, RowPoint(Pane(), row));
+    Paint();
+    EXPECT_EQ(Selected(), "disk");
+    EXPECT_EQ(Store().SelStart, Store().Lines[15].Offset + std::string("line 15 ERROR ").size());
+    const CLogRenderer& log = m_log->Renderer;
+    EXPECT_LE(log.FirstLine, 15);
+    EXPECT_GT(log.FirstLine + m_log->height() / log.LineHeight, 15);
+}
+
+TEST_F(SearchAreaTest, EnterAndF3GoThroughTheMatchesInTheLog)
+{
+    Open(Log(0, 16)); // all in sight: the walk starts at the top
+    Search(QStringLiteral("slow"));
+    const std::string::size_type column = std::string("line 0 ERROR disk ").size();
+    const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys { { Qt::Key_Return, {} },
+        { Qt::Key_F3, {} }, { Qt::Key_F3, {} }, { Qt::Key_F3, Qt::ShiftModifier } };
+    const std::vector<std::int32_t> lines { 0, 5, 10, 5 };
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        QTest::keyClick(Field(), keys[i].first, keys[i].second);
+        EXPECT_EQ(Selected(), "slow") << "key " << i;
+        const LineEntry* line = Store().LineAt(Store().SelStart);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line - Store().Lines, lines[i]) << "key " << i;
+        EXPECT_EQ(static_cast<std::size_t>(Store().SelStart - line->Offset),
+            column + (lines[i] >= 10 ? 1 : 0))
+            << "key " << i;
+    }
+}
+
+TEST_F(SearchAreaTest, ATagSetInThePaneIsTheTagOfTheLogLine)
+{
+    Open(Log(0, 50));
+    Search(QStringLiteral("ERROR"));
+    const std::int32_t row = Pane()->Rows().RowAtOrAfter(Store(), 10);
+    QTest::mouseDClick(Pane(), Qt::LeftButton, Qt::NoModifier, RowPoint(Pane(), row));
+    EXPECT_NE(Store().Lines[10].Marks & MARK_TAG, 0u);
+    EXPECT_EQ(Store().CountMarked(MARK_TAG), 1);
+}
+
+TEST_F(SearchAreaTest, AnInvalidPatternLeavesThePaneAsItWas)
+{
+    Open(Log(0, 50));
+    Search(QStringLiteral("ERROR"));
+    const std::vector<std::int32_t> before = PaneLines();
+    m_area->findChild<QCheckBox*>(QStringLiteral("SearchRegex"))->click();
+    Search(QStringLiteral("ERROR(disk"));
+    EXPECT_TRUE(m_area->Bar()->HasPatternError());
+    EXPECT_TRUE(Status().contains(QStringLiteral("offset"))) << Status().toStdString();
+    EXPECT_EQ(PaneLines(), before);
+}
+
+TEST_F(SearchAreaTest, EscapeHidesTheBarAndThePane)
+{
+    Open(Log(0, 50));
+    Search(QStringLiteral("ERROR"));
+    QTest::keyClick(Field(), Qt::Key_Escape);
+    EXPECT_FALSE(m_area->IsBarShown());
+    EXPECT_TRUE(Pane()->isHidden());
+    EXPECT_FALSE(m_area->Filter()->HasPattern());
+    // Shown again, it searches the pattern still in the field.
+    m_area->ShowBar(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_area->Filter()->IsSearching(), 10000);
+    EXPECT_EQ(PaneLines().size(), 10u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SearchAreaTest, APatternTheEngineGivesUpOnSaysSoAndHighlightsNothing)
+{
+    // Big enough that the workers meet the runaway line, after the pattern was taken.
+    Open(QByteArray("fine\n").repeated(60000) + QByteArray(40000, 'a') + "b\nfine\n");
+    m_area->findChild<QCheckBox*>(QStringLiteral("SearchRegex"))->click();
+    Search(QStringLiteral("(a+)+$"));
+    EXPECT_TRUE(m_area->Filter()->IsStopped());
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Search stopped at line 60001")))
+        << Status().toStdString();
+    EXPECT_EQ(m_log->Renderer.Highlight, nullptr);
+    EXPECT_EQ(Pane()->Renderer.Highlight, nullptr);
+
+    // A pattern that works highlights again.
+    Search(QStringLiteral("fine"));
+    EXPECT_FALSE(m_area->Filter()->IsStopped());
+    EXPECT_NE(m_log->Renderer.Highlight, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SearchAreaTest, ALogTruncatedAndWrittenAgainShowsTheNewFilesMatchesToo)
+{
+    Open(Log(0, 20));
+    Search(QStringLiteral("ERROR"));
+    EXPECT_EQ(PaneLines(), (std::vector<std::int32_t> { 0, 5, 10, 15 }));
+    // The log starts over shorter: it is read again below the old text.
+    Write(Log(100, 6), QIODevice::WriteOnly | QIODevice::Truncate);
+    m_log->OnPollTimer();
+    Paint();
+    EXPECT_EQ(PaneLines(), (std::vector<std::int32_t> { 0, 5, 10, 15, 20, 25 }));
+    EXPECT_EQ(std::string(Store().Text + Store().Lines[20].Offset, 8), "line 100");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SearchAreaTest, ACappedLogDroppingItsOldestLinesKeepsThePaneRight)
+{
+    m_doc.MaxLogMiB = 1;
+    Open(Log(0, 1000));
+    Search(QStringLiteral("ERROR"));
+    // More than the cap arrives over a few polls: the oldest lines go, matching ones with them.
+    for (int first = 1000; first < 61000; first += 20000) {
+        Write(Log(first, 20000), QIODevice::Append);
+        while (m_doc.ReadAppended()) { }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!m_area->Filter()->IsSearching(), 10000);
+    ASSERT_GT(Store().DroppedLines, 0);
+    std::vector<std::int32_t> expected;
+    for (std::int32_t line = 0; line < Store().LineCount; ++line) {
+        const LineEntry& entry = Store().Lines[line];
+        if (std::string_view(Store().Text + entry.Offset, static_cast<std::size_t>(entry.Length))
+                .find("ERROR")
+            != std::string_view::npos)
+            expected.push_back(line);
+    }
+    EXPECT_EQ(PaneLines(), expected);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SearchAreaTest, EnterInThePaneShowsTheMatchOfItsActiveLine)
+{
+    Open(Log(0, 100));
+    Search(QStringLiteral("slow"));
+    const std::int32_t row = Pane()->Rows().RowAtOrAfter(Store(), 40);
+    Pane()->EnsureLineVisible(40);
+    Paint();
+    QTest::mouseClick(Pane(), Qt::LeftButton, Qt::NoModifier, RowPoint(Pane(), row));
+    // The log view's selection moves away, and Enter brings the pane's line back.
+    m_doc.Store.SetSelection(0, 2);
+    QTest::keyClick(Pane(), Qt::Key_Return);
+    EXPECT_EQ(Selected(), "slow");
+    EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 40);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SearchAreaTest, WithoutASelectionTheWalkStartsAtTheTopLineShownAndWrapsAround)
+{
+    Open(Log(0, 300));
+    Search(QStringLiteral("slow"));
+    m_log->GoToLine(101); // line index 100 at the top
+    Paint();
+    ASSERT_EQ(m_log->Renderer.FirstLine, 100);
+    QTest::keyClick(Field(), Qt::Key_Return);
+    EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 100);
+    QTest::keyClick(Field(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 95);
+
+    // Past the last match it goes on at the first, and the status bar says so.
+    QSignalSpy said(m_log, &CSkimtrailView::StatusMessage);
+    const std::string last(Store().Text + Store().Lines[295].Offset,
+        static_cast<std::size_t>(Store().Lines[295].Length));
+    m_doc.Store.SetSelection(
+        Store().Lines[295].Offset + static_cast<std::int32_t>(last.find("slow")), 3);
+    QTest::keyClick(Field(), Qt::Key_Return);
+    EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 0);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0][0].toString().startsWith(QStringLiteral("Passed the end of ")));
+}
+
+TEST_F(SearchAreaTest, ThePaneWrapsAsItsLogDoes)
+{
+    Open(Log(0, 50));
+    Search(QStringLiteral("ERROR"));
+    EXPECT_FALSE(Pane()->IsWordWrap());
+    m_log->SetWordWrap(true);
+    Paint();
+    EXPECT_TRUE(Pane()->IsWordWrap());
+    EXPECT_TRUE(Pane()->Renderer.WordWrap);
+    Pane()->SetWordWrap(false);
+    EXPECT_FALSE(m_log->IsWordWrap());
+}
+
+} // namespace

@@ -461,7 +461,8 @@ QString CTabStrip::ShortenedLabel(const QString& text, int room) const
     if (metrics.horizontalAdvance(text) <= room)
         return text;
     // The folders give way first, in their middle: the file name and the status stay whole
-    // while they fit. Then the status, from its end; last the file name, in its middle.
+    // while they fit. Then the status's fixed words at its start, so that the age at its end
+    // stays; last the file name, in its middle.
     const qsizetype nameLength = NameLength(text);
     const qsizetype fileStart = text.left(nameLength).lastIndexOf(QLatin1Char('/')) + 1;
     const qreal ellipsis = metrics.horizontalAdvance(QChar(0x2026));
@@ -471,8 +472,13 @@ QString CTabStrip::ShortenedLabel(const QString& text, int room) const
         return metrics.elidedText(text.left(fileStart), Qt::ElideMiddle, folderRoom) + kept;
     const QString fileName = text.mid(fileStart, nameLength - fileStart);
     const qreal statusRoom = room - metrics.horizontalAdvance(fileName);
-    if (nameLength < text.size() && statusRoom >= 3 * ellipsis)
-        return fileName + metrics.elidedText(text.mid(nameLength), Qt::ElideRight, statusRoom);
+    // The ", " between the name and the status stays, so that the two still read apart.
+    const qsizetype statusStart = std::min<qsizetype>(nameLength + 2, text.size());
+    const QString separator = text.mid(nameLength, statusStart - nameLength);
+    const qreal ageRoom = statusRoom - metrics.horizontalAdvance(separator);
+    if (nameLength < text.size() && ageRoom >= 3 * ellipsis)
+        return fileName + separator
+            + metrics.elidedText(text.mid(statusStart), Qt::ElideLeft, ageRoom);
     return metrics.elidedText(fileName, Qt::ElideMiddle, room);
 }
 

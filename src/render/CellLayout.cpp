@@ -131,6 +131,56 @@ SCharHit CharAtX(
     return hit;
 }
 
+std::int64_t CWidestLine::Measure(const CTextStore& store, const SCellMetrics& metrics)
+{
+    const std::int64_t end = store.DroppedBytes + store.TextLength;
+    if (!(metrics == m_metrics) || end < m_seenEnd || store.DroppedLines < m_seenDroppedLines) {
+        m_metrics = metrics;
+        m_measuredLines = 0;
+        m_widest = 0;
+        m_seenDroppedLines = store.DroppedLines;
+    }
+    m_seenEnd = end;
+    // Lines dropped from the front shift the ones measured; only when the widest went with
+    // them must the rest be measured again.
+    const std::int64_t dropped = store.DroppedLines - m_seenDroppedLines;
+    m_seenDroppedLines = store.DroppedLines;
+    if (m_widestLine < store.DroppedLines) {
+        m_measuredLines = 0;
+        m_widest = 0;
+    } else {
+        m_measuredLines
+            = static_cast<std::int32_t>(std::max<std::int64_t>(0, m_measuredLines - dropped));
+    }
+    m_measuredLines = std::min(m_measuredLines, store.LineCount);
+    // No byte takes more than a tab's stop spacing, and without tabs none more than a cell
+    // (a wide character has more bytes than cells), so a line whose bytes cannot reach past
+    // the widest so far needs no walk.
+    std::int64_t mostPerByte = std::max(metrics.CharWidth, metrics.TabSpacing);
+    for (std::int32_t i = 0; i < metrics.TabStopCount; ++i) {
+        const std::int64_t before = i == 0 ? 0 : metrics.TabStops[i - 1];
+        mostPerByte = std::max(mostPerByte, metrics.TabStops[i] - before);
+    }
+    // The line that was last at the end may have grown since.
+    for (std::int32_t line = std::max(0, m_measuredLines - 1); line < store.LineCount; ++line) {
+        const std::int32_t length = VisibleLength(store, line);
+        if (length * mostPerByte <= m_widest)
+            continue;
+        const auto* text
+            = reinterpret_cast<const unsigned char*>(store.Text + store.Lines[line].Offset);
+        if (length * metrics.CharWidth <= m_widest
+            && std::memchr(text, '\t', static_cast<std::size_t>(length)) == nullptr)
+            continue;
+        const std::int64_t width = XOfByte(metrics, text, length, length);
+        if (width > m_widest) {
+            m_widest = width;
+            m_widestLine = store.DroppedLines + line;
+        }
+    }
+    m_measuredLines = store.LineCount;
+    return m_widest;
+}
+
 SCellPos CCellCheckpoints::Before(const CTextStore& store, std::int32_t line, std::int32_t length,
     const SCellMetrics& metrics, std::int64_t x)
 {

@@ -96,6 +96,26 @@ std::int64_t XOfByte(
 SCharHit CharAtX(
     const SCellMetrics& metrics, const unsigned char* text, std::int32_t length, std::int64_t x);
 
+// The width in pixels of a store's widest line, as its cells lay it out (tabs and wide
+// characters included), kept up to date as the store grows: only new lines and the last one
+// are measured, and only those whose bytes could make them wider than the widest so far.
+// Everything is measured again when the metrics change, the widest line is dropped or the
+// store's end goes back (the log started over).
+class CWidestLine
+{
+public:
+    std::int64_t Measure(const CTextStore& store, const SCellMetrics& metrics);
+
+private:
+    SCellMetrics m_metrics;
+    std::int64_t m_seenEnd = 0;
+    std::int64_t m_seenDroppedLines = 0;
+    std::int32_t m_measuredLines = 0;
+    std::int64_t m_widest = 0;
+    // The widest line's number counted from the log's first line, dropped ones included.
+    std::int64_t m_widestLine = 0;
+};
+
 // A few known cell positions in each long line, so that a paint of a line scrolled far to the
 // right starts near what it shows instead of walking the line from its start. Kept per line
 // index; an entry is used only while its line has the same place, length and metrics, and the

@@ -225,7 +225,8 @@ bool CSkimtrailView::UpdateScrollBars()
         return UpdateWrappedBars();
     const CTextStore& store = m_pDocument->Store;
     const std::int64_t lineCount = Rows().RowCount(store);
-    const std::int64_t longestLine = store.LongestLine;
+    // Measured in cells, not bytes: tabs and wide characters make a line wider or narrower.
+    const std::int64_t widestLine = m_widestLine.Measure(store, CellMetricsOf(Renderer));
     const int extent = ScrollBarExtent();
 
     // A view at the end stays there; a held one keeps showing the same text, also when the
@@ -255,11 +256,13 @@ bool CSkimtrailView::UpdateScrollBars()
     int right = width();
     if (!VertScrollBar->isHidden())
         right = right + 1 - extent;
-    const std::int64_t visibleColumns = (right - Renderer.GutterWidth) / Renderer.CharWidth;
-    if (visibleColumns < longestLine + 2) {
+    const std::int64_t visibleWidth
+        = (right - Renderer.GutterWidth) / Renderer.CharWidth * std::int64_t { Renderer.CharWidth };
+    const std::int64_t neededWidth = widestLine + 2 * std::int64_t { Renderer.CharWidth };
+    if (visibleWidth < neededWidth) {
         HorzScrollBar->setGeometry(0, height() - extent - 1, std::max(0, right - 1), extent + 1);
         HorzScrollBar->show();
-        m_horzMaxPixels = (longestLine + 2 - visibleColumns) * Renderer.CharWidth;
+        m_horzMaxPixels = neededWidth - visibleWidth;
         m_horzPixels = std::min(m_horzPixels, m_horzMaxPixels);
         m_horzRange = ScaleScrollRange(m_horzMaxPixels);
         HorzScale = m_horzRange.Scale;
@@ -472,7 +475,8 @@ void CSkimtrailView::ScrollByLines(std::int64_t delta)
 
 void CSkimtrailView::ScrollByColumns(std::int64_t delta)
 {
-    const std::int64_t columns = std::int64_t { m_pDocument->Store.LongestLine } + 2;
+    // No move can be longer than the range, so a wild delta cannot overflow.
+    const std::int64_t columns = m_horzMaxPixels / std::max(1, Renderer.CharWidth) + 1;
     delta = std::clamp(delta, -columns, columns);
     SetHorzPixels(m_horzPixels + delta * Renderer.CharWidth);
     Repaint();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command/CommandTarget.h"
+#include "render/CellLayout.h"
 #include "render/LogRenderer.h"
 #include "view/ScrollRange.h"
 #include "view/WrappedRows.h"
@@ -212,6 +213,8 @@ private:
     std::int64_t m_vertMaxPixels = 0;
     std::int64_t m_horzPixels = 0;
     std::int64_t m_horzMaxPixels = 0;
+    // The widest line in pixels, which sizes the horizontal range.
+    CWidestLine m_widestLine;
     ScaledScrollRange m_vertRange { 0, 1.0 };
     ScaledScrollRange m_horzRange { 0, 1.0 };
     // With word wrap, the top row and the top row at the end of the log of the last layout;

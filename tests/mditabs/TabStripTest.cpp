@@ -315,6 +315,35 @@ TEST_P(BandLimitTest, LongTitlesKeepFileNameAndAge)
     }
 }
 
+// Forty logs in a window a third of whose height holds eight rows: a tab has room for the
+// file name but not for the whole status, and what gives way is the status's fixed words,
+// never the age at its end.
+TEST(TabStrip, ATabTooNarrowForTheStatusKeepsTheAge)
+{
+    auto strip = std::make_unique<CTabStrip>();
+    strip->resize(1200, 700);
+    QStringList titles;
+    for (int n = 0; n < 40; ++n) {
+        const QString age = n % 2 == 0 ? QStringLiteral("Now") : QStringLiteral("7 Seconds ago");
+        titles.append(
+            QStringLiteral("/tmp/aud/many/worker-01-%1.log, Last Modified: %2").arg(n).arg(age));
+        strip->InsertItem(n, titles.last(), -1);
+    }
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    strip->SetMaxBandHeight(8 * strip->GetItemRect(0).height());
+    for (int n = 0; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        const QString label = strip->GetItemLabel(n);
+        ASSERT_LT(label.size(), titles[n].size()) << "the title must not fit whole";
+        // Folders, where any are left, give way first.
+        EXPECT_TRUE(label.contains(QStringLiteral("worker-01-%1.log, ").arg(n)))
+            << label.toStdString();
+        EXPECT_TRUE(label.endsWith(n % 2 == 0 ? QStringLiteral(": Now") : QStringLiteral(" ago")))
+            << label.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Limits, BandLimitTest, ::testing::ValuesIn(kLimitCases), CaseName());
 
 } // namespace

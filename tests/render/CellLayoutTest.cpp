@@ -3,6 +3,7 @@
 #include "support/CaseName.h"
 #include "textstore/TextStore.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -250,6 +251,65 @@ TEST(CellCheckpoints, AgreeWithAWalkFromTheStart)
             EXPECT_EQ(fromKnown.Pos().X, fromStart.Pos().X) << "x " << x;
         }
     }
+}
+
+std::int64_t WidestByWalk(const CTextStore& store, const SCellMetrics& metrics)
+{
+    std::int64_t widest = 0;
+    for (std::int32_t line = 0; line < store.LineCount; ++line) {
+        const std::int32_t length = VisibleLength(store, line);
+        const auto* text
+            = reinterpret_cast<const unsigned char*>(store.Text + store.Lines[line].Offset);
+        widest = std::max(widest, XOfByte(metrics, text, length, length));
+    }
+    return widest;
+}
+
+// Kept up to date step by step, the widest line is what a walk over every line finds: while
+// the last line grows with tabs, after a line of wide characters, when a narrow line and when
+// the widest line is dropped, and when the log starts over shorter.
+TEST(WidestLine, AgreesWithAWalkOverEveryLine)
+{
+    const Metrics metrics(kGutter);
+    CTextStore store;
+    CWidestLine widest;
+    const struct
+    {
+        const char* Name;
+        std::string Append;
+        std::int32_t Drop;
+    } steps[] = {
+        { "plain lines", "short\nlonger line of plain text\n", 0 },
+        { "a last line begun", "a\tb", 0 },
+        { "the last line grown by tabs", "\t\t\t\t\t\t\t\t\t\tc", 0 },
+        { "the last line ended", "\n", 0 },
+        { "wide characters, fewer cells than bytes",
+            "\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\n", 0 },
+        { "a CR before the LF", "x\ty\r\n", 0 },
+        { "a narrow line dropped after a wider one came", "w\t\t\t\t\t\t\t\t\t\t\t\t\t\tw\nz\n",
+            6 },
+        { "the widest dropped", "", 40 },
+        { "everything dropped", "", 1000 },
+        { "new text after the drop", "new\ttext\n", 0 },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Name);
+        if (!step.Append.empty()) {
+            ASSERT_TRUE(
+                store.Append(step.Append.data(), static_cast<std::int32_t>(step.Append.size())));
+        }
+        if (step.Drop > 0)
+            store.DropOldest(step.Drop);
+        EXPECT_EQ(widest.Measure(store, metrics.value), WidestByWalk(store, metrics.value));
+    }
+    // A log that started over with less text: the old widest line is gone.
+    CTextStore startedOver;
+    const std::string shorter = "ab\n";
+    ASSERT_TRUE(startedOver.Append(shorter.data(), static_cast<std::int32_t>(shorter.size())));
+    EXPECT_EQ(widest.Measure(startedOver, metrics.value), WidestByWalk(startedOver, metrics.value));
+    // Other metrics (a wider gutter moves the tab stops) measure again.
+    const Metrics wider(kGutter + 3 * kCharWidth);
+    EXPECT_EQ(widest.Measure(startedOver, wider.value), WidestByWalk(startedOver, wider.value));
 }
 
 } // namespace

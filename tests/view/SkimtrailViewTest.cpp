@@ -4,6 +4,8 @@
 #include "find/FindCommand.h"
 #include "find/FindDlg.h"
 #include "find/FindRequest.h"
+#include "render/CellLayout.h"
+#include "render/LinePainter.h"
 #include "resources/ResourceIds.h"
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
@@ -11,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QInputDialog>
 #include <QMenu>
@@ -318,6 +321,59 @@ TEST_F(ViewTest, KeysMoveByLinesPagesAndColumnsAndToTheEnds)
     }
 }
 
+TEST_F(ViewTest, EndScrollsTheWidestLineToItsLastCharacter)
+{
+    // Tabs take more cells than bytes and wide characters fewer: the range follows the cells.
+    const struct
+    {
+        const char* Name;
+        QByteArray Line;
+    } cases[] = {
+        { "plain", QByteArray(120, 'p') + "END" },
+        { "tabs", QByteArray("c\t").repeated(60) + "END" },
+        { "wide characters", QByteArray("\xe6\x97\xa5").repeated(80) + "END" },
+        { "tabs after wide characters", QByteArray("\xe6\x97\xa5\t").repeated(40) + "END" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CSkimtrailDoc document;
+        const QString path = m_dir.filePath(QString::fromLatin1(c.Name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray content = Lines(0, 50) + c.Line + "\n" + Lines(50, 3);
+        ASSERT_EQ(file.write(content), content.size());
+        file.close();
+        ASSERT_TRUE(document.OnOpenDocument(path));
+        CSkimtrailView view(&document);
+        view.resize(400, 300);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.repaint();
+        view.repaint();
+        ASSERT_FALSE(view.HorzScrollBar->isHidden());
+        // From the first column, the farthest scroll by columns ends where End does.
+        view.ScrollByColumns(std::numeric_limits<std::int64_t>::max());
+        const int farthest = view.HorzScrollBar->value();
+        QTest::keyClick(&view, Qt::Key_Home);
+        QTest::keyClick(&view, Qt::Key_End);
+        EXPECT_EQ(view.HorzScrollBar->value(), farthest);
+
+        const CLogRenderer& renderer = view.Renderer;
+        const CTextStore& store = document.Store;
+        const LineEntry& wide = store.Lines[50];
+        const auto* text = reinterpret_cast<const unsigned char*>(store.Text + wide.Offset);
+        const std::int64_t lineEnd
+            = XOfByte(CellMetricsOf(renderer), text, wide.Length, wide.Length);
+        const std::int64_t origin
+            = renderer.FirstColumnX - std::int64_t { renderer.CharWidth } * renderer.FirstColumn;
+        const std::int64_t endOnScreen = renderer.GutterWidth + origin + lineEnd;
+        const int right = view.width() - view.style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 1;
+        EXPECT_LE(endOnScreen, right);
+        // No wide empty stretch after it either.
+        EXPECT_GE(endOnScreen, right - 4 * renderer.CharWidth);
+    }
+}
+
 TEST_F(ViewTest, AViewBroughtToTheBottomByAKeyFollowsTheEndAgain)
 {
     Open(Lines(0, 100));
@@ -523,6 +579,38 @@ TEST_F(ViewTest, TheCaptionTellsTheAgeOfTheLastGrowth)
     WriteFile(Lines(4, 1), QIODevice::WriteOnly);
     m_view->OnPollTimer();
     EXPECT_EQ(m_view->windowTitle(), now);
+}
+
+TEST_F(ViewTest, AtOpenTheAgeCountsFromTheFilesModificationTime)
+{
+    const struct
+    {
+        const char* Name;
+        int ModifiedSecondsAgo;
+        const char* Age;
+    } cases[] = {
+        { "two days old", 172800, ", Last Modified: 1728" },
+        { "modified in the future", -3600, ", Last Modified: Now" },
+        { "just written", 0, ", Last Modified: Now" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = m_dir.filePath(QString::fromLatin1(c.Name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("one\ntwo\n"), 8);
+        // Written out first, or the close would make it new again.
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-c.ModifiedSecondsAgo),
+            QFileDevice::FileModificationTime));
+        file.close();
+        CSkimtrailDoc document;
+        ASSERT_TRUE(document.OnOpenDocument(path));
+        CSkimtrailView view(&document);
+        EXPECT_TRUE(view.windowTitle().startsWith(path + QString::fromLatin1(c.Age)))
+            << view.windowTitle().toStdString();
+        EXPECT_EQ(document.GetTitle(), view.windowTitle());
+    }
 }
 
 TEST_F(ViewTest, DoubleClickTogglesTheTagOfTheRowUnderThePointer)

@@ -34,7 +34,6 @@ public:
 
     CSearchBar* Bar() const { return m_bar; }
     CSearchFilter* Filter() const { return m_filter; }
-    CSkimtrailView* LogView() const { return m_logView; }
     CSkimtrailView* FilteredView() const { return m_filteredView; }
 
 private:

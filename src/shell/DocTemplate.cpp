@@ -57,6 +57,12 @@ private:
 // The most of one log that is held, in MiB, from the settings key of the colours.
 constexpr std::uint32_t DEFAULT_MAX_LOG_MIB = 2048;
 
+std::uint32_t StoredMaxLogMiB()
+{
+    return CSettingsKey::ReadDwordAt(
+        HKEY_CURRENT_USER, SETTINGS_BASE_PATH, "MaxLogMiB", DEFAULT_MAX_LOG_MIB);
+}
+
 // A path made absolute and cleaned, keeping its own bytes: Latin-1 maps each byte to one
 // character and back, so that cleaning never touches bytes that are not UTF-8.
 QByteArray AbsoluteNativePath(const QByteArray& nativePath)
@@ -104,8 +110,7 @@ CSkimtrailDoc* CMultiDocTemplate::OpenNativeFile(const QByteArray& nativePath, Q
         return open;
 
     auto document = std::make_unique<CSkimtrailDoc>();
-    document->MaxLogMiB = CSettingsKey::ReadDwordAt(
-        HKEY_CURRENT_USER, SETTINGS_BASE_PATH, "MaxLogMiB", DEFAULT_MAX_LOG_MIB);
+    document->MaxLogMiB = StoredMaxLogMiB();
     bool opened = false;
     {
         const BusyReading busy(m_pMainFrame, QFile::decodeName(fullPath));
@@ -141,8 +146,7 @@ CSkimtrailDoc* CMultiDocTemplate::OpenFeed(
         return open;
 
     auto document = std::make_unique<CSkimtrailDoc>();
-    document->MaxLogMiB = CSettingsKey::ReadDwordAt(
-        HKEY_CURRENT_USER, SETTINGS_BASE_PATH, "MaxLogMiB", DEFAULT_MAX_LOG_MIB);
+    document->MaxLogMiB = StoredMaxLogMiB();
     std::unique_ptr<CSourceFeed> feed;
     if (target) {
         // One connection per host, shared by its logs; ~/.ssh as OpenSSH finds it. Of a large

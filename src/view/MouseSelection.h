@@ -41,7 +41,6 @@ public:
     void Release(const QMouseEvent& event);
     // A double click tags a line and leaves no selection: ends a drag and clears.
     void DoubleClick();
-    bool IsDragging() const { return m_dragging; }
 
     // How often the view scrolls while the pointer is outside the text, and how far: one line
     // per tick and one more for each line height beyond the edge.

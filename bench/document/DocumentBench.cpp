@@ -165,12 +165,10 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     LogPath();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio(
-        "opening a 256 MiB log against a counting read", "OpenDocument", "CountingRead");
+    const int status = RunAndPrintRatios({
+        { "opening a 256 MiB log against a counting read", "OpenDocument", "CountingRead" },
+    });
     PrintPeakMemory();
     std::filesystem::remove(LogPath());
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -79,11 +79,9 @@ int main(int argc, char** argv)
     const OffscreenEnvironment environment;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("a tick of 40 tabs against painting them", "TickUnlimited", "PaintAllTabs");
-    reporter.PrintRatio("a tick of 40 tabs held to a third against painting them",
-        "TickHeldToAThird", "PaintAllTabs");
-    benchmark::Shutdown();
-    return 0;
+    return RunAndPrintRatios({
+        { "a tick of 40 tabs against painting them", "TickUnlimited", "PaintAllTabs" },
+        { "a tick of 40 tabs held to a third against painting them", "TickHeldToAThird",
+            "PaintAllTabs" },
+    });
 }

@@ -67,10 +67,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     Store();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio(
-        "copy text of 256 MiB over a plain copy of its bytes", "CopySelectedText", "CopyBytes");
-    benchmark::Shutdown();
-    return 0;
+    return RunAndPrintRatios({
+        { "copy text of 256 MiB over a plain copy of its bytes", "CopySelectedText", "CopyBytes" },
+    });
 }

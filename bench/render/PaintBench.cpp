@@ -257,29 +257,23 @@ int main(int argc, char** argv)
     LongStore();
     ShortMixedStore();
     LongMixedStore();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("200 KB lines over 200-byte lines", "PaintLongLines", "PaintShortLines");
-    reporter.PrintRatio(
-        "200 KB lines scrolled to their middle", "PaintLongLinesScrolled", "PaintShortLines");
-    reporter.PrintRatio("mixed 200 KB lines scrolled to their middle over mixed 200-byte lines",
-        "PaintLongMixedLinesScrolled", "PaintShortMixedLines");
-    reporter.PrintRatio("wrapped 200 KB lines over wrapped 200-byte lines", "PaintWrappedLongLines",
-        "PaintWrappedShortLines");
-    reporter.PrintRatio(
-        "wrapped 200-byte lines over unwrapped", "PaintWrappedShortLines", "PaintShortLines");
-    reporter.PrintRatio("first wrapped frame of 200 KB lines over that of 200-byte lines",
-        "PaintWrappedLongLinesCold", "PaintWrappedShortLinesCold");
-    reporter.PrintRatio("200-byte lines under three rules over none", "PaintShortLinesWithRules",
-        "PaintShortLines");
-    reporter.PrintRatio(
-        "full frame over one drawText per row", "PaintShortLines", "DrawTextPerRow");
-    reporter.PrintRatio(
-        "highlighted literal over plain", "PaintShortLinesHighlightedLiteral", "PaintShortLines");
-    reporter.PrintRatio(
-        "highlighted regex over plain", "PaintShortLinesHighlightedRegex", "PaintShortLines");
-    reporter.PrintRatio("200 KB lines scrolled, highlighted regex over plain",
-        "PaintLongLinesScrolledHighlightedRegex", "PaintLongLinesScrolled");
-    benchmark::Shutdown();
-    return 0;
+    return RunAndPrintRatios({
+        { "200 KB lines over 200-byte lines", "PaintLongLines", "PaintShortLines" },
+        { "200 KB lines scrolled to their middle", "PaintLongLinesScrolled", "PaintShortLines" },
+        { "mixed 200 KB lines scrolled to their middle over mixed 200-byte lines",
+            "PaintLongMixedLinesScrolled", "PaintShortMixedLines" },
+        { "wrapped 200 KB lines over wrapped 200-byte lines", "PaintWrappedLongLines",
+            "PaintWrappedShortLines" },
+        { "wrapped 200-byte lines over unwrapped", "PaintWrappedShortLines", "PaintShortLines" },
+        { "first wrapped frame of 200 KB lines over that of 200-byte lines",
+            "PaintWrappedLongLinesCold", "PaintWrappedShortLinesCold" },
+        { "200-byte lines under three rules over none", "PaintShortLinesWithRules",
+            "PaintShortLines" },
+        { "full frame over one drawText per row", "PaintShortLines", "DrawTextPerRow" },
+        { "highlighted literal over plain", "PaintShortLinesHighlightedLiteral",
+            "PaintShortLines" },
+        { "highlighted regex over plain", "PaintShortLinesHighlightedRegex", "PaintShortLines" },
+        { "200 KB lines scrolled, highlighted regex over plain",
+            "PaintLongLinesScrolledHighlightedRegex", "PaintLongLinesScrolled" },
+    });
 }

@@ -113,13 +113,12 @@ BENCHMARK(MeasureOfOneMoreLine)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("first widest-line measure of 3.9 M lines against a counting read",
-        "FirstMeasure", "CountingRead");
-    reporter.PrintRatio(
-        "the same without tabs against a counting read", "FirstMeasureWithoutTabs", "CountingRead");
-    reporter.PrintRatio("measure after one more line against a counting read of all",
-        "MeasureOfOneMoreLine", "CountingRead");
-    benchmark::Shutdown();
+    return RunAndPrintRatios({
+        { "first widest-line measure of 3.9 M lines against a counting read", "FirstMeasure",
+            "CountingRead" },
+        { "the same without tabs against a counting read", "FirstMeasureWithoutTabs",
+            "CountingRead" },
+        { "measure after one more line against a counting read of all", "MeasureOfOneMoreLine",
+            "CountingRead" },
+    });
 }

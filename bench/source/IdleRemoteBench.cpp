@@ -132,10 +132,8 @@ int main(int argc, char** argv)
         std::ofstream(server.Root() + "/remote" + std::to_string(i) + ".log") << text;
     }
 
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("CPU time of twenty idle remote logs on one host against twenty local ones",
-        "TwentyRemoteLogs", "TwentyLocalLogs");
-    benchmark::Shutdown();
-    return 0;
+    return RunAndPrintRatios({
+        { "CPU time of twenty idle remote logs on one host against twenty local ones",
+            "TwentyRemoteLogs", "TwentyLocalLogs" },
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,3 +33,23 @@ public:
 private:
     std::map<std::string, double> m_times;
 };
+
+// One figure a benchmark program prints: what it measures, and the two benchmarks compared.
+struct Ratio
+{
+    const char* What;
+    const char* Subject;
+    const char* Baseline;
+};
+
+// Runs the benchmarks the command line chose, prints each ratio and shuts the library down.
+// The caller has called benchmark::Initialize and made whatever the benchmarks read.
+inline int RunAndPrintRatios(std::initializer_list<Ratio> ratios)
+{
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const Ratio& ratio : ratios)
+        reporter.PrintRatio(ratio.What, ratio.Subject, ratio.Baseline);
+    benchmark::Shutdown();
+    return 0;
+}

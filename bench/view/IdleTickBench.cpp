@@ -75,9 +75,7 @@ int main(int argc, char** argv)
             + QByteArray::number(i) + '\n');
     log.close();
 
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("an idle view's two ticks against a bare stat", "IdleTicks", "BareStat");
-    benchmark::Shutdown();
-    return 0;
+    return RunAndPrintRatios({
+        { "an idle view's two ticks against a bare stat", "IdleTicks", "BareStat" },
+    });
 }

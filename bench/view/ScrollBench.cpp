@@ -104,16 +104,13 @@ int main(int argc, char** argv)
     const OffscreenEnvironment environment;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio(
-        "one line of scrolling in 3.9 M lines against 10,000 lines", "BigLog", "SmallLog");
-    reporter.PrintRatio("one wrapped row of scrolling in 3.9 M lines against 10,000 lines",
-        "BigLogWrapped", "SmallLogWrapped");
-    reporter.PrintRatio("word wrap on and off in 3.9 M lines against 10,000 lines",
-        "BigLogToggleWrap", "SmallLogToggleWrap");
-    reporter.PrintRatio("word wrap on and off against one line of scrolling, in 3.9 M lines",
-        "BigLogToggleWrap", "BigLog");
-    benchmark::Shutdown();
-    return 0;
+    return RunAndPrintRatios({
+        { "one line of scrolling in 3.9 M lines against 10,000 lines", "BigLog", "SmallLog" },
+        { "one wrapped row of scrolling in 3.9 M lines against 10,000 lines", "BigLogWrapped",
+            "SmallLogWrapped" },
+        { "word wrap on and off in 3.9 M lines against 10,000 lines", "BigLogToggleWrap",
+            "SmallLogToggleWrap" },
+        { "word wrap on and off against one line of scrolling, in 3.9 M lines", "BigLogToggleWrap",
+            "BigLog" },
+    });
 }

@@ -6,6 +6,7 @@
 #include "settings/SettingsKey.h"
 #include "shell/ChildFrame.h"
 #include "shell/LastSession.h"
+#include "support/OtherColor.h"
 #include "textstore/TextStore.h"
 #include "view/SkimtrailView.h"
 
@@ -286,13 +287,7 @@ TEST_F(ShellTest, SettingsSavedRecolourEveryOpenLog)
         auto* settings = qobject_cast<dlgSettings*>(&dialog);
         ASSERT_NE(settings, nullptr);
         CColorCombo& combo = settings->m_cbTextColor;
-        int other = 0;
-        for (; other < combo.count(); ++other) {
-            combo.setCurrentIndex(other);
-            if (combo.GetCurrentColor() != before)
-                break;
-        }
-        Q_EMIT combo.activated(other);
+        ChooseOtherColor(combo, before);
         chosen = combo.GetCurrentColor();
         settings->findChild<QPushButton*>(QStringLiteral("IDC_SAVE"))->click();
     });

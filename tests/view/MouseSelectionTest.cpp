@@ -1,5 +1,6 @@
 #include "view/MouseSelection.h"
 
+#include "ShownViewFixture.h"
 #include "document/SkimtrailDoc.h"
 #include "find/FindRequest.h"
 #include "render/SelectionText.h"
@@ -34,27 +35,9 @@ struct Spot
 };
 
 // A log in a shown view of its own, driven with real mouse events.
-class MouseSelection : public ::testing::Test
+class MouseSelection : public ShownViewFixture
 {
 protected:
-    void Open(const QByteArray& content, QSize size = { 400, 300 })
-    {
-        m_path = m_dir.filePath(QStringLiteral("app.log"));
-        QFile file(m_path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(content), content.size());
-        file.close();
-        ASSERT_TRUE(m_doc.OnOpenDocument(m_path));
-        m_view = new CSkimtrailView(&m_doc, &m_host);
-        m_host.resize(size);
-        m_view->setGeometry(QRect(QPoint(0, 0), size));
-        m_host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_host));
-        m_view->repaint();
-        m_view->repaint();
-        ASSERT_GT(m_view->Renderer.LineHeight, 0);
-    }
-
     QPoint At(Spot spot) const
     {
         const CLogRenderer& r = m_view->Renderer;
@@ -79,12 +62,6 @@ protected:
         return SelectedText(
             store, store.SelStart, std::int64_t { store.SelStart } + store.SelExtent);
     }
-
-    QTemporaryDir m_dir;
-    QString m_path;
-    CSkimtrailDoc m_doc;
-    QWidget m_host;
-    CSkimtrailView* m_view = nullptr;
 };
 
 struct DragCase

@@ -1,5 +1,6 @@
 #include "view/SkimtrailView.h"
 
+#include "ShownViewFixture.h"
 #include "document/SkimtrailDoc.h"
 #include "find/FindCommand.h"
 #include "find/FindDlg.h"
@@ -9,6 +10,7 @@
 #include "resources/ResourceIds.h"
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
+#include "support/OtherColor.h"
 #include "textstore/TextStore.h"
 
 #include <QAbstractButton>
@@ -63,37 +65,13 @@ struct SeenBox
     int RoomBesideTitle;
 };
 
-// A log opened in a view of its own, in a shown top-level host so that paints really happen.
-class ViewTest : public ::testing::Test
+// The shown view, with the find command the shell registers for every document it opens.
+class ViewTest : public ShownViewFixture
 {
 protected:
-    // Opens content in a view of the given size and paints twice: the first paint measures
-    // the font, the second lays the bars out with it.
-    void Open(const QByteArray& content, QSize size = { 400, 300 })
-    {
-        m_path = m_dir.filePath(QStringLiteral("app.log"));
-        WriteFile(content, QIODevice::WriteOnly);
-        ASSERT_TRUE(m_doc.OnOpenDocument(m_path));
-        // As the shell does for every document it opens.
-        RegisterFindCommand(m_doc);
-        m_view = new CSkimtrailView(&m_doc, &m_host);
-        m_host.resize(size);
-        m_view->setGeometry(QRect(QPoint(0, 0), size));
-        m_host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_host));
-        m_view->repaint();
-        m_view->repaint();
-        ASSERT_GT(Renderer().LineHeight, 0);
-    }
+    void Opened(CSkimtrailDoc& document) override { RegisterFindCommand(document); }
 
     void Append(const QByteArray& bytes) { WriteFile(bytes, QIODevice::Append); }
-
-    void WriteFile(const QByteArray& bytes, QIODevice::OpenMode mode)
-    {
-        QFile file(m_path);
-        ASSERT_TRUE(file.open(mode));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
 
     void Resize(QSize size)
     {
@@ -158,13 +136,7 @@ protected:
     QScrollBar* Horz() { return m_view->findChild<QScrollBar*>(QStringLiteral("HorzScrollBar")); }
     int Extent() { return m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 
-    QTemporaryDir m_dir;
-    QString m_path;
     std::time_t m_now = 1'700'000'000;
-    // Declared before the host, so that the view goes first.
-    CSkimtrailDoc m_doc;
-    QWidget m_host;
-    CSkimtrailView* m_view = nullptr;
 };
 
 TEST_F(ViewTest, AFileThatFitsShowsNoBars)
@@ -788,15 +760,7 @@ TEST_F(ViewTest, SettingsSavedReachTheViewAtOnceAndCancelledOnesNever)
         const bool opened = Answer<dlgSettings>([this] { m_view->OnCommand(ID_SETTINGS); },
             [&](dlgSettings* dialog) {
                 EXPECT_EQ(dialog->parentWidget(), nullptr);
-                CColorCombo& combo = dialog->m_cbTextColor;
-                // Any colour but the current one, chosen as the user would.
-                int other = 0;
-                for (; other < combo.count(); ++other) {
-                    combo.setCurrentIndex(other);
-                    if (combo.GetCurrentColor() != before)
-                        break;
-                }
-                Q_EMIT combo.activated(other);
+                ChooseOtherColor(dialog->m_cbTextColor, before);
                 dialog->findChild<QPushButton*>(QLatin1String(c.Button))->click();
             });
         ASSERT_TRUE(opened) << c.Name;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "document/SkimtrailDoc.h"
+#include "view/SkimtrailView.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// A log opened in a view of its own, in a shown top-level host so that paints really happen.
+class ShownViewFixture : public ::testing::Test
+{
+protected:
+    // Opens content in a view of the given size and paints twice: the first paint measures
+    // the font, the second lays the bars out with it.
+    void Open(const QByteArray& content, QSize size = { 400, 300 })
+    {
+        m_path = m_dir.filePath(QStringLiteral("app.log"));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(content, QIODevice::WriteOnly));
+        ASSERT_TRUE(m_doc.OnOpenDocument(m_path));
+        Opened(m_doc);
+        m_view = new CSkimtrailView(&m_doc, &m_host);
+        m_host.resize(size);
+        m_view->setGeometry(QRect(QPoint(0, 0), size));
+        m_host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_host));
+        m_view->repaint();
+        m_view->repaint();
+        ASSERT_GT(m_view->Renderer.LineHeight, 0);
+    }
+
+    // What a fixture does with the document once it is open and before its view is made.
+    virtual void Opened(CSkimtrailDoc&) { }
+
+    void WriteFile(const QByteArray& bytes, QIODevice::OpenMode mode)
+    {
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(mode));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    // Declared before the host, so that the view goes first.
+    CSkimtrailDoc m_doc;
+    QWidget m_host;
+    CSkimtrailView* m_view = nullptr;
+};

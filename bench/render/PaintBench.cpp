@@ -83,6 +83,17 @@ const CTextStore& LongMixedStore()
     return *store;
 }
 
+// One whole frame painted by the renderer as it stands, each iteration.
+void PaintEveryIteration(benchmark::State& state, CLogRenderer& renderer, const CTextStore& store)
+{
+    QImage frame(FRAME_WIDTH, FRAME_HEIGHT, QImage::Format_RGB32);
+    QPainter painter(&frame);
+    for (auto _ : state) {
+        renderer.Paint(painter, frame.rect(), store);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
 void PaintFrames(benchmark::State& state, const CTextStore& store, std::int32_t firstColumn,
     const CMatcher* highlight = nullptr)
 {
@@ -90,12 +101,7 @@ void PaintFrames(benchmark::State& state, const CTextStore& store, std::int32_t 
     renderer.ComputeFadeGradient();
     renderer.FirstColumn = firstColumn;
     renderer.Highlight = highlight;
-    QImage frame(FRAME_WIDTH, FRAME_HEIGHT, QImage::Format_RGB32);
-    QPainter painter(&frame);
-    for (auto _ : state) {
-        renderer.Paint(painter, frame.rect(), store);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
+    PaintEveryIteration(state, renderer, store);
 }
 
 void PaintShortLines(benchmark::State& state)
@@ -167,12 +173,7 @@ void PaintWithRules(benchmark::State& state, const CTextStore& store)
         { "served", false, true, 0x000000, 0xCCFFCC, false, true },
         { "id=[0-9]+7 ", true, false, 0xFFFFFF, 0x0000CC, false, true },
     });
-    QImage frame(FRAME_WIDTH, FRAME_HEIGHT, QImage::Format_RGB32);
-    QPainter painter(&frame);
-    for (auto _ : state) {
-        renderer.Paint(painter, frame.rect(), store);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
+    PaintEveryIteration(state, renderer, store);
 }
 
 void PaintShortLinesWithRules(benchmark::State& state)

@@ -73,6 +73,17 @@ protected:
 
     void Append(const QByteArray& bytes) { WriteFile(bytes, QIODevice::Append); }
 
+    // Opens content written to a file of the given name in a document of the test's own.
+    void OpenAside(CSkimtrailDoc& document, const char* name, const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+        file.close();
+        ASSERT_TRUE(document.OnOpenDocument(path));
+    }
+
     void Resize(QSize size)
     {
         m_host.resize(size);
@@ -179,12 +190,7 @@ TEST_F(ViewTest, TheFirstPictureAlreadyShowsTheBarsAndALongLogAtItsEnd)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CSkimtrailDoc document;
-        const QString path = m_dir.filePath(QString::fromLatin1(c.name));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(c.content), c.content.size());
-        file.close();
-        ASSERT_TRUE(document.OnOpenDocument(path));
+        ASSERT_NO_FATAL_FAILURE(OpenAside(document, c.name, c.content));
         CSkimtrailView view(&document);
         view.resize(400, 300);
 
@@ -309,13 +315,8 @@ TEST_F(ViewTest, EndScrollsTheWidestLineToItsLastCharacter)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         CSkimtrailDoc document;
-        const QString path = m_dir.filePath(QString::fromLatin1(c.Name));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const QByteArray content = Lines(0, 50) + c.Line + "\n" + Lines(50, 3);
-        ASSERT_EQ(file.write(content), content.size());
-        file.close();
-        ASSERT_TRUE(document.OnOpenDocument(path));
+        ASSERT_NO_FATAL_FAILURE(
+            OpenAside(document, c.Name, Lines(0, 50) + c.Line + "\n" + Lines(50, 3)));
         CSkimtrailView view(&document);
         view.resize(400, 300);
         view.show();

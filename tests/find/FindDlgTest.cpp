@@ -1,6 +1,7 @@
 #include "find/FindDlg.h"
 
 #include "find/FindRequest.h"
+#include "support/OpenedFromWindows.h"
 #include "textstore/TextStore.h"
 
 #include <QApplication>
@@ -382,12 +383,10 @@ TEST(FindDlgRun, EveryOpeningStartsFromTheInitialState)
 // included), while that window does not own it and cannot delete it.
 TEST(FindDlgOwner, DialogWithoutParentStaysAboveTheWindowItWasOpenedFrom)
 {
-    QWidget ownWindow;
-    ownWindow.show();
-    QWidget mainWindow;
-    mainWindow.show();
-    mainWindow.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    OpenedFromWindows windows;
+    ASSERT_TRUE(windows.Show());
+    QWidget& ownWindow = windows.Own;
+    const QWidget& mainWindow = windows.User;
 
     dlgFind parentless;
     dlgFind parented(&ownWindow);

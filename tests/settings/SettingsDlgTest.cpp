@@ -4,6 +4,7 @@
 #include "settings/ColorCombo.h"
 #include "settings/SettingsKey.h"
 #include "settings/StoredColors.h"
+#include "support/OpenedFromWindows.h"
 
 #include <QAbstractItemView>
 #include <QGroupBox>
@@ -334,12 +335,10 @@ TEST_F(SettingsDialogTest, StoredColourOutsideThePaletteIsShownUnselectedAndSave
 // in, so that the window manager keeps it above that window, which does not own it.
 TEST_F(SettingsDialogTest, DialogWithoutParentStaysAboveTheWindowItWasOpenedFrom)
 {
-    QWidget ownWindow;
-    ownWindow.show();
-    QWidget mainWindow;
-    mainWindow.show();
-    mainWindow.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    OpenedFromWindows windows;
+    ASSERT_TRUE(windows.Show());
+    QWidget& ownWindow = windows.Own;
+    const QWidget& mainWindow = windows.User;
 
     dlgSettings parentless;
     dlgSettings parented(&ownWindow);

@@ -2,10 +2,8 @@
 // age and the strip measures it, with no limit on its rows and held to a third of the window,
 // against painting the 40 tabs once, which every tick leads to anyway.
 #include "mditabs/TabStrip.h"
-#include "support/OffscreenEnvironment.h"
-#include "support/RatioReporter.h"
+#include "support/WidgetBenchMain.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QStringList>
 
@@ -76,12 +74,10 @@ BENCHMARK(TickHeldToAThird)->MinTime(0.5);
 
 int main(int argc, char** argv)
 {
-    const OffscreenEnvironment environment;
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    return RunAndPrintRatios({
-        { "a tick of 40 tabs against painting them", "TickUnlimited", "PaintAllTabs" },
-        { "a tick of 40 tabs held to a third against painting them", "TickHeldToAThird",
-            "PaintAllTabs" },
-    });
+    return RunWidgetBenchmarks(argc, argv,
+        {
+            { "a tick of 40 tabs against painting them", "TickUnlimited", "PaintAllTabs" },
+            { "a tick of 40 tabs held to a third against painting them", "TickHeldToAThird",
+                "PaintAllTabs" },
+        });
 }

@@ -2,8 +2,7 @@
 // lines, against the same in a log of 10,000 lines: scrolling must not grow with the log. The
 // same for a row of scrolling with word wrap, and for turning word wrap on and off again.
 #include "document/SkimtrailDoc.h"
-#include "support/OffscreenEnvironment.h"
-#include "support/RatioReporter.h"
+#include "support/WidgetBenchMain.h"
 #include "view/SkimtrailView.h"
 
 #include <QApplication>
@@ -101,16 +100,14 @@ BENCHMARK(BigLogToggleWrap)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
-    const OffscreenEnvironment environment;
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    return RunAndPrintRatios({
-        { "one line of scrolling in 3.9 M lines against 10,000 lines", "BigLog", "SmallLog" },
-        { "one wrapped row of scrolling in 3.9 M lines against 10,000 lines", "BigLogWrapped",
-            "SmallLogWrapped" },
-        { "word wrap on and off in 3.9 M lines against 10,000 lines", "BigLogToggleWrap",
-            "SmallLogToggleWrap" },
-        { "word wrap on and off against one line of scrolling, in 3.9 M lines", "BigLogToggleWrap",
-            "BigLog" },
-    });
+    return RunWidgetBenchmarks(argc, argv,
+        {
+            { "one line of scrolling in 3.9 M lines against 10,000 lines", "BigLog", "SmallLog" },
+            { "one wrapped row of scrolling in 3.9 M lines against 10,000 lines", "BigLogWrapped",
+                "SmallLogWrapped" },
+            { "word wrap on and off in 3.9 M lines against 10,000 lines", "BigLogToggleWrap",
+                "SmallLogToggleWrap" },
+            { "word wrap on and off against one line of scrolling, in 3.9 M lines",
+                "BigLogToggleWrap", "BigLog" },
+        });
 }

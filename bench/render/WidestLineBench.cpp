@@ -71,9 +71,9 @@ void CountingRead(benchmark::State& state)
     }
 }
 
-void FirstMeasure(benchmark::State& state)
+// Each iteration measures the store afresh, as the first paint of a log does.
+void MeasureFirst(benchmark::State& state, const CTextStore& store)
 {
-    const CTextStore& store = BigStore();
     const SCellMetrics metrics = Metrics();
     for (auto _ : state) {
         CWidestLine widest;
@@ -81,14 +81,14 @@ void FirstMeasure(benchmark::State& state)
     }
 }
 
+void FirstMeasure(benchmark::State& state)
+{
+    MeasureFirst(state, BigStore());
+}
+
 void FirstMeasureWithoutTabs(benchmark::State& state)
 {
-    const CTextStore& store = BigStoreWithoutTabs();
-    const SCellMetrics metrics = Metrics();
-    for (auto _ : state) {
-        CWidestLine widest;
-        benchmark::DoNotOptimize(widest.Measure(store, metrics));
-    }
+    MeasureFirst(state, BigStoreWithoutTabs());
 }
 
 void MeasureOfOneMoreLine(benchmark::State& state)

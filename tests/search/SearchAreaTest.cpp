@@ -103,6 +103,14 @@ protected:
         return { r.GutterWidth + 3 * r.CharWidth,
             r.FirstLineY + (row - r.FirstLine) * r.LineHeight + r.LineHeight / 2 };
     }
+    // Clicks the pane's row of a log line, wherever the pane was scrolled.
+    void ClickPaneLine(std::int32_t line)
+    {
+        const std::int32_t row = Pane()->Rows().RowAtOrAfter(Store(), line);
+        Pane()->EnsureLineVisible(line);
+        Paint();
+        QTest::mouseClick(Pane(), Qt::LeftButton, Qt::NoModifier, RowPoint(Pane(), row));
+    }
     std::string Selected() const
     {
         return std::string(
@@ -148,11 +156,7 @@ TEST_F(SearchAreaTest, AClickOnAPaneLineShowsItsMatchSelectedInTheLog)
 {
     Open(Log(0, 400));
     Search(QStringLiteral("disk"));
-    // The row of line 15 in the pane, wherever the pane is scrolled.
-    const std::int32_t row = Pane()->Rows().RowAtOrAfter(Store(), 15);
-    Pane()->EnsureLineVisible(15);
-    Paint();
-    QTest::mouseClick(Pane(), Qt::LeftButton, Qt::NoModifier, RowPoint(Pane(), row));
+    ClickPaneLine(15);
     Paint();
     EXPECT_EQ(Selected(), "disk");
     EXPECT_EQ(Store().SelStart, Store().Lines[15].Offset + std::string("line 15 ERROR ").size());
@@ -291,10 +295,7 @@ TEST_F(SearchAreaTest, EnterInThePaneShowsTheMatchOfItsActiveLine)
 {
     Open(Log(0, 100));
     Search(QStringLiteral("slow"));
-    const std::int32_t row = Pane()->Rows().RowAtOrAfter(Store(), 40);
-    Pane()->EnsureLineVisible(40);
-    Paint();
-    QTest::mouseClick(Pane(), Qt::LeftButton, Qt::NoModifier, RowPoint(Pane(), row));
+    ClickPaneLine(40);
     // The log view's selection moves away, and Enter brings the pane's line back.
     m_doc.Store.SetSelection(0, 2);
     QTest::keyClick(Pane(), Qt::Key_Return);

@@ -10,12 +10,25 @@
 
 #include <gtest/gtest.h>
 
+// Shows the view filling its top-level host of the given size and paints it twice: the first
+// paint measures the font, the second lays the bars out with it. False when the host never
+// showed.
+inline bool ShowAndPaint(QWidget& host, CSkimtrailView& view, QSize size)
+{
+    host.resize(size);
+    view.setGeometry(QRect(QPoint(0, 0), size));
+    host.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&host);
+    view.repaint();
+    view.repaint();
+    return exposed;
+}
+
 // A log opened in a view of its own, in a shown top-level host so that paints really happen.
 class ShownViewFixture : public ::testing::Test
 {
 protected:
-    // Opens content in a view of the given size and paints twice: the first paint measures
-    // the font, the second lays the bars out with it.
+    // Opens content in a shown view of the given size.
     void Open(const QByteArray& content, QSize size = { 400, 300 })
     {
         m_path = m_dir.filePath(QStringLiteral("app.log"));
@@ -23,12 +36,7 @@ protected:
         ASSERT_TRUE(m_doc.OnOpenDocument(m_path));
         Opened(m_doc);
         m_view = new CSkimtrailView(&m_doc, &m_host);
-        m_host.resize(size);
-        m_view->setGeometry(QRect(QPoint(0, 0), size));
-        m_host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_host));
-        m_view->repaint();
-        m_view->repaint();
+        ASSERT_TRUE(ShowAndPaint(m_host, *m_view, size));
         ASSERT_GT(m_view->Renderer.LineHeight, 0);
     }
 

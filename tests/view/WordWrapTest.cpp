@@ -1,3 +1,4 @@
+#include "ShownViewFixture.h"
 #include "document/SkimtrailDoc.h"
 #include "render/LinePainter.h"
 #include "render/RowMap.h"
@@ -73,12 +74,7 @@ protected:
         EXPECT_TRUE(doc->OnOpenDocument(m_path));
         auto host = std::make_unique<QWidget>();
         auto* view = new CSkimtrailView(doc.get(), host.get());
-        host->resize(size);
-        view->setGeometry(QRect(QPoint(0, 0), size));
-        host->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(host.get()));
-        view->repaint();
-        view->repaint();
+        EXPECT_TRUE(ShowAndPaint(*host, *view, size));
         m_views.push_back({ std::move(doc), std::move(host), view });
         return *view;
     }

@@ -2,6 +2,7 @@
 #include "shell/CommandLineInfo.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainFrame.h"
+#include "shell/NativePath.h"
 #include "shell/Screenshot.h"
 #include "shell/SkimtrailApp.h"
 #include "source/SourceNames.h"
@@ -46,12 +47,12 @@ bool SharesTheRunningProgram(const CCommandLineInfo& commandLine)
             || commandLine.Kind == CCommandLineInfo::Request::Open);
 }
 
-QStringList AbsolutePaths(const QStringList& files)
+QList<QByteArray> AbsolutePaths(const QList<QByteArray>& files)
 {
     // The running program has a working folder of its own; another host's file keeps its form.
-    QStringList paths;
-    for (const QString& file : files)
-        paths.append(KeptSourceName(file));
+    QList<QByteArray> paths;
+    for (const QByteArray& file : files)
+        paths.append(KeptNativeName(file));
     return paths;
 }
 
@@ -84,7 +85,8 @@ int main(int argc, char** argv)
 
     const bool shared = SharesTheRunningProgram(commandLine);
     const QString serverName = CInstanceChannel::DefaultServerName();
-    if (shared && CInstanceChannel::HandOver(serverName, AbsolutePaths(commandLine.Files)))
+    if (shared
+        && CInstanceChannel::HandOverNative(serverName, AbsolutePaths(commandLine.NativeFiles)))
         return 0;
 
     CSkimtrailApp app;

@@ -6,6 +6,7 @@
 #include "settings/SettingsKey.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
+#include "shell/NativePath.h"
 #include "source/FollowFeed.h"
 #include "source/GuiPrompter.h"
 #include "source/GzipFeed.h"
@@ -61,19 +62,6 @@ std::uint32_t StoredMaxLogMiB()
 {
     return CSettingsKey::ReadDwordAt(
         HKEY_CURRENT_USER, SETTINGS_BASE_PATH, "MaxLogMiB", DEFAULT_MAX_LOG_MIB);
-}
-
-// A path made absolute and cleaned, keeping its own bytes: Latin-1 maps each byte to one
-// character and back, so that cleaning never touches bytes that are not UTF-8.
-QByteArray AbsoluteNativePath(const QByteArray& nativePath)
-{
-    QByteArray path = nativePath;
-    if (!path.startsWith('/')) {
-        char directory[PATH_MAX];
-        if (::getcwd(directory, sizeof(directory)) != nullptr)
-            path = QByteArray(directory) + '/' + path;
-    }
-    return QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
 }
 
 QByteArray CanonicalOrAbsolute(const QByteArray& nativePath)

@@ -9,7 +9,6 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
-#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,9 +45,18 @@ QString CInstanceChannel::DefaultServerName()
 
 QByteArray CInstanceChannel::EncodeRequest(const QStringList& files)
 {
-    QByteArray request = g_header;
+    QList<QByteArray> nativeFiles;
     for (const QString& file : files)
-        request += g_filePrefix + QUrl::toPercentEncoding(file) + '\n';
+        nativeFiles.append(QFile::encodeName(file));
+    return EncodeNativeRequest(nativeFiles);
+}
+
+QByteArray CInstanceChannel::EncodeNativeRequest(const QList<QByteArray>& nativeFiles)
+{
+    // A UTF-8 name encodes as its text's UTF-8 would, so that either side may be older.
+    QByteArray request = g_header;
+    for (const QByteArray& file : nativeFiles)
+        request += g_filePrefix + file.toPercentEncoding() + '\n';
     return request + g_end;
 }
 
@@ -58,6 +66,7 @@ CInstanceChannel::Request CInstanceChannel::DecodeRequest(const QByteArray& byte
     const auto malformed = [&request] {
         request.State = Reading::Malformed;
         request.Files.clear();
+        request.NativeFiles.clear();
         return request;
     };
     if (bytes.size() > MAX_REQUEST_BYTES)
@@ -83,18 +92,29 @@ CInstanceChannel::Request CInstanceChannel::DecodeRequest(const QByteArray& byte
             return malformed();
         const QByteArray encoded
             = line.mid(g_filePrefix.size(), line.size() - g_filePrefix.size() - 1);
-        const QString file = QUrl::fromPercentEncoding(encoded);
+        const QByteArray nativeFile = QByteArray::fromPercentEncoding(encoded);
+        const QString file = QFile::decodeName(nativeFile);
         // Only absolute paths: a relative one would be taken from wherever this program runs.
         // Another host's file is named in full by its remote form.
-        if (file.isEmpty() || file.contains(QChar(0))
-            || (!QDir::isAbsolutePath(file) && SourceKindOf(file) != SourceKind::Remote))
+        if (nativeFile.isEmpty() || nativeFile.contains('\0')
+            || (!nativeFile.startsWith('/') && SourceKindOf(file) != SourceKind::Remote))
             return malformed();
         request.Files.append(file);
+        request.NativeFiles.append(nativeFile);
     }
     return request;
 }
 
 bool CInstanceChannel::HandOver(const QString& serverName, const QStringList& files, int timeoutMs)
+{
+    QList<QByteArray> nativeFiles;
+    for (const QString& file : files)
+        nativeFiles.append(QFile::encodeName(file));
+    return HandOverNative(serverName, nativeFiles, timeoutMs);
+}
+
+bool CInstanceChannel::HandOverNative(
+    const QString& serverName, const QList<QByteArray>& nativeFiles, int timeoutMs)
 {
     if (!OwnedByUser(serverName))
         return false;
@@ -102,7 +122,7 @@ bool CInstanceChannel::HandOver(const QString& serverName, const QStringList& fi
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(EncodeRequest(files));
+    socket.write(EncodeNativeRequest(nativeFiles));
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     QByteArray answer;
@@ -171,5 +191,6 @@ void CInstanceChannel::OnReadyRead(QLocalSocket* socket)
     socket->disconnectFromServer();
     // Opening may ask the user something; the peer has had its answer first.
     QMetaObject::invokeMethod(
-        this, [this, files = request.Files] { Q_EMIT FilesArrived(files); }, Qt::QueuedConnection);
+        this, [this, files = request.NativeFiles] { Q_EMIT FilesArrived(files); },
+        Qt::QueuedConnection);
 }

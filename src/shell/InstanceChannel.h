@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,8 @@ public:
     {
         Reading State = Reading::Incomplete;
         QStringList Files;
+        // The same paths as the system's own bytes, which need not be UTF-8; Files shows them.
+        QList<QByteArray> NativeFiles;
     };
 
     // A request takes at most this many bytes and files; anything longer is malformed.
@@ -41,13 +44,16 @@ public:
     static QString DefaultServerName();
 
     // The request that hands over files (absolute paths) and what a request read so far
-    // comes to.
+    // comes to. Each path travels as its own bytes, percent-encoded.
     static QByteArray EncodeRequest(const QStringList& files);
+    static QByteArray EncodeNativeRequest(const QList<QByteArray>& nativeFiles);
     static Request DecodeRequest(const QByteArray& bytes);
 
     // Hands files to the program listening at serverName; true when it took them. False, at
     // once, when nothing listens there or the socket is not this user's.
     static bool HandOver(const QString& serverName, const QStringList& files, int timeoutMs = 3000);
+    static bool HandOverNative(
+        const QString& serverName, const QList<QByteArray>& nativeFiles, int timeoutMs = 3000);
 
     explicit CInstanceChannel(QObject* parent = nullptr);
     ~CInstanceChannel() override;
@@ -60,7 +66,7 @@ public:
 Q_SIGNALS:
     // A later start handed these files over (none: it only asks to be shown). Sent once its
     // connection has been answered.
-    void FilesArrived(const QStringList& files);
+    void FilesArrived(const QList<QByteArray>& nativeFiles);
 
 private:
     void OnNewConnection();

@@ -1,6 +1,9 @@
 #include "shell/LastSession.h"
 
 #include "settings/UserSettings.h"
+#include "shell/NativePath.h"
+
+#include <QFile>
 
 namespace {
 
@@ -23,10 +26,11 @@ CLastSession CLastSession::Read()
     store.beginGroup(g_section);
     CLastSession session;
     for (int index = 0; index < MAX_FILES; ++index) {
-        const QString path = store.value(EntryName(index)).toString();
+        const QByteArray path = ReadStoredPath(store, EntryName(index));
         if (path.isEmpty())
             break;
-        session.Files.append(path);
+        session.Files.append(QFile::decodeName(path));
+        session.NativeFiles.append(path);
     }
     bool ok = false;
     const int active = store.value(g_activeName).toInt(&ok);
@@ -40,6 +44,7 @@ void CLastSession::Write() const
     store.remove(g_section);
     store.beginGroup(g_section);
     for (qsizetype index = 0; index < Files.size() && index < MAX_FILES; ++index)
-        store.setValue(EntryName(index), Files[index]);
+        WriteStoredPath(store, EntryName(index),
+            index < NativeFiles.size() ? NativeFiles[index] : QFile::encodeName(Files[index]));
     store.setValue(g_activeName, Active);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +10,8 @@
 struct CLastSession
 {
     QStringList Files;
+    // The same paths as the system's own bytes; where one is missing, Write encodes its text.
+    QList<QByteArray> NativeFiles;
     // The index in Files of the active log; -1 for none.
     int Active = -1;
 

@@ -1,6 +1,7 @@
 #include "shell/RecentFileList.h"
 
 #include "settings/UserSettings.h"
+#include "shell/NativePath.h"
 #include "source/SourceNames.h"
 
 #include <QDir>
@@ -35,7 +36,7 @@ void CRecentFileList::ReadList()
     store.beginGroup(g_section);
     m_files.clear();
     for (int index = 0; index < MAX_FILES; ++index) {
-        const QString path = store.value(EntryName(index)).toString();
+        const QByteArray path = ReadStoredPath(store, EntryName(index));
         if (!path.isEmpty() && !m_files.contains(path))
             m_files.append(path);
     }
@@ -43,10 +44,15 @@ void CRecentFileList::ReadList()
 
 void CRecentFileList::Add(const QString& path)
 {
+    Add(QFile::encodeName(path));
+}
+
+void CRecentFileList::Add(const QByteArray& nativePath)
+{
     // Standard input cannot be opened again later; another host's file keeps its form.
-    if (SourceKindOf(path) == SourceKind::StandardInput)
+    if (SourceKindOf(QFile::decodeName(nativePath)) == SourceKind::StandardInput)
         return;
-    const QString absolute = KeptSourceName(path);
+    const QByteArray absolute = KeptNativeName(nativePath);
     m_files.removeAll(absolute);
     m_files.prepend(absolute);
     while (m_files.size() > MAX_FILES)
@@ -56,15 +62,28 @@ void CRecentFileList::Add(const QString& path)
 
 void CRecentFileList::Remove(const QString& path)
 {
-    if (m_files.removeAll(path) > 0)
+    Remove(QFile::encodeName(path));
+}
+
+void CRecentFileList::Remove(const QByteArray& nativePath)
+{
+    if (m_files.removeAll(nativePath) > 0)
         WriteList();
+}
+
+QStringList CRecentFileList::Files() const
+{
+    QStringList files;
+    for (const QByteArray& file : m_files)
+        files.append(QFile::decodeName(file));
+    return files;
 }
 
 QString CRecentFileList::MenuText(int index) const
 {
     // Entries 1 to 9 are chosen by their digit, the tenth by its 0.
     const QString number = index < 9 ? QStringLiteral("&%1").arg(index + 1) : QStringLiteral("1&0");
-    QString path = QDir::toNativeSeparators(ShortenedPath(m_files.value(index)));
+    QString path = QDir::toNativeSeparators(ShortenedPath(QFile::decodeName(m_files.value(index))));
     path.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return number + QLatin1Char(' ') + path;
 }
@@ -75,5 +94,5 @@ void CRecentFileList::WriteList() const
     store.beginGroup(g_section);
     store.remove(QString());
     for (int index = 0; index < m_files.size(); ++index)
-        store.setValue(EntryName(index), m_files[index]);
+        WriteStoredPath(store, EntryName(index), m_files[index]);
 }

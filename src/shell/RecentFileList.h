@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,11 +18,16 @@ public:
     // Puts path (made absolute) at the front, dropping an older entry for it and the oldest
     // entry beyond MAX_FILES.
     void Add(const QString& path);
+    // The same for a path as the system's own bytes, which the list keeps.
+    void Add(const QByteArray& nativePath);
     // Drops the entry of path, if there is one.
     void Remove(const QString& path);
+    void Remove(const QByteArray& nativePath);
 
     int GetSize() const { return static_cast<int>(m_files.size()); }
-    const QStringList& Files() const { return m_files; }
+    // The entries as shown, and as the bytes that open them.
+    QStringList Files() const;
+    const QList<QByteArray>& NativeFiles() const { return m_files; }
 
     // The menu text of entry index: its number as mnemonic and its path.
     QString MenuText(int index) const;
@@ -28,5 +35,5 @@ public:
 private:
     void WriteList() const;
 
-    QStringList m_files;
+    QList<QByteArray> m_files;
 };

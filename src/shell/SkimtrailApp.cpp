@@ -11,6 +11,7 @@
 #include "shell/InstanceChannel.h"
 #include "shell/LastSession.h"
 #include "shell/MainFrame.h"
+#include "shell/NativePath.h"
 #include "source/OpenRemoteDlg.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,8 @@ bool CSkimtrailApp::InitInstance(const CCommandLineInfo& commandLine)
     if (commandLine.Kind == CCommandLineInfo::Request::Open) {
         for (qsizetype index = 0; index < commandLine.Files.size(); ++index) {
             if (m_pDocTemplate->OpenNativeFile(commandLine.NativeFiles.value(index)))
-                m_recentFileList.Add(commandLine.Files[index]);
+                m_recentFileList.Add(commandLine.NativeFiles.value(
+                    index, QFile::encodeName(commandLine.Files[index])));
         }
         if (!commandLine.SearchPattern.isEmpty())
             SearchEveryLog(commandLine.SearchPattern);
@@ -55,9 +57,14 @@ bool CSkimtrailApp::InitInstance(const CCommandLineInfo& commandLine)
 
 CSkimtrailDoc* CSkimtrailApp::OpenDocumentFile(const QString& path)
 {
-    CSkimtrailDoc* document = m_pDocTemplate->OpenDocumentFile(path);
+    return OpenNativeDocument(QFile::encodeName(path));
+}
+
+CSkimtrailDoc* CSkimtrailApp::OpenNativeDocument(const QByteArray& nativePath)
+{
+    CSkimtrailDoc* document = m_pDocTemplate->OpenNativeFile(nativePath);
     if (document)
-        m_recentFileList.Add(path);
+        m_recentFileList.Add(nativePath);
     return document;
 }
 
@@ -85,7 +92,7 @@ bool CSkimtrailApp::ListenForOtherStarts(const QString& serverName)
     return true;
 }
 
-void CSkimtrailApp::OnOtherStart(const QStringList& files)
+void CSkimtrailApp::OnOtherStart(const QList<QByteArray>& nativeFiles)
 {
     if (!m_pMainWnd)
         return;
@@ -93,7 +100,8 @@ void CSkimtrailApp::OnOtherStart(const QStringList& files)
     m_pMainWnd->show();
     m_pMainWnd->raise();
     m_pMainWnd->activateWindow();
-    OpenDocumentFiles(files);
+    for (const QByteArray& file : nativeFiles)
+        OpenNativeDocument(file);
 }
 
 void CSkimtrailApp::RestoreLastSession()
@@ -101,9 +109,10 @@ void CSkimtrailApp::RestoreLastSession()
     const CLastSession session = CLastSession::Read();
     QStringList leftOut;
     CSkimtrailDoc* active = nullptr;
-    for (qsizetype index = 0; index < session.Files.size(); ++index) {
+    for (qsizetype index = 0; index < session.NativeFiles.size(); ++index) {
         QString error;
-        CSkimtrailDoc* document = m_pDocTemplate->OpenDocumentFile(session.Files[index], &error);
+        CSkimtrailDoc* document
+            = m_pDocTemplate->OpenNativeFile(session.NativeFiles[index], &error);
         if (!document)
             leftOut.append(error);
         else if (index == session.Active)
@@ -138,7 +147,12 @@ void CSkimtrailApp::SaveSession() const
             continue;
         if (child == active)
             session.Active = static_cast<int>(session.Files.size());
-        session.Files.append(child->GetActiveDocument()->FilePath);
+        const CSkimtrailDoc* document = child->GetActiveDocument();
+        session.Files.append(document->FilePath);
+        // A file's own bytes open it again, even where its shown name cannot.
+        session.NativeFiles.append(document->NativePath.isEmpty()
+                ? QFile::encodeName(document->FilePath)
+                : document->NativePath);
     }
     session.Write();
 }
@@ -169,7 +183,9 @@ void CSkimtrailApp::OnFileOpen()
     // No filter: every kind of file can be a log.
     const QStringList paths = QFileDialog::getOpenFileNames(
         m_pMainWnd.get(), QStringLiteral("Open"), QString(), QStringLiteral("All Files (*)"));
-    OpenDocumentFiles(paths);
+    // The dialog shows a name that is not UTF-8 with U+FFFD; its bytes are found again.
+    for (const QString& path : paths)
+        OpenNativeDocument(NativePathOf(path));
 }
 
 void CSkimtrailApp::OnFileOpenRemote()
@@ -190,7 +206,7 @@ void CSkimtrailApp::OnFilePrintSetup()
 void CSkimtrailApp::OnOpenRecentFile(int index)
 {
     // The entry is copied: opening the file reorders the list.
-    const QString path = m_recentFileList.Files().value(index);
-    if (!OpenDocumentFile(path))
+    const QByteArray path = m_recentFileList.NativeFiles().value(index);
+    if (!OpenNativeDocument(path))
         m_recentFileList.Remove(path);
 }

@@ -34,6 +34,8 @@ public:
     // Opens path through the template and, when it opened, puts it first in the recent
     // files. Null when it did not open (the user has been told why).
     CSkimtrailDoc* OpenDocumentFile(const QString& path);
+    // The same for a path as the system's own bytes, which need not be UTF-8.
+    CSkimtrailDoc* OpenNativeDocument(const QByteArray& nativePath);
     // Opens each path in turn as File > Open does; the last one that opens is active.
     void OpenDocumentFiles(const QStringList& paths);
 
@@ -59,7 +61,7 @@ private:
     void OnFileOpenRemote();
     void OnFilePrintSetup();
     void OnOpenRecentFile(int index);
-    void OnOtherStart(const QStringList& files);
+    void OnOtherStart(const QList<QByteArray>& nativeFiles);
 
     CRecentFileList m_recentFileList;
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: installs what is missing, then builds and runs every test twice,
 # once in an ordinary build and once under AddressSanitizer and UndefinedBehaviorSanitizer,
-# both with warnings as errors, and checks the formatting of every C++ file.
+# both with warnings as errors, checks the formatting of every C++ file, and checks that no
+# library includes the headers of one it does not link.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/tools/install-deps.sh"
@@ -25,3 +26,5 @@ echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DSKIMTRAIL_SANITIZE=ON
 echo "== formatting"
 "$top/tools/check-format.sh"
+echo "== includes"
+"$top/tools/check-includes.sh"

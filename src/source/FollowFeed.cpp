@@ -46,14 +46,14 @@ void CFollowFeed::Run()
 {
     int retryMs = FIRST_RETRY_MS;
     while (true) {
-        const auto start = std::chrono::steady_clock::now();
-        if (Poll()) {
+        StartWaiting();
+        const bool polled = Poll();
+        const std::chrono::milliseconds took = StopWaiting();
+        if (polled) {
             retryMs = FIRST_RETRY_MS;
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start);
             const FeedState state = State();
             if (state == FeedState::Live || state == FeedState::Slow)
-                SetState(took.count() > SLOW_POLL_MS ? FeedState::Slow : FeedState::Live);
+                SetState(took > SLOW_WAIT ? FeedState::Slow : FeedState::Live);
             if (state == FeedState::Failed)
                 return;
             if (!Sleep(m_pollMs))

@@ -20,8 +20,6 @@ public:
     CFollowFeed(const CFollowFeed&) = delete;
     CFollowFeed& operator=(const CFollowFeed&) = delete;
 
-    // A poll that takes longer than this counts as slow and the caption says so.
-    static constexpr int SLOW_POLL_MS = 1000;
     // The most read in one piece, so that a large first read shows progress.
     static constexpr std::int64_t SLICE_BYTES = 4 << 20;
 

@@ -1,5 +1,6 @@
 #include "source/GzipFeed.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +14,35 @@ constexpr std::size_t IN_BYTES = 1 << 16;
 constexpr std::size_t OUT_BYTES = 1 << 20;
 // Decompressed bytes handed over in one piece.
 constexpr std::size_t PIECE_BYTES = 4 << 20;
+
+// "263,394": a count as messages give it, whatever the locale.
+std::string Grouped(std::int64_t count)
+{
+    std::string digits = std::to_string(count);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
+    return digits;
+}
+
+// Where a member of the archive begins in the text.
+struct MemberStart
+{
+    std::int64_t Byte = 0;
+    std::int64_t Line = 1;
+};
+
+// A member's check comes at its end: once it fails, any of the text that member gave may be
+// wrong. produced: the text given so far.
+std::string DamageReason(const char* what, const MemberStart& member, std::int64_t produced)
+{
+    const std::string damaged = std::string("the archive is damaged (") + what + ")";
+    if (produced == member.Byte)
+        return damaged;
+    if (member.Byte == 0)
+        return damaged + "; all of its text may be wrong";
+    return damaged + "; its text from line " + Grouped(member.Line) + " on (after the first "
+        + Grouped(member.Byte) + " bytes) may be wrong";
+}
 
 } // namespace
 
@@ -62,7 +92,9 @@ void CGzipFeed::Run()
     std::string piece;
     std::int64_t consumed = 0;
     std::int64_t produced = 0;
+    std::int64_t lines = 0;
     bool inMember = false;
+    MemberStart member;
     std::string why;
     bool atEnd = false;
     while (!m_stop && why.empty() && !atEnd) {
@@ -82,6 +114,8 @@ void CGzipFeed::Run()
         zs.next_in = reinterpret_cast<Bytef*>(in.data());
         zs.avail_in = static_cast<uInt>(got);
         while (zs.avail_in > 0 && why.empty()) {
+            if (!inMember)
+                member = MemberStart { produced, lines + 1 };
             inMember = true;
             zs.next_out = reinterpret_cast<Bytef*>(out.data());
             zs.avail_out = static_cast<uInt>(out.size());
@@ -89,13 +123,13 @@ void CGzipFeed::Run()
             const std::size_t made = out.size() - zs.avail_out;
             piece.append(out.data(), made);
             produced += static_cast<std::int64_t>(made);
+            lines += std::count(out.data(), out.data() + made, '\n');
             if (rc == Z_STREAM_END) {
                 // Archives may hold several members one after another.
                 inMember = false;
                 inflateReset(&zs);
             } else if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) {
-                why = std::string("the archive is damaged (") + (zs.msg ? zs.msg : "bad data")
-                    + ") after " + std::to_string(produced) + " bytes of text";
+                why = DamageReason(zs.msg ? zs.msg : "bad data", member, produced);
             } else if (rc == Z_MEM_ERROR) {
                 why = "out of memory";
             } else if (rc == Z_BUF_ERROR && made == 0) {

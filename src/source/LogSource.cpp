@@ -15,6 +15,9 @@ void CSourceFeed::TakeAppends(std::vector<SourceAppend>& appends)
 FeedState CSourceFeed::State() const
 {
     std::lock_guard lock(m_mutex);
+    if (m_state == FeedState::Live && m_waitingSince
+        && std::chrono::steady_clock::now() - *m_waitingSince > SLOW_WAIT)
+        return FeedState::Slow;
     return m_state;
 }
 
@@ -76,4 +79,19 @@ void CSourceFeed::SetState(FeedState state, const std::string& error)
     std::lock_guard lock(m_mutex);
     m_state = state;
     m_error = error;
+}
+
+void CSourceFeed::StartWaiting()
+{
+    std::lock_guard lock(m_mutex);
+    m_waitingSince = std::chrono::steady_clock::now();
+}
+
+std::chrono::milliseconds CSourceFeed::StopWaiting()
+{
+    std::lock_guard lock(m_mutex);
+    const auto waited = std::chrono::steady_clock::now()
+        - m_waitingSince.value_or(std::chrono::steady_clock::now());
+    m_waitingSince.reset();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(waited);
 }

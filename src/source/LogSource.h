@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -51,7 +52,7 @@ enum class FeedState
 {
     Connecting, // not read yet: connecting, or the first read is on its way
     Live, // read and followed
-    Slow, // followed, but the last polls took long
+    Slow, // followed, but the source takes long to answer (or the last poll took long)
     Retrying, // the connection was lost; reconnecting
     Ended, // nothing more will come (end of input, an archive read whole)
     Failed, // it could not be opened at all; Error says why
@@ -91,6 +92,8 @@ public:
 
     // The most a worker hands over before the document took it: a fast writer waits.
     static constexpr std::int64_t MAX_PENDING_BYTES = std::int64_t { 64 } << 20;
+    // A wait on the source longer than this counts as slow and the caption says so.
+    static constexpr std::chrono::milliseconds SLOW_WAIT { 1000 };
 
 protected:
     // Hands bytes over; offset: where they begin in the file, when not right after the last.
@@ -101,6 +104,11 @@ protected:
     void SetState(FeedState state, const std::string& error = {});
     void SetPercent(int percent) { m_percent.store(percent); }
     void SetGone(bool gone) { m_gone.store(gone); }
+    // The worker waits on its source from now: a live feed shows as slow once the wait
+    // lasts longer than SLOW_WAIT, while the worker cannot say so itself.
+    void StartWaiting();
+    // The wait is over; how long it lasted.
+    std::chrono::milliseconds StopWaiting();
 
 private:
     mutable std::mutex m_mutex;
@@ -109,6 +117,7 @@ private:
     FeedState m_state = FeedState::Connecting;
     std::string m_error;
     std::int64_t m_delivered = 0;
+    std::optional<std::chrono::steady_clock::time_point> m_waitingSince;
     std::atomic<int> m_percent { -1 };
     std::atomic<bool> m_gone { false };
 };

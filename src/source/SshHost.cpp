@@ -135,12 +135,17 @@ void CSshHost::Drop()
     }
 }
 
-void CSshHost::Abort()
+void CSshHost::Cut()
 {
-    m_abandon = true;
     std::lock_guard lock(m_socketLock);
     if (m_socket >= 0)
         shutdown(m_socket, SHUT_RDWR);
+}
+
+void CSshHost::Abort()
+{
+    m_abandon = true;
+    Cut();
 }
 
 bool CSshHost::ConnectionBroken() const
@@ -152,12 +157,12 @@ bool CSshHost::ConnectionBroken() const
         || ssh_get_error_code(m_session) == SSH_FATAL;
 }
 
-bool CSshHost::Connect(std::string& error)
+bool CSshHost::Connect(std::string& error, const std::atomic<bool>& closing)
 {
     if (m_sftp)
         return true;
     Drop();
-    if (m_abandon) {
+    if (m_abandon || closing) {
         error = "the connection to " + m_name + " was closed";
         return false;
     }
@@ -200,9 +205,10 @@ bool CSshHost::Connect(std::string& error)
             std::lock_guard lock(m_socketLock);
             m_socket = ssh_get_fd(m_session);
         }
-        if (m_abandon || std::chrono::steady_clock::now() > giveUp) {
+        const bool closed = m_abandon || closing;
+        if (closed || std::chrono::steady_clock::now() > giveUp) {
             error = "cannot connect to " + m_name
-                + (m_abandon ? ": the log was closed" : ": the host does not answer");
+                + (closed ? ": the log was closed" : ": the host does not answer");
             Drop();
             return false;
         }
@@ -218,14 +224,15 @@ bool CSshHost::Connect(std::string& error)
         std::lock_guard lock(m_socketLock);
         m_socket = ssh_get_fd(m_session);
     }
-    if (m_abandon)
-        Abort();
+    // Closed while the socket was not yet known to Cut.
+    if (m_abandon || closing)
+        Cut();
     if (!CheckHostKey(error) || !Authenticate(error)) {
         Drop();
         return false;
     }
-    m_sftp = sftp_new(m_session);
-    if (!m_sftp || sftp_init(m_sftp) != SSH_OK) {
+    m_sftp = Ask([this] { return sftp_new(m_session); });
+    if (!m_sftp || Ask([this] { return sftp_init(m_sftp); }) != SSH_OK) {
         error = "cannot start SFTP on " + m_name + ": " + ssh_get_error(m_session);
         Drop();
         return false;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "source/DeadlineWatch.h"
+
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -72,15 +75,29 @@ public:
     static std::shared_ptr<CSshHost> Shared(const SshTarget& target, const SshOptions& options);
 
     std::mutex Lock;
-    // Connects, checks the host key and logs in unless connected. False with error set.
-    bool Connect(std::string& error);
+    // Connects, checks the host key and logs in unless connected; gives up when closing
+    // becomes true meanwhile. False with error set.
+    bool Connect(std::string& error, const std::atomic<bool>& closing);
     // Forgets a connection that broke, so that the next Connect makes a new one.
     void Drop();
     bool IsConnected() const { return m_sftp != nullptr; }
     // Which connection it is: a new number after every Connect that made one.
     std::uint64_t Generation() const { return m_generation; }
     sftp_session_struct* Sftp() const { return m_sftp; }
-    // Wakes a connect or a request blocked on the network; callable without Lock.
+    // Makes a request that waits for the host's answer. A host that keeps silent for longer
+    // than the timeout has its connection cut, so that the request fails as on a lost one.
+    template <class Request> auto Ask(Request request)
+    {
+        m_watch.Arm(std::chrono::seconds(m_options.TimeoutSec));
+        auto answer = request();
+        m_watch.Disarm();
+        return answer;
+    }
+    // Breaks the connection, so that a request blocked on it fails as on a lost connection and
+    // the next Connect makes a new one; callable without Lock.
+    void Cut();
+    // Wakes a connect or a request blocked on the network and connects no more, once no log
+    // uses the host; callable without Lock.
     void Abort();
     // Whether the last failed request failed because the connection broke.
     bool ConnectionBroken() const;
@@ -103,4 +120,6 @@ private:
     // The socket of the connection, for Abort; guarded, so that Abort never touches a closed one.
     std::mutex m_socketLock;
     int m_socket = -1;
+    // Last, so that it ends before what it cuts goes.
+    CDeadlineWatch m_watch { [this] { Cut(); } };
 };

@@ -11,11 +11,12 @@
 
 namespace {
 
-std::string Compress(const std::string& text)
+// level 0 stores the text as it is, so that a test can damage a known byte of it.
+std::string Compress(const std::string& text, int level = 6)
 {
     z_stream zs = {};
     // 15 + 16: a gzip header.
-    deflateInit2(&zs, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&zs, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&zs, text.size()) + 64, '\0');
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
     zs.avail_in = static_cast<uInt>(text.size());
@@ -109,6 +110,33 @@ TEST_P(GzipFeedTest, ShowsWhatCouldBeReadAndSaysWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, GzipFeedTest, ::testing::ValuesIn(ARCHIVE_CASES), CaseName());
+
+TEST(GzipFeedDamageTest, ADamagedMemberIsMarkedWhereItsTextBegins)
+{
+    // 1,500 lines of ten bytes, then a member whose text is damaged in one byte, then more.
+    std::string first;
+    for (int i = 0; i < 1500; ++i)
+        first += "line " + std::to_string(1000 + i) + "\n";
+    const std::string second(5000, 'b');
+    std::string damaged = Compress(second, 0);
+    damaged[damaged.size() / 2] = 'x';
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/app.log.2.gz";
+    std::ofstream(path, std::ios::binary) << Compress(first) + damaged + Compress("after\n");
+
+    CGzipFeed feed(QByteArray::fromStdString(path), path);
+    FeedText got;
+    ASSERT_TRUE(TakeUntil(feed, got, [&] { return !feed.Grows(); }));
+    got.Take(feed);
+    EXPECT_EQ(feed.State(), FeedState::Ended);
+    EXPECT_EQ(got.Text.substr(0, first.size()), first);
+    const std::string error = feed.Error();
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("incorrect data check"), std::string::npos) << error;
+    EXPECT_NE(error.find("from line 1,501 on (after the first 15,000 bytes) may be wrong"),
+        std::string::npos)
+        << error;
+}
 
 TEST(GzipFeedOpenTest, MissingFileFailsNamingIt)
 {

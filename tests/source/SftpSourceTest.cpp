@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <deque>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -155,6 +157,82 @@ TEST_F(SftpSourceTest, AServerRestartLosesAndDoublesNothing)
     EXPECT_EQ(text.Text, "line 0\nline 1\nline 2\nline 3\n");
     EXPECT_EQ(text.StartOvers, 0);
     EXPECT_EQ(feed->State(), FeedState::Live);
+}
+
+struct HaltCase
+{
+    const char* name;
+    CSshServer::HaltScope scope;
+};
+
+const HaltCase HALT_CASES[] = {
+    { "the connection's server", CSshServer::HaltScope::Connections },
+    { "the whole server", CSshServer::HaltScope::Everything },
+};
+
+TEST_F(SftpSourceTest, AHostThatStopsAnsweringIsSlowThenLostThenBackWithNothingLost)
+{
+    ASSERT_TRUE(Trust());
+    for (const HaltCase& c : HALT_CASES) {
+        const std::string log = std::string("halt ") + c.name + ".log";
+        Write(log.c_str(), "line 0\n");
+        // A short timeout, so that the host is given up on soon.
+        auto feed = Open(log.c_str(), 2);
+        FeedText text;
+        ASSERT_TRUE(TakeUntil(*feed, text, [&] { return text.Text == "line 0\n"; })) << c.name;
+        m_server.Halt(c.scope);
+        Write(log.c_str(), "line 1\n");
+        const auto slowOrLost = [&] {
+            return feed->State() == FeedState::Slow || feed->State() == FeedState::Retrying;
+        };
+        ASSERT_TRUE(TakeUntil(*feed, text, slowOrLost, std::chrono::seconds(10))) << c.name;
+        EXPECT_EQ(feed->State(), FeedState::Slow) << c.name << ": slow while the request waits";
+        ASSERT_TRUE(TakeUntil(
+            *feed, text, [&] { return feed->State() == FeedState::Retrying; },
+            std::chrono::seconds(10)))
+            << c.name << ": the timeout ends the session";
+        EXPECT_EQ(feed->Error(), "connection lost, retrying") << c.name;
+        Write(log.c_str(), "line 2\n");
+        m_server.Resume();
+        ASSERT_TRUE(TakeUntil(*feed, text, [&] { return Holds(text.Text, "line 2\n"); }))
+            << c.name << ": " << feed->Error();
+        Write(log.c_str(), "line 3\n");
+        ASSERT_TRUE(TakeUntil(*feed, text, [&] { return Holds(text.Text, "line 3\n"); })) << c.name;
+        EXPECT_EQ(text.Text, "line 0\nline 1\nline 2\nline 3\n") << c.name;
+        EXPECT_EQ(text.StartOvers, 0) << c.name;
+        EXPECT_EQ(feed->State(), FeedState::Live) << c.name;
+    }
+}
+
+TEST_F(SftpSourceTest, ALogWhoseHostStoppedAnsweringClosesWithoutWaitingForIt)
+{
+    ASSERT_TRUE(Trust());
+    struct Case
+    {
+        const char* name;
+        // Whether another log holds the host too (the test holds it as one would).
+        bool shared;
+    };
+    const Case cases[] = { { "alone on its host", false }, { "sharing its host", true } };
+    for (const Case& c : cases) {
+        const std::string log = std::string(c.name) + ".log";
+        Write(log.c_str(), "line\n");
+        // A timeout far longer than the test waits: the close may not wait for it.
+        const int timeoutSec = 600;
+        auto other
+            = c.shared ? CSshHost::Shared(Target(log.c_str()), Options(timeoutSec)) : nullptr;
+        auto feed = Open(log.c_str(), timeoutSec);
+        FeedText text;
+        ASSERT_TRUE(TakeUntil(*feed, text, [&] { return text.Text == "line\n"; })) << c.name;
+        m_server.Halt(CSshServer::HaltScope::Everything);
+        // The log polls every 20 ms: by now a request waits for the halted host.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        auto closed = std::async(std::launch::async, [&feed] { feed.reset(); });
+        const bool quick = closed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        // A close that waits for the host ends now.
+        m_server.Resume();
+        EXPECT_TRUE(quick) << c.name << ": the close waits for the host";
+    }
 }
 
 TEST_F(SftpSourceTest, AnUnknownHostIsAskedAboutWithItsFingerprint)

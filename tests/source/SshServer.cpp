@@ -114,11 +114,19 @@ std::vector<long long> ChildrenOf(long long pid)
     return children;
 }
 
-// Ends pid and everything it started, each by its own id.
+// Sends signal to everything pid started, each by its own id.
+void SignalDescendants(long long pid, int signal)
+{
+    for (long long child : ChildrenOf(pid)) {
+        SignalDescendants(child, signal);
+        kill(static_cast<pid_t>(child), signal);
+    }
+}
+
+// Ends pid and everything it started.
 void KillTree(long long pid)
 {
-    for (long long child : ChildrenOf(pid))
-        KillTree(child);
+    SignalDescendants(pid, SIGKILL);
     kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
@@ -238,6 +246,24 @@ bool CSshServer::Restart(std::string& why)
 {
     Stop();
     return Launch(why);
+}
+
+void CSshServer::Halt(HaltScope scope)
+{
+    if (m_pid < 0)
+        return;
+    // The listener first, so that it starts nothing new meanwhile.
+    if (scope == HaltScope::Everything)
+        kill(static_cast<pid_t>(m_pid), SIGSTOP);
+    SignalDescendants(m_pid, SIGSTOP);
+}
+
+void CSshServer::Resume()
+{
+    if (m_pid < 0)
+        return;
+    SignalDescendants(m_pid, SIGCONT);
+    kill(static_cast<pid_t>(m_pid), SIGCONT);
 }
 
 bool CSshServer::ChangeHostKey(std::string& why)

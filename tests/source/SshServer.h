@@ -20,6 +20,17 @@ public:
     void Stop();
     // Stops and starts again on the same port with the same keys.
     bool Restart(std::string& why);
+    // Which processes Halt stops: those serving the open connections, or the listener too.
+    enum class HaltScope
+    {
+        Connections,
+        Everything,
+    };
+    // Stops processes of the server (SIGSTOP) as a host that hangs: connections stay open and
+    // nothing answers on them.
+    void Halt(HaltScope scope);
+    // Lets every process of the server go on (SIGCONT).
+    void Resume();
     // Gives the server a new host key (takes effect at the next start).
     bool ChangeHostKey(std::string& why);
 

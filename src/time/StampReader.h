@@ -25,10 +25,8 @@ public:
     // The time of the line's stamp; nothing when it has none where the layout places it.
     std::optional<TimeMicros> TimeOf(std::string_view line);
 
-    // The time of stamp fields as a format read them.
-    std::optional<TimeMicros> TimeOfFields(StampFields fields);
-
 private:
+    std::optional<TimeMicros> TimeOfFields(StampFields fields);
     int YearOf(const StampFields& fields) const;
 
     StampLayout m_layout;

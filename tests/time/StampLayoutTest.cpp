@@ -138,7 +138,8 @@ class ChoiceTable : public testing::TestWithParam<ChoiceCase>
 TEST_P(ChoiceTable, AChosenFormatOverridesTheGuess)
 {
     const ChoiceCase& c = GetParam();
-    const CTextLines lines(Lines(10, IsoLine));
+    const std::string log = Lines(10, IsoLine);
+    const CTextLines lines(log);
     const std::optional<StampLayout> layout = ResolveStampLayout(lines, c.choice);
     if (c.format.empty()) {
         EXPECT_FALSE(layout);

@@ -1,0 +1,63 @@
+#include "time/StampReader.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr std::int64_t MICROS_PER_SECOND = 1'000'000;
+// A clock a little ahead of the file's time still reads as this year.
+constexpr std::int64_t FUTURE_SLACK_SECONDS = 86'400;
+
+std::int64_t FloorDivide(std::int64_t value, std::int64_t by)
+{
+    return value / by - (value % by < 0 ? 1 : 0);
+}
+
+bool DateExists(const StampFields& f)
+{
+    return std::chrono::year_month_day {
+        std::chrono::year { f.Year }, std::chrono::month { static_cast<unsigned>(f.Month) },
+        std::chrono::day { static_cast<unsigned>(f.Day) }
+    }.ok();
+}
+
+} // namespace
+
+CStampReader::CStampReader(const StampLayout& layout, TimeMicros reference)
+    : m_layout(layout)
+    , m_referenceWall(CLocalZone::ToWall(FloorDivide(reference, MICROS_PER_SECOND)))
+    , m_referenceWallSeconds(WallSecondsAsUtc(m_referenceWall))
+{
+}
+
+std::optional<TimeMicros> CStampReader::TimeOf(std::string_view line)
+{
+    StampFields fields;
+    if (!FindStamp(m_layout, line, fields))
+        return std::nullopt;
+    return TimeOfFields(fields);
+}
+
+std::optional<TimeMicros> CStampReader::TimeOfFields(StampFields fields)
+{
+    if (fields.IsEpoch)
+        return fields.EpochMicros;
+    if (fields.Year == 0) {
+        fields.Year = YearOf(fields);
+        if (!DateExists(fields))
+            return std::nullopt;
+    }
+    const std::int64_t seconds = fields.HasOffset ? WallSecondsAsUtc(fields) - fields.OffsetSeconds
+                                                  : m_zone.ToUtcSeconds(fields);
+    return seconds * MICROS_PER_SECOND + fields.Micros;
+}
+
+int CStampReader::YearOf(const StampFields& fields) const
+{
+    StampFields thisYear = fields;
+    thisYear.Year = m_referenceWall.Year;
+    // A Feb 29 the reference's year lacks counts as Mar 1 here, which decides the year as well.
+    if (WallSecondsAsUtc(thisYear) > m_referenceWallSeconds + FUTURE_SLACK_SECONDS)
+        return m_referenceWall.Year - 1;
+    return m_referenceWall.Year;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,7 +37,7 @@ struct Field
 {
     FieldKind Kind;
     std::int32_t Depth; // 0: the line's own object; its fields are at 1
-    std::int32_t End; // one past the last field nested in this one (itself + 1 for a value)
+    std::int32_t End; // one past the last field nested in this one; for a value, its index + 1
     std::uint32_t KeyStart;
     std::uint32_t KeyLength;
     std::uint32_t ValueStart;

@@ -283,8 +283,9 @@ LineLevel LevelOfHeaderWord(std::string_view line, std::size_t start, std::size_
     return capitals || setOff ? LevelOfName(word) : LineLevel::None;
 }
 
-// A line that is not JSON: level pairs and header words, left to right, outside quotes.
-LineLevel LevelOfTextLine(std::string_view line, std::string_view window)
+// A line that is not JSON: level pairs and header words, left to right, outside quotes. Nothing
+// past the window is read, however long the line.
+LineLevel LevelOfTextLine(std::string_view window)
 {
     std::size_t at = 0;
     while (at < window.size()) {
@@ -305,7 +306,7 @@ LineLevel LevelOfTextLine(std::string_view line, std::string_view window)
             if ((at == 0 || IsSpace(window[at - 1])) && IsLevelKey(window.substr(at, end - at)))
                 level = LevelOfValue(FieldValueAt(window, end + 1));
         } else if (at < LEVEL_HEADER_BYTES) {
-            level = LevelOfHeaderWord(line, at, end);
+            level = LevelOfHeaderWord(window, at, end);
         }
         if (level != LineLevel::None)
             return level;
@@ -357,5 +358,5 @@ LineLevel LevelOfLine(std::string_view line)
     const LineLevel glog = LevelOfGlogHeader(line);
     if (glog != LineLevel::None)
         return glog;
-    return LevelOfTextLine(line, window);
+    return LevelOfTextLine(window);
 }

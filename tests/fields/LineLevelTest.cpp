@@ -3,6 +3,7 @@
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -19,6 +20,11 @@ struct LevelCase
     std::string line;
     LineLevel level;
 };
+
+void PrintTo(const LevelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LineLevelTable : public testing::TestWithParam<LevelCase>
 {
@@ -72,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(Letters, LineLevelTable,
         LevelCase { "PronounIsNoLevel", "2024-06-11 I think so", NONE },
         LevelCase { "SlashWordIsNoLevel", "A/B test: started", NONE },
         LevelCase { "GlogNeedsFourDigits", "E12345 x", NONE },
-        LevelCase { "SingleLetterAfterOneNumber", "step 2 E is done", NONE }),
+        LevelCase { "SingleLetterAfterOneNumber", "step 2 E is done", NONE },
+        LevelCase { "AndroidTagEndingPastTheWindow",
+            "E/" + std::string(LEVEL_FIELD_BYTES, 'x') + ": crash", NONE }),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Fields, LineLevelTable,
@@ -126,6 +134,11 @@ struct ValueCase
     std::string value;
     LineLevel level;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LevelValueTable : public testing::TestWithParam<ValueCase>
 {

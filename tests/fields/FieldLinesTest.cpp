@@ -4,6 +4,7 @@
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -28,6 +29,11 @@ struct RenderCase
     std::string line;
     std::string shown;
 };
+
+void PrintTo(const RenderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FieldLinesTable : public testing::TestWithParam<RenderCase>
 {

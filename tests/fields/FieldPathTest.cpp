@@ -3,6 +3,7 @@
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -18,6 +19,11 @@ struct PathCase
     bool found;
     std::string value = {};
 };
+
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FieldPathTable : public testing::TestWithParam<PathCase>
 {

@@ -4,6 +4,7 @@
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -15,6 +16,11 @@ struct JsonCase
     FieldsStatus status;
     std::string fields = {};
 };
+
+void PrintTo(const JsonCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class JsonLineTable : public testing::TestWithParam<JsonCase>
 {

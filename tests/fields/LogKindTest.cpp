@@ -3,6 +3,7 @@
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -25,6 +26,11 @@ struct KindCase
     std::string head;
     LogKind kind;
 };
+
+void PrintTo(const KindCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LogKindTable : public testing::TestWithParam<KindCase>
 {

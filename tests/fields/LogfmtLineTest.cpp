@@ -4,6 +4,7 @@
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -14,6 +15,11 @@ struct LogfmtCase
     std::string line;
     std::string fields;
 };
+
+void PrintTo(const LogfmtCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LogfmtLineTable : public testing::TestWithParam<LogfmtCase>
 {
@@ -69,6 +75,11 @@ struct ShapeCase
     std::string line;
     bool looksLikeLogfmt;
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LogfmtShapeTable : public testing::TestWithParam<ShapeCase>
 {

@@ -283,8 +283,7 @@ bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
         firstIndex[i + 1] = firstIndex[i] + counts[i];
     }
     const std::int64_t lineCount = firstIndex[parts];
-    if (lineCount > std::numeric_limits<std::int32_t>::max()
-        || !GrowLineTable(lineCount * ENTRY_SIZE)) {
+    if (lineCount > MAX_LINES || !GrowLineTable(lineCount * ENTRY_SIZE)) {
         return false;
     }
     if (!continues) {

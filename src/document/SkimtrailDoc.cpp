@@ -2,6 +2,7 @@
 
 #include "document/FileReading.h"
 #include "document/FirstRead.h"
+#include "document/SizeText.h"
 #include "source/LocalSource.h"
 #include "source/LogSource.h"
 
@@ -296,6 +297,13 @@ std::int64_t CSkimtrailDoc::CapBytes() const
     return cap == 0 || cap > CTextStore::MAX_TEXT_LENGTH ? CTextStore::MAX_TEXT_LENGTH : cap;
 }
 
+QString CSkimtrailDoc::DropReason() const
+{
+    return m_droppedForLines
+        ? QStringLiteral("to stay within the cap of %1 lines").arg(GroupedNumber(MaxLines))
+        : QStringLiteral("to stay within the %1 cap").arg(SizeText(CapBytes()));
+}
+
 QString CSkimtrailDoc::CheckReadable(
     const QByteArray& nativePath, const QString& path, struct stat& info)
 {
@@ -393,8 +401,10 @@ std::int64_t CSkimtrailDoc::MakeRoom(std::int64_t n)
         drop = Store.TextLength + n - cap / 4 * 3;
     if (n > lineRoom())
         drop = std::max<std::int64_t>(drop, LineStart(Store.LineCount - MaxLines / 4 * 3));
-    if (drop > 0)
+    if (drop > 0) {
+        m_droppedForLines = Store.TextLength + n <= cap;
         Store.DropOldest(static_cast<std::int32_t>(std::min<std::int64_t>(drop, Store.TextLength)));
+    }
     return std::min({ n, cap - Store.TextLength, lineRoom() });
 }
 

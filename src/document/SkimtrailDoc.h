@@ -67,6 +67,9 @@ public:
     void CancelReading();
     // How much of one log is held at most, in bytes.
     std::int64_t CapBytes() const;
+    // Why the oldest lines were dropped the last time, as the end of a sentence: "to stay
+    // within the 2.0 GiB cap".
+    QString DropReason() const;
     // The path names no file at the moment (deleted, or moved away and not yet replaced).
     bool IsFileGone() const;
 
@@ -167,4 +170,6 @@ private:
     bool m_feedFirstRead = false;
     QBasicTimer m_feedTimer;
     bool m_incompleteTold = false;
+    // The last drop kept the most lines held, not the cap in bytes.
+    bool m_droppedForLines = false;
 };

@@ -549,6 +549,7 @@ TEST_F(DocumentTest, LinesPastTheLineLimitDropAsBytesPastTheCapDo)
                 ASSERT_TRUE(doc.ReadAppended()) << "still following";
             expectHeldEnd();
         }
+        EXPECT_EQ(doc.DropReason(), QStringLiteral("to stay within the cap of 1,000 lines"));
     }
 }
 

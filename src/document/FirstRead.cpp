@@ -19,11 +19,12 @@ namespace {
 constexpr std::int64_t READ_PIECE = std::int64_t { 8 } << 20;
 } // namespace
 
-CFirstRead::CFirstRead(
-    QByteArray nativePath, QString displayPath, std::int64_t cap, std::function<void()> finished)
+CFirstRead::CFirstRead(QByteArray nativePath, QString displayPath, std::int64_t cap,
+    std::int64_t maxLines, std::function<void()> finished)
     : m_nativePath(std::move(nativePath))
     , m_displayPath(std::move(displayPath))
     , m_cap(cap)
+    , m_maxLines(maxLines)
     , m_onFinished(std::move(finished))
 {
     m_worker = std::thread([this] { Run(); });
@@ -116,6 +117,14 @@ bool CFirstRead::ReadText(int fd)
         m_store.CancelAppend();
         return true;
     }
+    // Of a log with more lines than are held, only its last lines are: what goes before them
+    // is skipped like the head of a file larger than the cap.
+    if (const std::int64_t skipped = LinesPastTheMost(room, done); skipped > 0) {
+        std::memmove(room, room + skipped, static_cast<std::size_t>(done - skipped));
+        done -= skipped;
+        start += skipped;
+        m_store.DroppedBytes = start;
+    }
     if (!m_store.CommitAppend(static_cast<std::int32_t>(done))) {
         Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
         return false;
@@ -136,6 +145,14 @@ bool CFirstRead::ReadText(int fd)
         m_store.DroppedLines = lines;
     }
     return true;
+}
+
+std::int64_t CFirstRead::LinesPastTheMost(const char* room, std::int64_t read) const
+{
+    const textstore::Terminator terminator
+        = textstore::LearnTerminator(room, static_cast<std::size_t>(read));
+    return static_cast<std::int64_t>(
+        textstore::StartOfLastLines(room, static_cast<std::size_t>(read), terminator, m_maxLines));
 }
 
 bool CFirstRead::TakeInto(CTextStore& store)

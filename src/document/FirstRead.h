@@ -14,14 +14,15 @@
 #include <thread>
 
 // The first read of one log on a worker thread of its own: the file's last `cap` bytes at most
-// (from a line boundary), read in pieces that show progress and can be cancelled. The
-// worker touches only what this object owns; the owner takes the result on its own thread
-// once Finished() says so. Waits for the worker when destroyed, after cancelling it.
+// (from a line boundary) and of those the last `maxLines` lines at most, read in pieces that show
+// progress and can be cancelled. The worker touches only what this object owns; the owner takes the
+// result on its own thread once Finished() says so. Waits for the worker when destroyed, after
+// cancelling it.
 class CFirstRead
 {
 public:
     // finished runs on the worker thread when the read ended, whatever the outcome.
-    CFirstRead(QByteArray nativePath, QString displayPath, std::int64_t cap,
+    CFirstRead(QByteArray nativePath, QString displayPath, std::int64_t cap, std::int64_t maxLines,
         std::function<void()> finished);
     ~CFirstRead();
     CFirstRead(const CFirstRead&) = delete;
@@ -49,10 +50,14 @@ public:
 private:
     void Run();
     bool ReadText(int fd);
+    // How many of the first `read` bytes at room go, so that no more than the most lines
+    // remain.
+    std::int64_t LinesPastTheMost(const char* room, std::int64_t read) const;
 
     QByteArray m_nativePath;
     QString m_displayPath;
     std::int64_t m_cap;
+    std::int64_t m_maxLines;
     std::function<void()> m_onFinished;
 
     std::atomic<bool> m_cancel { false };

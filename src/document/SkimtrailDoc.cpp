@@ -2,6 +2,7 @@
 
 #include "document/FileReading.h"
 #include "document/FirstRead.h"
+#include "document/SizeText.h"
 #include "source/LocalSource.h"
 #include "source/LogSource.h"
 
@@ -75,7 +76,7 @@ bool CSkimtrailDoc::Open(const QByteArray& nativePath, const QString& path)
 
     // The worker's end is announced through the event queue: the document takes the text on
     // its own thread, and a document closed meanwhile never hears of it.
-    m_firstRead = std::make_unique<CFirstRead>(NativePath, FilePath, CapBytes(), [this] {
+    m_firstRead = std::make_unique<CFirstRead>(NativePath, FilePath, CapBytes(), MaxLines, [this] {
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -296,6 +297,13 @@ std::int64_t CSkimtrailDoc::CapBytes() const
     return cap == 0 || cap > CTextStore::MAX_TEXT_LENGTH ? CTextStore::MAX_TEXT_LENGTH : cap;
 }
 
+QString CSkimtrailDoc::DropReason() const
+{
+    return m_droppedForLines
+        ? QStringLiteral("to stay within the cap of %1 lines").arg(GroupedNumber(MaxLines))
+        : QStringLiteral("to stay within the %1 cap").arg(SizeText(CapBytes()));
+}
+
 QString CSkimtrailDoc::CheckReadable(
     const QByteArray& nativePath, const QString& path, struct stat& info)
 {
@@ -383,13 +391,28 @@ std::int64_t CSkimtrailDoc::MakeRoom(std::int64_t n)
     // A slice never takes more than half the cap, so that what was held before it stays
     // in sight with it.
     n = std::min(n, std::max<std::int64_t>(cap / 2, 1));
-    if (Store.TextLength + n > cap) {
-        // Down to three quarters of the cap at once: the oldest text moves once for every
-        // quarter of the cap appended, so the cost per appended byte stays flat.
-        const std::int64_t drop = Store.TextLength + n - cap / 4 * 3;
+    // Each byte may end a line; the first byte of an empty store also starts one.
+    const auto lineRoom
+        = [this] { return std::int64_t { MaxLines } - std::max(Store.LineCount, 1); };
+    std::int64_t drop = 0;
+    // Down to three quarters of the cap, or of the lines, at once: the oldest text moves once
+    // for every quarter appended, so the cost per appended byte or line stays flat.
+    if (Store.TextLength + n > cap)
+        drop = Store.TextLength + n - cap / 4 * 3;
+    if (n > lineRoom())
+        drop = std::max<std::int64_t>(drop, LineStart(Store.LineCount - MaxLines / 4 * 3));
+    if (drop > 0) {
+        m_droppedForLines = Store.TextLength + n <= cap;
         Store.DropOldest(static_cast<std::int32_t>(std::min<std::int64_t>(drop, Store.TextLength)));
     }
-    return std::min(n, cap - Store.TextLength);
+    return std::min({ n, cap - Store.TextLength, lineRoom() });
+}
+
+std::int32_t CSkimtrailDoc::LineStart(std::int64_t line) const
+{
+    if (line <= 0)
+        return 0;
+    return line < Store.LineCount ? Store.Lines[line].Offset : Store.TextLength;
 }
 
 bool CSkimtrailDoc::AppendPiece(CLogSource& file, std::int64_t offset, std::int64_t n)

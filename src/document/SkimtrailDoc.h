@@ -67,6 +67,9 @@ public:
     void CancelReading();
     // How much of one log is held at most, in bytes.
     std::int64_t CapBytes() const;
+    // Why the oldest lines were dropped the last time, as the end of a sentence: "to stay
+    // within the 2.0 GiB cap".
+    QString DropReason() const;
     // The path names no file at the moment (deleted, or moved away and not yet replaced).
     bool IsFileGone() const;
 
@@ -93,6 +96,9 @@ public:
     // The most of one log held, in MiB; 0, or more than the store can hold, means the store's
     // limit. Set by whoever opens the document, before the open.
     std::uint32_t MaxLogMiB = 0;
+    // The most lines of one log held; past them the oldest lines drop, as for the cap in
+    // bytes. The store's own limit, but for a test that needs a small one.
+    std::int32_t MaxLines = CTextStore::MAX_LINES;
     // A first read still running after this long goes on in the background.
     int BackgroundAfterMs = 500;
     // The file's modification time when it was opened, for the age in its caption.
@@ -133,8 +139,10 @@ private:
     // Why reading must start over at the file's beginning, or null when it reads on.
     const char* StartOverReason(CLogSource& file, const SourceStat& stat) const;
     // How many of n bytes can be appended now, after dropping the oldest text when the cap
-    // would be passed.
+    // or the most lines held would be passed.
     std::int64_t MakeRoom(std::int64_t n);
+    // Where line `line` of the store begins; the end of the text when there is no such line.
+    std::int32_t LineStart(std::int64_t line) const;
     // Appends up to n bytes read from the file at offset, making room below the cap first.
     bool AppendPiece(CLogSource& file, std::int64_t offset, std::int64_t n);
     // Appends what the feed handed over; true when bytes arrived.
@@ -162,4 +170,6 @@ private:
     bool m_feedFirstRead = false;
     QBasicTimer m_feedTimer;
     bool m_incompleteTold = false;
+    // The last drop kept the most lines held, not the cap in bytes.
+    bool m_droppedForLines = false;
 };

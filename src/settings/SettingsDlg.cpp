@@ -1,6 +1,7 @@
 #include "settings/SettingsDlg.h"
 
 #include "settings/ColorNotice.h"
+#include "settings/LogCap.h"
 #include "settings/StoredColors.h"
 
 #include <QApplication>
@@ -150,6 +151,7 @@ QPushButton* dlgSettings::BuildControls()
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     AddColorGroups(*layout, units.X(60), units.X(114));
+    AddLogCap(*layout, units.X(114));
     AddPreview(*layout, QSize(units.X(192), units.Y(75)));
 
     auto* save = new QPushButton(QStringLiteral("Save"), this);
@@ -175,6 +177,7 @@ QPushButton* dlgSettings::BuildControls()
         setTabOrder(previous, &(this->*box.Combo));
         previous = &(this->*box.Combo);
     }
+    setTabOrder(previous, &m_spinMaxLogMiB);
     return save;
 }
 
@@ -203,6 +206,44 @@ void dlgSettings::AddColorGroups(QBoxLayout& layout, int labelWidth, int comboWi
     m_cbTextColor.setSorted(true);
 }
 
+void dlgSettings::AddLogCap(QBoxLayout& layout, int labelWidth)
+{
+    auto* group = new QGroupBox(QStringLiteral("Logs"), this);
+    auto* rows = new QGridLayout(group);
+    m_spinMaxLogMiB.setParent(group);
+    m_spinMaxLogMiB.setObjectName(QStringLiteral("IDC_MAX_LOG_MIB"));
+    // The box itself holds a number typed past either end to that end.
+    m_spinMaxLogMiB.setRange(static_cast<int>(LEAST_LOG_MIB), static_cast<int>(MOST_LOG_MIB));
+    auto* label = new QLabel(
+        QStringLiteral("Most of one log held (%1 to %2 MiB):").arg(LEAST_LOG_MIB).arg(MOST_LOG_MIB),
+        group);
+    label->setMinimumWidth(labelWidth);
+    label->setBuddy(&m_spinMaxLogMiB);
+    m_maxLogNote.setParent(group);
+    m_maxLogNote.setObjectName(QStringLiteral("IDC_MAX_LOG_NOTE"));
+    m_maxLogNote.setWordWrap(true);
+    m_maxLogNote.hide();
+    rows->addWidget(label, 0, 0);
+    rows->addWidget(&m_spinMaxLogMiB, 0, 1);
+    rows->addWidget(&m_maxLogNote, 1, 0, 1, 2);
+    layout.addWidget(group);
+}
+
+void dlgSettings::ShowStoredLogCap()
+{
+    const std::uint32_t stored = ReadMaxLogMiB();
+    const bool held = IsHeldLogMiB(stored);
+    m_spinMaxLogMiB.setValue(static_cast<int>(held ? stored : MOST_LOG_MIB));
+    // A number no log can hold is not passed over in silence: logs hold the most instead.
+    m_maxLogNote.setVisible(!held);
+    if (!held)
+        m_maxLogNote.setText(
+            QStringLiteral("The stored %1 MiB is outside %2 to %3 MiB: a log holds %3 MiB.")
+                .arg(stored)
+                .arg(LEAST_LOG_MIB)
+                .arg(MOST_LOG_MIB));
+}
+
 void dlgSettings::AddPreview(QBoxLayout& layout, QSize size)
 {
     // The pane paints its whole rectangle, so its border is drawn around it, not in it.
@@ -224,6 +265,7 @@ void dlgSettings::OnInitDialog(QPushButton* save)
     for (const ColorBox& box : COLOR_BOXES)
         (this->*box.Combo).FillPalette();
     ReadStoredColors(m_settingsKey, m_renderer);
+    ShowStoredLogCap();
 
     AppendSample(m_sampleStore, SAMPLE_TEXT);
     m_sampleStore.SetFadeCountdown(SAMPLE_TEXT_SLOT, FADE_SETTLED);
@@ -267,6 +309,7 @@ void dlgSettings::OnColorSelected(
 void dlgSettings::OnBnClickedSave()
 {
     WriteStoredColors(m_settingsKey, m_renderer);
+    WriteMaxLogMiB(static_cast<std::uint32_t>(m_spinMaxLogMiB.value()));
     CColorNotice::Instance().AnnounceSaved();
     done(Accepted);
 }

@@ -6,6 +6,8 @@
 #include "textstore/TextStore.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QSpinBox>
 #include <QWidget>
 
 class QBoxLayout;
@@ -28,9 +30,10 @@ protected:
 };
 
 // The modal dialog in which the user picks the eight display colours, with a preview of a small
-// sample log painted in them. Owns its boxes, sample, renderer, preview and settings key; the
-// store is written only by Save. Ends with 1 after Save, 0 after Cancel and IDCANCEL after
-// Escape or the close box; only 1 asks the opener to load the colours again.
+// sample log painted in them, and the most of one log held. Owns its boxes, sample, renderer,
+// preview and settings key; the store is written only by Save. Ends with 1 after Save, 0 after
+// Cancel and IDCANCEL after Escape or the close box; only 1 asks the opener to load the colours
+// again.
 class dlgSettings : public QDialog
 {
     Q_OBJECT
@@ -56,6 +59,10 @@ public:
     CLogRenderer m_renderer;
     CPreviewPane m_preview;
     CSettingsKey m_settingsKey;
+    // The most of one log held, in MiB; new logs hold that much. The note says when the number
+    // stored lies beyond what a log can hold.
+    QSpinBox m_spinMaxLogMiB;
+    QLabel m_maxLogNote;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,6 +73,8 @@ private:
     QPushButton* BuildControls();
     void AddColorGroups(QBoxLayout& layout, int labelWidth, int comboWidth);
     void AddPreview(QBoxLayout& layout, QSize size);
+    void AddLogCap(QBoxLayout& layout, int labelWidth);
+    void ShowStoredLogCap();
     // Fills the boxes, loads the colours, builds the sample and puts the focus on Save; runs
     // once, as the dialog is built.
     void OnInitDialog(QPushButton* save);

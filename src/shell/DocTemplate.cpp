@@ -3,7 +3,7 @@
 #include "document/SkimtrailDoc.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
-#include "settings/SettingsKey.h"
+#include "settings/LogCap.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
 #include "shell/NativePath.h"
@@ -55,15 +55,6 @@ private:
     bool m_bBusy;
 };
 
-// The most of one log that is held, in MiB, from the settings key of the colours.
-constexpr std::uint32_t DEFAULT_MAX_LOG_MIB = 2048;
-
-std::uint32_t StoredMaxLogMiB()
-{
-    return CSettingsKey::ReadDwordAt(
-        HKEY_CURRENT_USER, SETTINGS_BASE_PATH, "MaxLogMiB", DEFAULT_MAX_LOG_MIB);
-}
-
 QByteArray CanonicalOrAbsolute(const QByteArray& nativePath)
 {
     char resolved[PATH_MAX];
@@ -98,7 +89,7 @@ CSkimtrailDoc* CMultiDocTemplate::OpenNativeFile(const QByteArray& nativePath, Q
         return open;
 
     auto document = std::make_unique<CSkimtrailDoc>();
-    document->MaxLogMiB = StoredMaxLogMiB();
+    document->MaxLogMiB = ReadMaxLogMiB();
     bool opened = false;
     {
         const BusyReading busy(m_pMainFrame, QFile::decodeName(fullPath));
@@ -134,7 +125,7 @@ CSkimtrailDoc* CMultiDocTemplate::OpenFeed(
         return open;
 
     auto document = std::make_unique<CSkimtrailDoc>();
-    document->MaxLogMiB = StoredMaxLogMiB();
+    document->MaxLogMiB = ReadMaxLogMiB();
     std::unique_ptr<CSourceFeed> feed;
     if (target) {
         // One connection per host, shared by its logs; ~/.ssh as OpenSSH finds it. Of a large

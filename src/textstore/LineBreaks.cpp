@@ -77,25 +77,66 @@ void RunPartsOnThreads(std::size_t parts, const std::function<void(std::size_t)>
     }
 }
 
+namespace {
+
+// The terminators of [data, data + length) counted in parts, one per core.
+struct PartCounts
+{
+    std::size_t Parts = 0;
+    std::array<std::int64_t, MAX_PARTS> Counts {};
+    std::int64_t Total = 0;
+};
+
+PartCounts CountInParts(const char* data, std::size_t length, const Terminator& t)
+{
+    PartCounts counted;
+    if (t.Length < 1 || t.Length > 2 || length == 0) {
+        return counted;
+    }
+    counted.Parts = PartCount(length, COUNT_PART);
+    const char* end = data + length;
+    RunParts(counted.Parts, [&](std::size_t i) {
+        std::int64_t count = 0;
+        ForEachTerminator(data + PartBegin(length, counted.Parts, i),
+            data + PartBegin(length, counted.Parts, i + 1), end, t,
+            [&count](const char*) { ++count; });
+        counted.Counts[i] = count;
+    });
+    for (const std::int64_t count : counted.Counts) {
+        counted.Total += count;
+    }
+    return counted;
+}
+
+} // namespace
+
 std::int64_t CountTerminators(const char* data, std::size_t length, const Terminator& t)
 {
-    if (t.Length < 1 || t.Length > 2 || length == 0) {
+    return CountInParts(data, length, t).Total;
+}
+
+std::size_t StartOfLastLines(
+    const char* data, std::size_t length, const Terminator& t, std::int64_t lines)
+{
+    const PartCounts counted = CountInParts(data, length, t);
+    // The bytes after the last terminator are a line too, even when there are none.
+    std::int64_t skipped = counted.Total + 1 - std::max<std::int64_t>(lines, 1);
+    if (skipped <= 0) {
         return 0;
     }
-    const std::size_t parts = PartCount(length, COUNT_PART);
-    std::array<std::int64_t, MAX_PARTS> counts {};
-    const char* end = data + length;
-    RunParts(parts, [&](std::size_t i) {
-        std::int64_t count = 0;
-        ForEachTerminator(data + PartBegin(length, parts, i),
-            data + PartBegin(length, parts, i + 1), end, t, [&count](const char*) { ++count; });
-        counts[i] = count;
-    });
-    std::int64_t total = 0;
-    for (const std::int64_t count : counts) {
-        total += count;
+    // Only the part that holds the last terminator skipped is walked again.
+    std::size_t part = 0;
+    while (counted.Counts[part] < skipped) {
+        skipped -= counted.Counts[part++];
     }
-    return total;
+    const char* last = nullptr;
+    ForEachTerminator(data + PartBegin(length, counted.Parts, part),
+        data + PartBegin(length, counted.Parts, part + 1), data + length, t, [&](const char* p) {
+            if (--skipped == 0) {
+                last = p;
+            }
+        });
+    return static_cast<std::size_t>(last - data) + static_cast<std::size_t>(t.Length);
 }
 
 void CTerminatorCounter::Add(const char* data, std::size_t length)

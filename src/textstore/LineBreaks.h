@@ -19,6 +19,12 @@ Terminator LearnTerminator(const char* data, std::size_t length);
 // How many terminators [data, data + length) holds, counted with the machine's cores.
 std::int64_t CountTerminators(const char* data, std::size_t length, const Terminator& t);
 
+// Where the last `lines` lines of [data, data + length) begin, the bytes after its last
+// terminator counting as one: just past the terminator before them; 0 when it holds no more
+// than `lines` lines.
+std::size_t StartOfLastLines(
+    const char* data, std::size_t length, const Terminator& t, std::int64_t lines);
+
 // CountTerminators over bytes that come in pieces (a file's head read a slice at a time): a
 // CR LF split between two pieces is counted once.
 class CTerminatorCounter

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <string_view>
 #include <sys/mman.h>
@@ -283,8 +282,7 @@ bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
         firstIndex[i + 1] = firstIndex[i] + counts[i];
     }
     const std::int64_t lineCount = firstIndex[parts];
-    if (lineCount > std::numeric_limits<std::int32_t>::max()
-        || !GrowLineTable(lineCount * ENTRY_SIZE)) {
+    if (lineCount > MAX_LINES || !GrowLineTable(lineCount * ENTRY_SIZE)) {
         return false;
     }
     if (!continues) {

@@ -52,13 +52,18 @@ class CTextStore
 public:
     // The longest text a store holds: the zero byte after it must still fit a 32-bit block.
     static constexpr std::int32_t MAX_TEXT_LENGTH = std::numeric_limits<std::int32_t>::max() - 1;
+    // The most lines a store indexes: its line table must fit a 32-bit block with a byte to
+    // spare. Whoever feeds a store keeps below both limits.
+    static constexpr std::int32_t MAX_LINES = static_cast<std::int32_t>(
+        (std::numeric_limits<std::int32_t>::max() - 1) / sizeof(LineEntry));
 
     CTextStore() = default;
     ~CTextStore();
     CTextStore(const CTextStore&) = delete;
     CTextStore& operator=(const CTextStore&) = delete;
 
-    // False, changing nothing, for length < 1, past MAX_TEXT_LENGTH or when memory runs out.
+    // False, changing nothing, for length < 1, past MAX_TEXT_LENGTH or MAX_LINES, or when memory
+    // runs out.
     bool Append(const char* data, std::int32_t length);
 
     // Room for length more bytes at Text + TextLength; null (nothing changed) when it cannot

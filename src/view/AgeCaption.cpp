@@ -1,5 +1,7 @@
 #include "view/AgeCaption.h"
 
+#include "document/SizeText.h"
+
 #include <QByteArray>
 
 QString NowCaption(const QString& path)
@@ -26,17 +28,11 @@ std::optional<QString> FormatAgeCaption(const QString& path, long elapsed)
     return QString::asprintf("%s, Last Modified: %li Seconds ago", file.constData(), elapsed);
 }
 
-QString CaptionPath(const QString& path, std::int64_t heldCap, bool deleted)
+QString CaptionPath(const QString& path, std::int64_t held, bool deleted)
 {
     QString text = path;
-    if (heldCap > 0) {
-        constexpr std::int64_t MIB = std::int64_t { 1 } << 20;
-        // Rounded to a tenth of a GiB, the store's limit just under 2 GiB reads "2.0 GiB".
-        text += heldCap >= 1024 * MIB
-            ? QStringLiteral(" (last %1 GiB)")
-                  .arg(static_cast<double>(heldCap) / (1024.0 * MIB), 0, 'f', 1)
-            : QStringLiteral(" (last %1 MiB)").arg((heldCap + MIB / 2) / MIB);
-    }
+    if (held > 0)
+        text += QStringLiteral(" (last %1)").arg(SizeText(held));
     if (deleted)
         text += QStringLiteral(" (deleted)");
     return text;

@@ -2,6 +2,7 @@
 
 #include "command/CommandMenu.h"
 #include "command/CommandRouter.h"
+#include "document/SizeText.h"
 #include "document/SkimtrailDoc.h"
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
@@ -235,8 +236,11 @@ bool CSkimtrailView::UpdateScrollBars()
     const std::int64_t droppedRows = Rows().DroppedRows(store);
     const std::int64_t dropped = droppedRows - m_droppedLinesSeen;
     m_droppedLinesSeen = droppedRows;
-    if (!atBottom && dropped > 0)
+    if (!atBottom && dropped > 0) {
+        if (m_vertPixels < dropped * Renderer.LineHeight)
+            TellShownLinesDropped(dropped);
         m_vertPixels = std::max<std::int64_t>(0, m_vertPixels - dropped * Renderer.LineHeight);
+    }
 
     int bottom = height();
     if (!HorzScrollBar->isHidden())
@@ -284,6 +288,8 @@ bool CSkimtrailView::UpdateWrappedBars()
     m_droppedLinesSeen = droppedRows;
     if (!atBottom && dropped > 0) {
         const std::int64_t line = m_wrapTop.Line - dropped;
+        if (line < 0)
+            TellShownLinesDropped(dropped);
         m_wrapTop
             = line >= 0 ? WrapRow { static_cast<std::int32_t>(line), m_wrapTop.Byte } : WrapRow {};
     }
@@ -314,6 +320,17 @@ bool CSkimtrailView::UpdateWrappedBars()
     // A resize keeps the top line, on the row that now holds the top row's first byte.
     SetWrapTop(atBottom ? m_wrapBottom : rows.Snap(m_wrapTop));
     return true;
+}
+
+void CSkimtrailView::TellShownLinesDropped(std::int64_t dropped)
+{
+    // The rows of a filtered view are not the log's lines: its log view tells.
+    if (m_role != Role::Log)
+        return;
+    const std::int64_t last = m_pDocument->Store.DroppedLines;
+    Q_EMIT StatusMessage(QStringLiteral("Lines %1 to %2 were dropped %3")
+                             .arg(GroupedNumber(last - dropped + 1), GroupedNumber(last),
+                                 m_pDocument->DropReason()));
 }
 
 CWrappedRows CSkimtrailView::WrappedRows()
@@ -602,7 +619,7 @@ QString CSkimtrailView::CaptionPathOfDocument() const
 {
     const CSkimtrailDoc& document = *m_pDocument;
     const QString path = CaptionPath(document.FilePath,
-        document.Store.DroppedBytes > 0 ? document.CapBytes() : 0, document.IsFileGone());
+        document.Store.DroppedBytes > 0 ? document.Store.TextLength : 0, document.IsFileGone());
     const QString note = document.SourceNote();
     return note.isEmpty() ? path : path + QLatin1Char(' ') + note;
 }

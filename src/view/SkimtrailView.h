@@ -184,6 +184,9 @@ private:
     // The caption at creation: "Now", or the file's age when it was last modified earlier.
     void StartCaption();
     QString CaptionPathOfDocument() const;
+    // The lines at the top of a held view were dropped, with `dropped` lines before them: the
+    // status bar says which and why.
+    void TellShownLinesDropped(std::int64_t dropped);
     // What shows in place of the text while the first read runs.
     void PaintReadProgress(QPainter& painter);
     int ScrollBarExtent() const;

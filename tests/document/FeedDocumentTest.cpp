@@ -169,6 +169,36 @@ TEST(FeedDocumentTest, StandardInputGrowsAndEndsKeepingItsText)
     close(pipeFds[0]);
 }
 
+// Standard input of more lines than the store indexes keeps its newest lines and reads on.
+TEST(FeedDocumentTest, StandardInputPastTheLineLimitDropsItsOldestLines)
+{
+    constexpr std::int32_t MAX_LINES = 1000;
+    std::string content;
+    for (int i = 0; i < 5 * MAX_LINES; ++i)
+        content += "y " + std::to_string(i) + "\n";
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    CSkimtrailDoc doc;
+    doc.MaxLines = MAX_LINES;
+    ASSERT_TRUE(doc.OpenFeed(std::make_unique<CStreamFeed>(pipeFds[0]),
+        QStringLiteral("(standard input)"), SourceKind::StandardInput));
+    ASSERT_EQ(write(pipeFds[1], content.data(), content.size()), std::ssize(content));
+    close(pipeFds[1]);
+    ASSERT_TRUE(Until([&] {
+        doc.ReadAppended();
+        return doc.SourceNote() == QStringLiteral("(ended)");
+    }));
+    doc.ReadAppended();
+
+    EXPECT_LE(doc.Store.LineCount, MAX_LINES);
+    EXPECT_GE(doc.Store.LineCount, MAX_LINES / 2);
+    EXPECT_EQ(doc.Store.DroppedBytes + doc.Store.TextLength, std::ssize(content));
+    EXPECT_TRUE(content.ends_with(TextOf(doc)));
+    EXPECT_TRUE(TextOf(doc).starts_with("y " + std::to_string(doc.Store.DroppedLines) + "\n"))
+        << "the first line held is numbered as the input numbers it";
+    close(pipeFds[0]);
+}
+
 TEST(FeedDocumentTest, ADamagedArchiveKeepsWhatCouldBeReadAndSaysWhy)
 {
     QTemporaryDir dir;

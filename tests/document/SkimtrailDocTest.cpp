@@ -503,6 +503,56 @@ TEST_F(DocumentTest, GrowthPastTheCapDropsTheOldestLines)
     }
 }
 
+// A log of more lines than the store indexes opens at its end and follows: the cap bounds lines
+// as it bounds bytes, and the lines held keep the numbers they have in the file.
+TEST_F(DocumentTest, LinesPastTheLineLimitDropAsBytesPastTheCapDo)
+{
+    constexpr std::int32_t MAX_LINES = 1000;
+    const struct
+    {
+        const char* Name;
+        std::string Terminator;
+        int LinesPerPoll;
+    } cases[] = {
+        { "LF lines, steady growth", "\n", 300 },
+        { "CR LF lines, steady growth", "\r\n", 300 },
+        { "a burst several times the limit", "\n", 4000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string content = NumberedLines(5 * MAX_LINES, c.Terminator, 3);
+        CSkimtrailDoc doc;
+        doc.MaxLines = MAX_LINES;
+        std::string error;
+        const auto expectHeldEnd = [&] {
+            const std::int64_t start = doc.Store.DroppedBytes;
+            EXPECT_LE(doc.Store.LineCount, MAX_LINES);
+            EXPECT_GE(doc.Store.LineCount, MAX_LINES / 2);
+            EXPECT_EQ(start + doc.Store.TextLength, doc.BytesRead);
+            EXPECT_EQ(content.compare(static_cast<std::size_t>(start), 5, "line "), 0)
+                << "the held text starts a line";
+            EXPECT_TRUE(StoredText(doc.Store)
+                == content.substr(static_cast<std::size_t>(start),
+                    static_cast<std::size_t>(doc.Store.TextLength)));
+            EXPECT_EQ(doc.Store.DroppedLines,
+                Occurrences(content, static_cast<std::size_t>(start), c.Terminator));
+        };
+        Open(doc, content);
+        EXPECT_EQ(doc.BytesRead, std::ssize(content));
+        expectHeldEnd();
+
+        for (int poll = 0; poll < 10; ++poll) {
+            const std::string more = NumberedLines(c.LinesPerPoll, c.Terminator, 3);
+            AppendToLog(more);
+            content += more;
+            while (doc.BytesRead < std::ssize(content) && !HasFailure())
+                ASSERT_TRUE(doc.ReadAppended()) << "still following";
+            expectHeldEnd();
+        }
+        EXPECT_EQ(doc.DropReason(), QStringLiteral("to stay within the cap of 1,000 lines"));
+    }
+}
+
 TEST(DocumentCap, SettingBeyondTheStoreMeansTheStoresLimit)
 {
     const struct

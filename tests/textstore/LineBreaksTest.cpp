@@ -206,4 +206,43 @@ TEST(CountTerminators, PiecesCountAsTheWhole)
     }
 }
 
+TEST(StartOfLastLines, KeepsTheLastLinesFromALineBoundary)
+{
+    const textstore::Terminator crlf { { '\r', '\n' }, 2 };
+    const textstore::Terminator lf { { '\n', 0 }, 1 };
+    struct
+    {
+        const char* Name;
+        std::string Bytes;
+        textstore::Terminator T;
+        std::int64_t Lines;
+        std::size_t Start;
+    } const cases[] = {
+        { "fewer lines than asked", "a\nb\n", lf, 5, 0 },
+        { "exactly as many, the empty last line counting", "a\nb\n", lf, 3, 0 },
+        { "one line too many", "a\nb\n", lf, 2, 2 },
+        { "only the open last line", "a\nb\nc", lf, 1, 4 },
+        { "only the empty last line", "a\nb\n", lf, 1, 4 },
+        { "CR LF", "one\r\ntwo\r\nthree", crlf, 2, 5 },
+        { "a lone LF inside a CR LF line", "a\nb\r\nc\r\n", crlf, 2, 5 },
+        { "no terminator known", "a\nb\n", textstore::Terminator {}, 1, 0 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            textstore::StartOfLastLines(c.Bytes.data(), c.Bytes.size(), c.T, c.Lines), c.Start)
+            << c.Name;
+    }
+    // A text counted in parts: the start is found in whichever part holds it.
+    std::string big;
+    while (big.size() < (40u << 20)) {
+        big += "0123456\n";
+    }
+    for (const std::int64_t lines :
+        { std::int64_t { 1 }, std::int64_t { 12345 }, static_cast<std::int64_t>(big.size() / 8) }) {
+        EXPECT_EQ(textstore::StartOfLastLines(big.data(), big.size(), lf, lines),
+            big.size() - static_cast<std::size_t>(lines - 1) * 8)
+            << lines;
+    }
+}
+
 } // namespace

@@ -2,7 +2,9 @@
 #include "textstore/TextStore.h"
 #include "view/SkimtrailView.h"
 
+#include <QLocale>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -160,6 +162,7 @@ TEST_F(BigLogView, AHeldViewKeepsItsTextWhileLinesArriveAndOldOnesAreDropped)
 
     // The store let its oldest lines go: the same text is that many lines nearer its top,
     // and still has the file's own line number.
+    QSignalSpy told(m_view, &CSkimtrailView::StatusMessage);
     ASSERT_GT(m_doc.Store.DropOldest(5'000 * 8), 0);
     const std::int64_t dropped = m_doc.Store.DroppedLines;
     ASSERT_GE(dropped, 5'000);
@@ -168,13 +171,19 @@ TEST_F(BigLogView, AHeldViewKeepsItsTextWhileLinesArriveAndOldOnesAreDropped)
     EXPECT_EQ(Renderer().FirstLineY, firstY);
     EXPECT_EQ(TopLineText(), text);
     EXPECT_EQ(m_view->FollowStateText(), held);
+    EXPECT_EQ(told.count(), 0) << "nothing shown was dropped";
 
-    // Everything shown was dropped: the view holds at the top of what is left.
+    // Everything shown was dropped: the view holds at the top of what is left, and says why.
     ASSERT_GT(m_doc.Store.DropOldest((first - static_cast<std::int32_t>(dropped) + 100) * 8), 0);
     m_view->repaint();
     EXPECT_EQ(Renderer().FirstLine, 0);
     EXPECT_EQ(Renderer().FirstLineY, 0);
     EXPECT_FALSE(m_view->IsFollowing());
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told.at(0).at(0).toString(),
+        QStringLiteral("Lines %1 to %2 were dropped to stay within the 2.0 GiB cap")
+            .arg(QLocale(QLocale::English).toString(dropped + 1),
+                QLocale(QLocale::English).toString(m_doc.Store.DroppedLines)));
 }
 
 TEST_F(BigLogView, AViewAtTheBottomStaysThereAsTheLogGrowsAndDrops)

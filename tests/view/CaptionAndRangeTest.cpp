@@ -83,7 +83,7 @@ TEST(AgeCaption, PathSaysWhatIsHeldAndWhetherTheFileIsThere)
     const QString path = QStringLiteral("/var/log/app.log");
     const struct
     {
-        std::int64_t HeldCap;
+        std::int64_t Held;
         bool Deleted;
         const char* Shown;
     } cases[] = {
@@ -97,8 +97,36 @@ TEST(AgeCaption, PathSaysWhatIsHeldAndWhetherTheFileIsThere)
         { 3 * MIB, true, "/var/log/app.log (last 3 MiB) (deleted)" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CaptionPath(path, c.HeldCap, c.Deleted), QString::fromUtf8(c.Shown)) << c.Shown;
+        EXPECT_EQ(CaptionPath(path, c.Held, c.Deleted), QString::fromUtf8(c.Shown)) << c.Shown;
     EXPECT_EQ(ReadingText(path, 37), QStringLiteral("Reading /var/log/app.log ... 37%"));
+}
+
+// Past the cap the caption says how much of the log is held, not the cap: a drop holds less.
+TEST(AgeCaption, TheCaptionSaysHowMuchIsHeldAsItChanges)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("capped.log"));
+    const auto append = [&path](int mebibytes) {
+        QByteArray text;
+        while (text.size() < (mebibytes << 20))
+            text += "2024-05-01 a line of the log\n";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        ASSERT_EQ(file.write(text), text.size());
+    };
+    append(10);
+    CSkimtrailDoc doc;
+    doc.MaxLogMiB = 4;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    CSkimtrailView view(&doc);
+    EXPECT_TRUE(view.windowTitle().startsWith(path + QStringLiteral(" (last 4 MiB), ")))
+        << view.windowTitle().toStdString();
+
+    append(2);
+    view.OnPollTimer();
+    EXPECT_TRUE(view.windowTitle().startsWith(path + QStringLiteral(" (last 3 MiB), ")))
+        << view.windowTitle().toStdString();
 }
 
 // At open the age counts from the file's modification time when that lies in the past; a

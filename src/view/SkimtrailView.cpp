@@ -42,6 +42,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -461,16 +462,20 @@ void CSkimtrailView::SetHorzPixels(std::int64_t pixels)
 
 void CSkimtrailView::ScrollByLines(std::int64_t delta)
 {
+    if (m_wordWrap) {
+        // Rows, not lines: a long line is read a row at a time, and holds more rows than the
+        // log may have lines. The move stops at the first and last rows by itself; the clamp
+        // only keeps a wild delta from overflowing.
+        constexpr std::int64_t MOST_ROWS = std::numeric_limits<std::int32_t>::max();
+        if (!VertScrollBar->isHidden())
+            SetWrapTop(WrappedRows().Move(m_wrapTop, std::clamp(delta, -MOST_ROWS, MOST_ROWS)));
+        Repaint();
+        return;
+    }
     // No move can be longer than the log, so a wild delta cannot overflow.
     const std::int64_t lines = std::int64_t { Rows().RowCount(m_pDocument->Store) } + 1;
     delta = std::clamp(delta, -lines, lines);
-    if (m_wordWrap) {
-        // Rows, not lines: a long line is read a row at a time.
-        if (!VertScrollBar->isHidden())
-            SetWrapTop(WrappedRows().Move(m_wrapTop, delta));
-    } else {
-        SetVertPixels(m_vertPixels + delta * Renderer.LineHeight);
-    }
+    SetVertPixels(m_vertPixels + delta * Renderer.LineHeight);
     Repaint();
 }
 

@@ -107,6 +107,9 @@ void CSearchArea::OnPatternChanged(const QString& pattern, bool regex, bool matc
     QString error;
     const PatternKind kind = regex ? PatternKind::Regex : PatternKind::Literal;
     if (!m_filter->SetPattern(pattern.toStdString(), kind, matchCase, &error)) {
+        // The hits of the pattern before would pass for this one's.
+        m_filter->Clear();
+        UpdateHighlight();
         m_bar->SetPatternError(error);
         return;
     }

@@ -195,16 +195,25 @@ TEST_F(SearchAreaTest, ATagSetInThePaneIsTheTagOfTheLogLine)
     EXPECT_EQ(Store().CountMarked(MARK_TAG), 1);
 }
 
-TEST_F(SearchAreaTest, AnInvalidPatternLeavesThePaneAsItWas)
+// While the pattern is invalid, no hits of the one before show as if they were its.
+TEST_F(SearchAreaTest, AnInvalidPatternClearsTheHitsOfThePreviousOne)
 {
     Open(Log(0, 50));
     Search(QStringLiteral("ERROR"));
-    const std::vector<std::int32_t> before = PaneLines();
+    ASSERT_FALSE(PaneLines().empty());
     m_area->findChild<QCheckBox*>(QStringLiteral("SearchRegex"))->click();
     Search(QStringLiteral("ERROR(disk"));
     EXPECT_TRUE(m_area->Bar()->HasPatternError());
     EXPECT_TRUE(Status().contains(QStringLiteral("offset"))) << Status().toStdString();
-    EXPECT_EQ(PaneLines(), before);
+    EXPECT_TRUE(PaneLines().empty());
+    EXPECT_EQ(m_log->Renderer.Highlight, nullptr);
+    EXPECT_EQ(Pane()->Renderer.Highlight, nullptr);
+
+    // Mended, it searches again.
+    Search(QStringLiteral("ERROR(disk)?"));
+    EXPECT_FALSE(m_area->Bar()->HasPatternError());
+    EXPECT_EQ(PaneLines().size(), 10u);
+    EXPECT_NE(m_log->Renderer.Highlight, nullptr);
 }
 
 TEST_F(SearchAreaTest, EscapeHidesTheBarAndThePane)

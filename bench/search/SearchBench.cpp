@@ -98,13 +98,14 @@ void PrintAppendedCost(CTextStore& store, const std::string& text, const CMatche
     double appended = 1e30;
     double alone = 1e30;
     std::vector<std::int32_t> matching;
+    std::vector<std::int32_t> skipped;
     for (int run = 0; run < RUNS; ++run) {
         const std::int32_t linesBefore = store.LineCount;
         if (!store.Append(poll.data(), static_cast<std::int32_t>(poll.size()))) {
             return;
         }
         auto start = std::chrono::steady_clock::now();
-        ScanAppended(store, matcher, linesBefore, matching);
+        ScanAppended(store, matcher, linesBefore, matching, skipped);
         appended = std::min(appended,
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 
@@ -159,7 +160,7 @@ int Scan(const char* path, const std::string& kind, const std::string& pattern, 
         const double seconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (result.Status != LineScanStatus::Done) {
-            std::fprintf(stderr, "scan did not finish: %s\n", result.Error.c_str());
+            std::fprintf(stderr, "scan did not finish\n");
             return 1;
         }
         best = std::min(best, seconds);

@@ -1,6 +1,7 @@
 #include "render/LogRenderer.h"
 
 #include "render/HighlightRules.h"
+#include "render/LineNumbers.h"
 #include "render/LinePainter.h"
 #include "render/MemoryDC.h"
 #include "render/RowMap.h"
@@ -211,7 +212,9 @@ void CLogRenderer::MeasureGutter(const CTextStore& store)
     if (!Font || store.LineCount <= 0)
         return;
     int digits = 0;
-    for (std::int64_t largest = store.DroppedLines + store.LineCount; largest > 0; largest /= 10)
+    for (std::int64_t largest = LargestShownNumber(
+             StartOverLines, store.DroppedLines, store.DroppedLines + store.LineCount);
+         largest > 0; largest /= 10)
         ++digits;
     digits = std::max(digits, 6);
     // A width set by the owner stays until the numbers need other digits.
@@ -231,7 +234,7 @@ void CLogRenderer::DrawLineNumber(
     store.GetCharAttributes(line, store.Lines[line].Length - 1, nullptr, &countdown);
     const COLORREF color = countdown != 0 ? NewTextColor : LineColor;
     char number[24];
-    const int length = std::snprintf(
-        number, sizeof number, "%06lld", static_cast<long long>(store.DroppedLines + line + 1));
+    const int length = std::snprintf(number, sizeof number, "%06lld",
+        static_cast<long long>(ShownLineNumber(StartOverLines, store.DroppedLines + line)));
     lines.DrawPlainText(number, length, 2 * CharWidth, y, color, LineBackColor);
 }

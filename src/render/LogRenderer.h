@@ -81,8 +81,9 @@ public:
     void Paint(QPainter& target, const QRect& rect, const CTextStore& store);
     // Lets go of the font; the next paint makes it again. Safe when none was made.
     void ReleaseFont();
-    // Fits GutterWidth to the file's own number of the store's last line (at least six
-    // digits) once the font is made. An owner that lays out by GutterWidth calls it first.
+    // Fits GutterWidth to the largest number the lines show (at least six digits) once the
+    // font is made; the numbers are the files' own, from 1 again below each start-over. An owner
+    // that lays out by GutterWidth calls it first.
     void MeasureGutter(const CTextStore& store);
     // Forgets the cell positions it keeps of long lines: for a store whose text started over.
     void ForgetLineLayouts();
@@ -107,7 +108,8 @@ public:
     std::int32_t TabStops[60] = {};
     std::unique_ptr<QFont> Font;
     // Where a new file's text begins after the log started over, in the file's own numbering
-    // less one (DroppedLines + index), oldest first: a rule is drawn above each such line.
+    // less one (DroppedLines + index), oldest first: a rule is drawn above each such line, and
+    // the lines below it are numbered from 1 again.
     // Points into the owner's list, which must stay put until the paint is done.
     std::span<const std::int64_t> StartOverLines;
     // The highlight rules the text is coloured by; none: as without rules. Shared by every view.

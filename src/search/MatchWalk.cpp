@@ -7,14 +7,21 @@
 
 namespace {
 
-SWalkResult Found(const CTextStore& store, std::int32_t line, const MatchHit& hit)
+// A hit in line, keeping what the walk passed on its way.
+SWalkResult Found(
+    const CTextStore& store, std::int32_t line, const MatchHit& hit, SWalkResult result = {})
 {
-    SWalkResult result;
     result.Status = MatchStatus::Hit;
     result.Hit.Line = line;
     result.Hit.Start = store.Lines[line].Offset + static_cast<std::int32_t>(hit.Start);
     result.Hit.Length = static_cast<std::int32_t>(hit.Length);
     return result;
+}
+
+void NoteSkipped(SWalkResult& result, std::int32_t line)
+{
+    if (result.Skipped++ == 0)
+        result.FirstSkipped = line;
 }
 
 // The line that holds offset from, or -1 before the text and LineCount after it.
@@ -30,6 +37,7 @@ std::int32_t LineOfOffset(const CTextStore& store, std::int32_t from)
 SWalkResult Forward(const CTextStore& store, const CMatcher& matcher,
     const std::vector<std::int32_t>& lines, std::int32_t from)
 {
+    SWalkResult walked;
     const std::int32_t fromLine = LineOfOffset(store, from);
     for (auto at = std::lower_bound(lines.begin(), lines.end(), std::max(fromLine, 0));
          at != lines.end(); ++at) {
@@ -48,16 +56,17 @@ SWalkResult Forward(const CTextStore& store, const CMatcher& matcher,
         MatchHit hit {};
         const MatchStatus status = matcher.Next(text, start, hit);
         if (status == MatchStatus::Hit)
-            return Found(store, line, hit);
+            return Found(store, line, hit, walked);
         if (status == MatchStatus::Stopped)
-            return { MatchStatus::Stopped, {}, false };
+            NoteSkipped(walked, line);
     }
-    return {};
+    return walked;
 }
 
 SWalkResult Backward(const CTextStore& store, const CMatcher& matcher,
     const std::vector<std::int32_t>& lines, std::int32_t from)
 {
+    SWalkResult walked;
     const std::int32_t fromLine = LineOfOffset(store, from);
     auto at = std::upper_bound(lines.begin(), lines.end(), fromLine);
     while (at != lines.begin()) {
@@ -77,11 +86,11 @@ SWalkResult Backward(const CTextStore& store, const CMatcher& matcher,
         MatchHit hit {};
         const MatchStatus status = matcher.Previous(text, last, hit);
         if (status == MatchStatus::Hit)
-            return Found(store, line, hit);
+            return Found(store, line, hit, walked);
         if (status == MatchStatus::Stopped)
-            return { MatchStatus::Stopped, {}, false };
+            NoteSkipped(walked, line);
     }
-    return {};
+    return walked;
 }
 
 } // namespace
@@ -89,13 +98,20 @@ SWalkResult Backward(const CTextStore& store, const CMatcher& matcher,
 SWalkResult WalkToMatch(const CTextStore& store, const CMatcher& matcher,
     const std::vector<std::int32_t>& lines, std::int32_t from, bool forward)
 {
-    SWalkResult result
+    const SWalkResult first
         = forward ? Forward(store, matcher, lines, from) : Backward(store, matcher, lines, from);
-    if (result.Status != MatchStatus::NoHit)
-        return result;
-    result = forward ? Forward(store, matcher, lines, -1)
-                     : Backward(store, matcher, lines, store.TextLength);
+    if (first.Status == MatchStatus::Hit)
+        return first;
+    SWalkResult result = forward ? Forward(store, matcher, lines, -1)
+                                 : Backward(store, matcher, lines, store.TextLength);
     result.Wrapped = result.Status == MatchStatus::Hit;
+    if (first.Skipped == 0)
+        return result;
+    // Wrapped to a hit, the second part of the walk ends where the first began; without one,
+    // it passed every line the first did as well.
+    if (result.Wrapped)
+        result.Skipped += first.Skipped;
+    result.FirstSkipped = first.FirstSkipped;
     return result;
 }
 

@@ -1,11 +1,13 @@
 #include "search/SearchArea.h"
 
 #include "document/SkimtrailDoc.h"
+#include "render/LineNumbers.h"
 #include "search/SearchBar.h"
 #include "search/SearchFilter.h"
 #include "view/SkimtrailView.h"
 
 #include <QSplitter>
+#include <QStringList>
 #include <QVBoxLayout>
 
 CSearchArea::CSearchArea(CSkimtrailDoc* document, CSkimtrailView* logView, QWidget* parent)
@@ -21,6 +23,7 @@ CSearchArea::CSearchArea(CSkimtrailDoc* document, CSkimtrailView* logView, QWidg
     m_splitter->setObjectName(QStringLiteral("SearchSplitter"));
     m_filteredView->setObjectName(QStringLiteral("FilteredView"));
     m_filteredView->SetRowMap(m_filter);
+    m_filter->SetStartOverLines(&document->StartOverLines);
     m_splitter->addWidget(m_logView);
     m_splitter->addWidget(m_filteredView);
     m_splitter->setChildrenCollapsible(false);
@@ -41,11 +44,6 @@ CSearchArea::CSearchArea(CSkimtrailDoc* document, CSkimtrailView* logView, QWidg
     connect(document, &CSkimtrailDoc::LinesChanged, m_filter, &CSearchFilter::AfterStoreChange);
     connect(m_filter, &CSearchFilter::LinesChanged, this, &CSearchArea::OnLinesChanged);
     connect(m_filter, &CSearchFilter::StatusChanged, m_bar, &CSearchBar::SetStatus);
-    // A pattern the engine gave up on is not matched again on every paint.
-    connect(m_filter, &CSearchFilter::StatusChanged, this, [this] {
-        if (m_filter->IsStopped() && m_logView->Renderer.Highlight != nullptr)
-            UpdateHighlight();
-    });
     connect(m_bar, &CSearchBar::PatternChanged, this, &CSearchArea::OnPatternChanged);
     connect(m_bar, &CSearchBar::GoToMatch, this, &CSearchArea::OnGoToMatch);
     connect(m_bar, &CSearchBar::HideRequested, this, [this] { ShowBar(false); });
@@ -109,6 +107,9 @@ void CSearchArea::OnPatternChanged(const QString& pattern, bool regex, bool matc
     QString error;
     const PatternKind kind = regex ? PatternKind::Regex : PatternKind::Literal;
     if (!m_filter->SetPattern(pattern.toStdString(), kind, matchCase, &error)) {
+        // The hits of the pattern before would pass for this one's.
+        m_filter->Clear();
+        UpdateHighlight();
         m_bar->SetPatternError(error);
         return;
     }
@@ -127,9 +128,8 @@ void CSearchArea::OnLinesChanged()
 
 void CSearchArea::UpdateHighlight()
 {
-    const bool highlight = m_filter->HasPattern() && !m_filter->IsStopped();
-    m_logView->SetHighlight(highlight ? m_filter->Matcher() : nullptr);
-    m_filteredView->SetHighlight(highlight ? m_filter->Matcher() : nullptr);
+    m_logView->SetHighlight(m_filter->Matcher());
+    m_filteredView->SetHighlight(m_filter->Matcher());
 }
 
 void CSearchArea::OnGoToMatch(bool forward)
@@ -148,16 +148,30 @@ void CSearchArea::OnGoToMatch(bool forward)
     else if (top > 0 && top < store.LineCount)
         from = store.Lines[top].Offset - (forward ? 1 : 0);
     const SWalkResult result = WalkToMatch(store, *matcher, m_filter->Lines(), from, forward);
-    if (result.Status != MatchStatus::Hit)
-        return;
-    ShowHit(result.Hit);
+    if (result.Status == MatchStatus::Hit)
+        ShowHit(result.Hit);
+    QStringList said;
     if (result.Wrapped) {
-        Q_EMIT m_logView->StatusMessage(forward
-                ? QStringLiteral("Passed the end of %1; went on from its top")
-                      .arg(m_pDocument->FilePath)
-                : QStringLiteral("Passed the top of %1; went on from its end")
-                      .arg(m_pDocument->FilePath));
+        said << (forward ? QStringLiteral("Passed the end of %1; went on from its top")
+                               .arg(m_pDocument->FilePath)
+                         : QStringLiteral("Passed the top of %1; went on from its end")
+                               .arg(m_pDocument->FilePath));
     }
+    if (result.Skipped > 0)
+        said << SkippedText(result);
+    if (!said.isEmpty())
+        Q_EMIT m_logView->StatusMessage(said.join(QStringLiteral("; ")));
+}
+
+QString CSearchArea::SkippedText(const SWalkResult& walk) const
+{
+    const std::int64_t first = ShownLineNumber(
+        m_pDocument->StartOverLines, m_pDocument->Store.DroppedLines + walk.FirstSkipped);
+    if (walk.Skipped == 1)
+        return QStringLiteral("Went past line %1: the pattern ran too long on it").arg(first);
+    return QStringLiteral("Went past %1 lines the pattern ran too long on (first: line %2)")
+        .arg(walk.Skipped)
+        .arg(first);
 }
 
 void CSearchArea::OnRowActivated(std::int32_t line)

@@ -42,6 +42,8 @@ private:
     void OnRowActivated(std::int32_t line);
     void OnLinesChanged();
     void ShowHit(const SStoreHit& hit);
+    // What the status bar says of the lines a walk went past.
+    QString SkippedText(const SWalkResult& walk) const;
     void UpdateHighlight();
 
     CSkimtrailDoc* m_pDocument;

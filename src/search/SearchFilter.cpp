@@ -1,10 +1,12 @@
 #include "search/SearchFilter.h"
 
+#include "render/LineNumbers.h"
 #include "textstore/TextStore.h"
 
 #include <QMetaObject>
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -15,6 +17,24 @@ QString GroupedCount(std::size_t count)
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
         digits.insert(at, QLatin1Char(','));
     return digits;
+}
+
+// Takes the lines that fell out of the store out of lines (ascending) and moves the rest
+// down by dropped; returns how many went.
+std::ptrdiff_t DropLines(std::vector<std::int32_t>& lines, std::int64_t dropped)
+{
+    const auto gone = std::lower_bound(lines.begin(), lines.end(), dropped);
+    const std::ptrdiff_t count = gone - lines.begin();
+    lines.erase(lines.begin(), gone);
+    for (std::int32_t& line : lines)
+        line = static_cast<std::int32_t>(line - dropped);
+    return count;
+}
+
+// Takes the lines from `from` on out of lines (ascending), to be decided again.
+void ForgetFrom(std::vector<std::int32_t>& lines, std::int32_t from)
+{
+    lines.erase(std::lower_bound(lines.begin(), lines.end(), from), lines.end());
 }
 
 } // namespace
@@ -28,6 +48,11 @@ CSearchFilter::CSearchFilter(const CTextStore& store, QObject* parent)
 CSearchFilter::~CSearchFilter()
 {
     StopWorker();
+}
+
+void CSearchFilter::SetStartOverLines(const std::vector<std::int64_t>* startOverLines)
+{
+    m_startOverLines = startOverLines;
 }
 
 bool CSearchFilter::SetPattern(
@@ -46,10 +71,10 @@ bool CSearchFilter::SetPattern(
     StopWorker();
     m_matcher = std::move(made.Matcher);
     m_lines.clear();
+    m_skipped.clear();
     m_decidedTo = 0;
     m_lastLength = -1;
     m_droppedSeen = m_store.DroppedLines;
-    m_stoppedMessage.clear();
     m_percent = 0;
     CatchUp();
     Q_EMIT LinesChanged();
@@ -61,9 +86,9 @@ void CSearchFilter::Clear()
     StopWorker();
     m_matcher.reset();
     m_lines.clear();
+    m_skipped.clear();
     m_decidedTo = 0;
     m_lastLength = -1;
-    m_stoppedMessage.clear();
     SetPercent(0);
     Q_EMIT LinesChanged();
 }
@@ -72,13 +97,29 @@ QString CSearchFilter::StatusText() const
 {
     if (!m_matcher)
         return {};
-    if (IsStopped())
-        return m_stoppedMessage;
-    if (IsSearching())
-        return QStringLiteral("searching ... %1%").arg(m_percent);
-    if (m_lines.size() == 1)
-        return QStringLiteral("1 matching line");
-    return QStringLiteral("%1 matching lines").arg(GroupedCount(m_lines.size()));
+    const QString found = IsSearching() ? QStringLiteral("searching ... %1%").arg(m_percent)
+        : m_lines.size() == 1
+        ? QStringLiteral("1 matching line")
+        : QStringLiteral("%1 matching lines").arg(GroupedCount(m_lines.size()));
+    const QString skipped = SkippedText();
+    return skipped.isEmpty() ? found : found + QStringLiteral("; ") + skipped;
+}
+
+QString CSearchFilter::SkippedText() const
+{
+    if (m_skipped.empty())
+        return {};
+    const std::span<const std::int64_t> startOvers = m_startOverLines != nullptr
+        ? std::span<const std::int64_t>(*m_startOverLines)
+        : std::span<const std::int64_t>();
+    const std::int64_t first
+        = ShownLineNumber(startOvers, m_store.DroppedLines + m_skipped.front());
+    if (m_skipped.size() == 1)
+        return QStringLiteral("1 line skipped: the pattern ran too long on it (line %1)")
+            .arg(first);
+    return QStringLiteral("%1 lines skipped: the pattern ran too long on them (first: line %2)")
+        .arg(GroupedCount(m_skipped.size()))
+        .arg(first);
 }
 
 void CSearchFilter::BeforeStoreChange()
@@ -104,11 +145,8 @@ void CSearchFilter::TakeDroppedLines()
     if (dropped <= 0)
         return;
     // Every index moves down by what was dropped; the lines that fell out go.
-    const auto gone = std::lower_bound(m_lines.begin(), m_lines.end(), dropped);
-    m_droppedRows += gone - m_lines.begin();
-    m_lines.erase(m_lines.begin(), gone);
-    for (std::int32_t& line : m_lines)
-        line = static_cast<std::int32_t>(line - dropped);
+    m_droppedRows += DropLines(m_lines, dropped);
+    DropLines(m_skipped, dropped);
     if (dropped >= m_decidedTo) {
         m_decidedTo = 0;
         m_lastLength = -1;
@@ -119,14 +157,15 @@ void CSearchFilter::TakeDroppedLines()
 
 void CSearchFilter::CatchUp()
 {
-    if (!m_matcher || IsStopped() || IsSearching())
+    if (!m_matcher || IsSearching())
         return;
     const std::int32_t end = std::max(m_store.LineCount, 0);
     if (m_decidedTo == end && (end == 0 || m_store.Lines[end - 1].Length == m_lastLength))
         return;
     // The line that was last may have grown since it was decided: it is matched again.
     const std::int32_t from = std::clamp(m_decidedTo - 1, 0, end);
-    m_lines.erase(std::lower_bound(m_lines.begin(), m_lines.end(), from), m_lines.end());
+    ForgetFrom(m_lines, from);
+    ForgetFrom(m_skipped, from);
     m_decidedTo = from;
     const std::int64_t bytes = end == 0 || from == end
         ? 0
@@ -210,13 +249,9 @@ int CSearchFilter::OverallPercent(int percent) const
 void CSearchFilter::Take(LineScanResult& result)
 {
     m_lines.insert(m_lines.end(), result.Lines.begin(), result.Lines.end());
+    m_skipped.insert(m_skipped.end(), result.Skipped.begin(), result.Skipped.end());
     m_decidedTo = std::max(m_decidedTo, result.ScannedTo);
     m_lastLength = m_decidedTo > 0 ? m_store.Lines[m_decidedTo - 1].Length : -1;
-    if (result.Status == LineScanStatus::Stopped) {
-        m_stoppedMessage = QStringLiteral("Search stopped at line %1: %2")
-                               .arg(m_store.DroppedLines + result.StoppedLine + 1)
-                               .arg(QString::fromStdString(result.Error));
-    }
     if (!IsSearching())
         Q_EMIT StatusChanged(StatusText());
 }

@@ -31,6 +31,10 @@ class CSearchFilter : public QObject, public CRowMap
 
 public:
     explicit CSearchFilter(const CTextStore& store, QObject* parent = nullptr);
+    // The document's start-overs (log line numbers, oldest first), by which the lines the
+    // status names are numbered as their files do; null: none. The list must outlive the
+    // filter.
+    void SetStartOverLines(const std::vector<std::int64_t>* startOverLines);
     ~CSearchFilter() override;
     CSearchFilter(const CSearchFilter&) = delete;
     CSearchFilter& operator=(const CSearchFilter&) = delete;
@@ -48,14 +52,15 @@ public:
     bool IsSearching() const { return m_worker.joinable(); }
     // Whole percent of the running search's text matched so far.
     int Percent() const { return m_percent; }
-    // The engine gave up on a line (its match limit); the lines before it are listed.
-    bool IsStopped() const { return !m_stoppedMessage.isEmpty(); }
-    // "1,204 matching lines", "searching ... 40%", or why the engine stopped; empty without a
-    // pattern.
+    // "1,204 matching lines", or "searching ... 40%", and the lines the pattern ran too long
+    // on, if any; empty without a pattern.
     QString StatusText() const;
 
     // The matching lines, ascending indexes into the store.
     const std::vector<std::int32_t>& Lines() const { return m_lines; }
+    // The lines the engine gave up on (its match limit), ascending indexes: none of them is
+    // taken as matching.
+    const std::vector<std::int32_t>& SkippedLines() const { return m_skipped; }
 
     void BeforeStoreChange();
     void AfterStoreChange();
@@ -94,6 +99,8 @@ private:
     void OnWorkerProgress(unsigned generation, int percent);
     void Take(LineScanResult& result);
     void TakeDroppedLines();
+    // What the status adds for the lines skipped; empty when none were.
+    QString SkippedText() const;
     void SetPercent(int percent);
     // Of the whole search, from the running worker's percent of its own range.
     int OverallPercent(int percent) const;
@@ -101,6 +108,8 @@ private:
     const CTextStore& m_store;
     std::shared_ptr<const CMatcher> m_matcher;
     std::vector<std::int32_t> m_lines;
+    std::vector<std::int32_t> m_skipped;
+    const std::vector<std::int64_t>* m_startOverLines = nullptr;
     // Lines below this are decided; the one just below it is matched again when it grows.
     std::int32_t m_decidedTo = 0;
     std::int32_t m_lastLength = -1; // the length of line m_decidedTo - 1 when it was decided
@@ -115,6 +124,5 @@ private:
     // poll stopped and started again counts on from where it was, not from 0.
     std::int64_t m_rangeBytes = 0;
     std::int64_t m_decidedBytes = 0;
-    QString m_stoppedMessage;
     QString m_statusShown;
 };

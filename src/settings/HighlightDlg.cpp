@@ -112,8 +112,13 @@ void dlgHighlighting::BuildControls()
     for (QPushButton* button : { m_btnAdd, m_btnRemove, m_btnMoveUp, m_btnMoveDown })
         listButtons->addWidget(button);
     listButtons->addStretch();
+    auto* rulesLabel = new QLabel(tr("Ru&les:"), this);
+    rulesLabel->setBuddy(m_lbRules);
+    auto* listColumn = new QVBoxLayout;
+    listColumn->addWidget(rulesLabel);
+    listColumn->addWidget(m_lbRules, 1);
     auto* listRow = new QHBoxLayout;
-    listRow->addWidget(m_lbRules, 1);
+    listRow->addLayout(listColumn, 1);
     listRow->addLayout(listButtons);
 
     auto* rule = new QGroupBox(tr("Rule"), this);
@@ -127,9 +132,13 @@ void dlgHighlighting::BuildControls()
     form->addWidget(m_chkMatchCase, 2, 2);
     form->addWidget(m_rbWholeLine, 3, 1);
     form->addWidget(m_rbMatchesOnly, 3, 2);
-    form->addWidget(new QLabel(tr("Text Color:"), rule), 4, 0);
+    auto* textColorLabel = new QLabel(tr("&Text Color:"), rule);
+    textColorLabel->setBuddy(&m_cbTextColor);
+    form->addWidget(textColorLabel, 4, 0);
     form->addWidget(&m_cbTextColor, 4, 1);
-    form->addWidget(new QLabel(tr("Back Ground Color:"), rule), 4, 2);
+    auto* backColorLabel = new QLabel(tr("&Back Ground Color:"), rule);
+    backColorLabel->setBuddy(&m_cbBackColor);
+    form->addWidget(backColorLabel, 4, 2);
     form->addWidget(&m_cbBackColor, 4, 3);
 
     auto* buttons = new QHBoxLayout;
@@ -142,6 +151,14 @@ void dlgHighlighting::BuildControls()
     layout->addWidget(rule);
     layout->addWidget(&m_preview, 1);
     layout->addLayout(buttons);
+
+    // The colour boxes are members made before the rest, so Qt's own chain would put them
+    // last; the keyboard goes through the fields as they are laid out.
+    QWidget* const chain[] = { m_lbRules, m_btnAdd, m_btnRemove, m_btnMoveUp, m_btnMoveDown,
+        m_edPattern, m_chkRegex, m_chkMatchCase, m_rbWholeLine, m_rbMatchesOnly, &m_cbTextColor,
+        &m_cbBackColor, m_btnSave, cancel };
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 
     connect(m_lbRules, &QListWidget::currentRowChanged, this, &dlgHighlighting::ShowRule);
     connect(m_lbRules, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {

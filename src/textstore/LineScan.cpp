@@ -25,8 +25,7 @@ struct PieceResult
     LineScanStatus Status = LineScanStatus::Done;
     std::vector<std::int32_t> Lines;
     std::int32_t ScannedTo = 0;
-    std::int32_t StoppedLine = -1;
-    std::string Error;
+    std::vector<std::int32_t> Skipped;
 };
 
 // Scans lines [first, end) of one piece.
@@ -64,21 +63,16 @@ private:
         return store.Lines[1].Offset - end == 1 && store.Text[end] == '\r';
     }
 
-    // Decides one line alone; false when the engine gave up.
-    bool ScanLine(std::int32_t line, PieceResult& out) const
+    // Decides one line alone, with the engine's whole allowance for it.
+    void ScanLine(std::int32_t line, PieceResult& out) const
     {
         MatchHit hit {};
         const MatchStatus status = m_matcher.Next(m_store.LineText(line), 0, hit);
         if (status == MatchStatus::Stopped) {
-            out.Status = LineScanStatus::Stopped;
-            out.StoppedLine = line;
-            out.Error = StoppedMessage();
-            return false;
-        }
-        if (status == MatchStatus::Hit) {
+            out.Skipped.push_back(line);
+        } else if (status == MatchStatus::Hit) {
             out.Lines.push_back(line);
         }
-        return true;
     }
 
     void ScanEachLine(std::int32_t first, std::int32_t end, PieceResult& out) const
@@ -88,9 +82,7 @@ private:
                 out.Status = LineScanStatus::Cancelled;
                 return;
             }
-            if (!ScanLine(line, out)) {
-                return;
-            }
+            ScanLine(line, out);
             out.ScannedTo = line + 1;
         }
     }
@@ -119,7 +111,6 @@ private:
             }
             if (status == MatchStatus::Stopped) {
                 // The limit counts over a whole call: give each line its own allowance.
-                out.ScannedTo = line;
                 ScanEachLine(line, end, out);
                 return;
             }
@@ -131,9 +122,8 @@ private:
                 = static_cast<std::int64_t>(lines[holder].Offset) + lines[holder].Length;
             if (at + static_cast<std::int64_t>(hit.Length) <= lineEnd) {
                 out.Lines.push_back(holder);
-            } else if (at <= lineEnd && !ScanLine(holder, out)) {
-                out.ScannedTo = holder;
-                return;
+            } else if (at <= lineEnd) {
+                ScanLine(holder, out);
             }
             line = holder + 1;
             out.ScannedTo = line;
@@ -253,7 +243,7 @@ LineScanResult ScanLines(const CTextStore& store, const CMatcher& matcher, std::
     }
     report();
 
-    // Keep the pieces in order up to the first that did not finish; a stop anywhere is told.
+    // Keep the pieces in order up to the first that did not finish.
     for (std::size_t piece = 0; piece < pieceCount; ++piece) {
         const PieceResult& out = pieces[piece];
         if (!out.Taken) {
@@ -261,28 +251,25 @@ LineScanResult ScanLines(const CTextStore& store, const CMatcher& matcher, std::
             break;
         }
         result.Lines.insert(result.Lines.end(), out.Lines.begin(), out.Lines.end());
+        result.Skipped.insert(result.Skipped.end(), out.Skipped.begin(), out.Skipped.end());
         result.ScannedTo = out.ScannedTo;
         if (out.Status != LineScanStatus::Done) {
             result.Status = out.Status;
             break;
         }
     }
-    const auto stopped = std::find_if(pieces.begin(), pieces.end(),
-        [](const PieceResult& out) { return out.Status == LineScanStatus::Stopped; });
-    if (stopped != pieces.end()) {
-        result.Status = LineScanStatus::Stopped;
-        result.StoppedLine = stopped->StoppedLine;
-        result.Error = stopped->Error;
-    }
     return result;
 }
 
 LineScanResult ScanAppended(const CTextStore& store, const CMatcher& matcher,
-    std::int32_t linesBefore, std::vector<std::int32_t>& matching, const LineScanControl& control)
+    std::int32_t linesBefore, std::vector<std::int32_t>& matching,
+    std::vector<std::int32_t>& skipped, const LineScanControl& control)
 {
     const std::int32_t first = std::max(0, linesBefore - 1);
     matching.erase(std::lower_bound(matching.begin(), matching.end(), first), matching.end());
+    skipped.erase(std::lower_bound(skipped.begin(), skipped.end(), first), skipped.end());
     LineScanResult result = ScanLines(store, matcher, first, store.LineCount, control);
     matching.insert(matching.end(), result.Lines.begin(), result.Lines.end());
+    skipped.insert(skipped.end(), result.Skipped.begin(), result.Skipped.end());
     return result;
 }

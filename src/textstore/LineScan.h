@@ -25,13 +25,15 @@ class CTextStore;
 // A poll that wants to append therefore sets Cancel, joins, appends, and starts the scan again
 // from the result's ScannedTo (every line before it is already decided), then goes on with
 // ScanAppended for what the poll brought. Dropping the oldest text renumbers the lines: subtract
-// the lines dropped from the indexes kept and drop those below 0.
+// the lines dropped from the indexes kept (matching and skipped) and drop those below 0.
+//
+// A line on which the engine gives up (its match limit) counts as not matching: it is listed
+// in Skipped and the scan goes on, so that one runaway line never hides the lines after it.
 
 enum class LineScanStatus
 {
     Done, // every line of the range was scanned
     Cancelled, // Cancel was seen; the lines before ScannedTo are decided
-    Stopped, // the engine gave up on line StoppedLine; Error says why
 };
 
 // How a caller steers a scan: when to stop, where progress goes, how the work is split.
@@ -51,18 +53,19 @@ struct LineScanResult
     LineScanStatus Status = LineScanStatus::Done;
     std::vector<std::int32_t> Lines; // indexes of the lines with a hit, ascending, < ScannedTo
     std::int32_t ScannedTo = 0; // every line from the first of the range up to here is decided
-    std::int32_t StoppedLine = -1; // with Stopped: the line the engine gave up on
-    std::string Error; // with Stopped: the engine's message
+    // Lines the engine gave up on, ascending, < ScannedTo: none of them is in Lines.
+    std::vector<std::int32_t> Skipped;
 };
 
 // The lines in [first, end) (clamped to the store's lines) that hold a hit lying wholly inside
-// the line's text, terminator excluded. Blocks until done, cancelled or stopped.
+// the line's text, terminator excluded. Blocks until done or cancelled.
 LineScanResult ScanLines(const CTextStore& store, const CMatcher& matcher, std::int32_t first,
     std::int32_t end, const LineScanControl& control = {});
 
 // After a poll appended to a store that had linesBefore lines when matching was last brought up
 // to date: rescans the line that was last (it may have grown) and the new ones, and updates
-// matching (ascending indexes) to match. The cost follows the appended bytes, not the store.
+// matching and skipped (ascending indexes) to match. The cost follows the appended bytes, not
+// the store.
 LineScanResult ScanAppended(const CTextStore& store, const CMatcher& matcher,
     std::int32_t linesBefore, std::vector<std::int32_t>& matching,
-    const LineScanControl& control = {});
+    std::vector<std::int32_t>& skipped, const LineScanControl& control = {});

@@ -6,6 +6,7 @@
 #include "document/SkimtrailDoc.h"
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
+#include "render/LineNumbers.h"
 #include "render/LinePainter.h"
 #include "render/RowMap.h"
 #include "resources/MenuTables.h"
@@ -42,6 +43,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -477,16 +479,20 @@ void CSkimtrailView::SetHorzPixels(std::int64_t pixels)
 
 void CSkimtrailView::ScrollByLines(std::int64_t delta)
 {
+    if (m_wordWrap) {
+        // Rows, not lines: a long line is read a row at a time, and holds more rows than the
+        // log may have lines. The move stops at the first and last rows by itself; the clamp
+        // only keeps a wild delta from overflowing.
+        constexpr std::int64_t MOST_ROWS = std::numeric_limits<std::int32_t>::max();
+        if (!VertScrollBar->isHidden())
+            SetWrapTop(WrappedRows().Move(m_wrapTop, std::clamp(delta, -MOST_ROWS, MOST_ROWS)));
+        Repaint();
+        return;
+    }
     // No move can be longer than the log, so a wild delta cannot overflow.
     const std::int64_t lines = std::int64_t { Rows().RowCount(m_pDocument->Store) } + 1;
     delta = std::clamp(delta, -lines, lines);
-    if (m_wordWrap) {
-        // Rows, not lines: a long line is read a row at a time.
-        if (!VertScrollBar->isHidden())
-            SetWrapTop(WrappedRows().Move(m_wrapTop, delta));
-    } else {
-        SetVertPixels(m_vertPixels + delta * Renderer.LineHeight);
-    }
+    SetVertPixels(m_vertPixels + delta * Renderer.LineHeight);
     Repaint();
 }
 
@@ -530,7 +536,8 @@ QString CSkimtrailView::FollowStateText() const
     const std::int64_t line = row < Rows().RowCount(store)
         ? Rows().LineOfRow(store, static_cast<std::int32_t>(row))
         : row;
-    return QStringLiteral("Held at line %1").arg(store.DroppedLines + line + 1);
+    return QStringLiteral("Held at line %1")
+        .arg(ShownLineNumber(m_pDocument->StartOverLines, store.DroppedLines + line));
 }
 
 void CSkimtrailView::NotifyFollowState()
@@ -711,6 +718,7 @@ void CSkimtrailView::PaintLog(QPainter& painter)
         painter.fillRect(
             QRect(right + 1, bottom + 1, extent, extent), palette().color(QPalette::Button));
     // The gutter widens as the numbers grow, before the columns that fit beside it are counted.
+    Renderer.StartOverLines = m_pDocument->StartOverLines;
     Renderer.MeasureGutter(m_pDocument->Store);
     // The area was taken before the bars are laid out: a bar that appears now covers it.
     UpdateScrollBars();
@@ -718,7 +726,6 @@ void CSkimtrailView::PaintLog(QPainter& painter)
         m_pDocument->FindTarget = this;
     Renderer.Rows = m_rows;
     ComputeScrollFields();
-    Renderer.StartOverLines = m_pDocument->StartOverLines;
     Renderer.Paint(painter, QRect(0, 0, right, bottom), m_pDocument->Store);
 }
 
@@ -1087,6 +1094,14 @@ void CSkimtrailView::GoToTag(bool forward)
     Q_EMIT StatusMessage(QStringLiteral("No line of %1 is tagged").arg(m_pDocument->FilePath));
 }
 
+CSkimtrailView::HeldNumbers CSkimtrailView::CurrentFileNumbers() const
+{
+    const CTextStore& store = m_pDocument->Store;
+    const std::int64_t start = CurrentFileStart(m_pDocument->StartOverLines);
+    return { start, std::max(start, store.DroppedLines) - start + 1,
+        store.DroppedLines + store.LineCount - start };
+}
+
 void CSkimtrailView::GoToLine(std::int64_t number)
 {
     const CTextStore& store = m_pDocument->Store;
@@ -1094,19 +1109,23 @@ void CSkimtrailView::GoToLine(std::int64_t number)
         Q_EMIT StatusMessage(QStringLiteral("%1 has no lines yet").arg(m_pDocument->FilePath));
         return;
     }
-    const std::int64_t first = store.DroppedLines + 1;
-    const std::int64_t last = store.DroppedLines + store.LineCount;
-    const std::int64_t shown = std::clamp(number, first, last);
-    if (number > last)
+    // The numbers are the current file's, as grep -n gives them after a start-over.
+    const HeldNumbers held = CurrentFileNumbers();
+    const std::int64_t shown = std::clamp(number, held.First, held.Last);
+    if (number > held.Last)
         Q_EMIT StatusMessage(QStringLiteral("Line %1 is past the end; showing the last line, %2")
                                  .arg(number)
-                                 .arg(last));
-    else if (number < first)
+                                 .arg(held.Last));
+    else if (number < 1)
+        Q_EMIT StatusMessage(
+            QStringLiteral("There is no line %1: lines are numbered from 1").arg(number));
+    else if (number < held.First)
         Q_EMIT StatusMessage(
             QStringLiteral("Line %1 is no longer held; showing the first line held, %2")
                 .arg(number)
-                .arg(first));
-    const std::int64_t row = Rows().RowAtOrAfter(store, static_cast<std::int32_t>(shown - first));
+                .arg(held.First));
+    const auto line = static_cast<std::int32_t>(held.Start + shown - 1 - store.DroppedLines);
+    const std::int64_t row = Rows().RowAtOrAfter(store, line);
     SetVertPixels(row * Renderer.LineHeight);
     Repaint();
 }
@@ -1114,14 +1133,15 @@ void CSkimtrailView::GoToLine(std::int64_t number)
 void CSkimtrailView::OnGoToLine()
 {
     const CTextStore& store = m_pDocument->Store;
+    const HeldNumbers held = CurrentFileNumbers();
+    // The top line's number when it is one of the current file's, else that file's first.
+    const std::int64_t top = store.DroppedLines + FirstLineShown() - held.Start + 1;
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("IDD_GOTO_LINE"));
     dialog.setWindowTitle(QStringLiteral("Go to Line"));
     dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setLabelText(QStringLiteral("Line number (%1 - %2):")
-                            .arg(store.DroppedLines + 1)
-                            .arg(store.DroppedLines + store.LineCount));
-    dialog.setTextValue(QString::number(store.DroppedLines + FirstLineShown() + 1));
+    dialog.setLabelText(QStringLiteral("Line number (%1 - %2):").arg(held.First).arg(held.Last));
+    dialog.setTextValue(QString::number(std::max(top, held.First)));
     if (auto* edit = dialog.findChild<QLineEdit*>()) {
         edit->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[0-9]{1,18}")), edit));

@@ -82,10 +82,12 @@ public:
     bool IsFollowing() const;
     // Scrolls to the end and follows it again, and repaints.
     void FollowEnd();
-    // "Following", or "Held at line N" with N the file's own number of the top line.
+    // "Following", or "Held at line N" with N the file's own number of the top line (from 1
+    // again below a start-over).
     QString FollowStateText() const;
-    // Brings the line with the file's own number into view at the top; a number outside the
-    // lines held goes to the nearest one held, and StatusMessage says so.
+    // Brings the line with the file's own number into view at the top (after a start-over,
+    // the current file's); a number outside the lines held goes to the nearest one held, and
+    // StatusMessage says so.
     void GoToLine(std::int64_t number);
     // The next (or previous) tagged line after the one last gone to, wrapping around.
     void GoToTag(bool forward);
@@ -176,6 +178,15 @@ private:
     std::int64_t FirstLineShown() const; // the first row shown
     // The row under y in the last paint, or -1.
     std::int32_t RowAtY(int y);
+    // The current file's lines held: the log line it starts at and the first and last of
+    // its own numbers held.
+    struct HeldNumbers
+    {
+        std::int64_t Start;
+        std::int64_t First;
+        std::int64_t Last;
+    };
+    HeldNumbers CurrentFileNumbers() const;
     void OnGoToLine();
     // One paint of the whole view: lays the bars out, computes the scroll fields, paints.
     void PaintLog(QPainter& painter);

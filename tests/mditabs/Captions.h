@@ -14,7 +14,7 @@ inline QString Caption(const QString& path, int age)
     const int min = age / 60 % 60;
     const int hours = age / 3600;
     if (hours > 0)
-        return QStringLiteral("%1, Last Modified: %2 Seconds ago (%3 Hour: %4 min: %5 sec")
+        return QStringLiteral("%1, Last Modified: %2 Seconds ago (%3 Hour: %4 min: %5 sec)")
             .arg(path)
             .arg(age)
             .arg(hours)

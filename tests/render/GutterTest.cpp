@@ -98,6 +98,57 @@ TEST_F(Gutter, NumbersTheLinesAsTheFileDoesAndKeepsThemClearOfTheText)
         held, QRect(renderer.GutterWidth - 2, 0, 2, renderer.LineHeight), renderer.TextBackColor));
 }
 
+// Below a start-over rule the lines are numbered as the new file does, from 1 again; the
+// gutter is as wide as the largest number it shows.
+TEST_F(Gutter, NumbersTheLinesOfANewFileFromOneAfterEachStartOver)
+{
+    LoadSettled("a\nb\nc");
+    const QImage numbered = PaintFixture::Paint(kWidth, kHeight);
+    const int sixDigits = renderer.GutterWidth;
+    const auto gutterOf = [&](const QImage& image, int line) {
+        return image.copy(0, RowY(line), sixDigits - 2, renderer.LineHeight);
+    };
+    const struct
+    {
+        const char* Name;
+        std::int64_t Dropped;
+        std::vector<std::int64_t> Starts;
+        const char* Text;
+        std::vector<int> Numbers; // of each line held; 0: not one of 1 to 3
+    } cases[] = {
+        { "one start-over", 0, { 2 }, "old\nold\nnew\nnew", { 1, 2, 1, 2 } },
+        { "two start-overs", 0, { 1, 3 }, "a\nb\nc\nd\ne", { 1, 1, 2, 1, 2 } },
+        { "after dropped lines", 1'000, { 1'002 }, "a\nb\nc\nd", { 0, 0, 1, 2 } },
+        { "a start-over in the dropped part", 1'000, { 998 }, "a\nb", { 3, 0 } },
+        { "six digits before the millionth line", 999'997, { 999'999 }, "a\nb\nc", { 0, 0, 1 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CTextStore restarted;
+        restarted.DroppedLines = c.Dropped;
+        restarted.Append(c.Text, static_cast<std::int32_t>(std::string(c.Text).size()));
+        restarted.SetFadeCountdown(0, 0);
+        CLogRenderer other;
+        other.LineColor = renderer.LineColor;
+        other.LineBackColor = renderer.LineBackColor;
+        other.ComputeFadeGradient();
+        other.StartOverLines = c.Starts;
+        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            other.Paint(painter, image.rect(), restarted);
+        }
+        ASSERT_EQ(other.GutterWidth, sixDigits);
+        for (int line = 0; line < restarted.LineCount; ++line) {
+            SCOPED_TRACE(line);
+            const int number = c.Numbers[static_cast<std::size_t>(line)];
+            if (number > 0) {
+                EXPECT_EQ(gutterOf(image, line), gutterOf(numbered, number - 1));
+            }
+        }
+    }
+}
+
 TEST_F(Gutter, WidensWhenAGrowingLogPassesTheNextPowerOfTen)
 {
     store.DroppedLines = 999'998;

@@ -195,16 +195,25 @@ TEST_F(SearchAreaTest, ATagSetInThePaneIsTheTagOfTheLogLine)
     EXPECT_EQ(Store().CountMarked(MARK_TAG), 1);
 }
 
-TEST_F(SearchAreaTest, AnInvalidPatternLeavesThePaneAsItWas)
+// While the pattern is invalid, no hits of the one before show as if they were its.
+TEST_F(SearchAreaTest, AnInvalidPatternClearsTheHitsOfThePreviousOne)
 {
     Open(Log(0, 50));
     Search(QStringLiteral("ERROR"));
-    const std::vector<std::int32_t> before = PaneLines();
+    ASSERT_FALSE(PaneLines().empty());
     m_area->findChild<QCheckBox*>(QStringLiteral("SearchRegex"))->click();
     Search(QStringLiteral("ERROR(disk"));
     EXPECT_TRUE(m_area->Bar()->HasPatternError());
     EXPECT_TRUE(Status().contains(QStringLiteral("offset"))) << Status().toStdString();
-    EXPECT_EQ(PaneLines(), before);
+    EXPECT_TRUE(PaneLines().empty());
+    EXPECT_EQ(m_log->Renderer.Highlight, nullptr);
+    EXPECT_EQ(Pane()->Renderer.Highlight, nullptr);
+
+    // Mended, it searches again.
+    Search(QStringLiteral("ERROR(disk)?"));
+    EXPECT_FALSE(m_area->Bar()->HasPatternError());
+    EXPECT_EQ(PaneLines().size(), 10u);
+    EXPECT_NE(m_log->Renderer.Highlight, nullptr);
 }
 
 TEST_F(SearchAreaTest, EscapeHidesTheBarAndThePane)
@@ -225,22 +234,38 @@ TEST_F(SearchAreaTest, EscapeHidesTheBarAndThePane)
 
 namespace {
 
-TEST_F(SearchAreaTest, APatternTheEngineGivesUpOnSaysSoAndHighlightsNothing)
+TEST_F(SearchAreaTest, ALineThePatternRunsTooLongOnIsSkippedAndTheSearchGoesOn)
 {
     // Big enough that the workers meet the runaway line, after the pattern was taken.
     Open(QByteArray("fine\n").repeated(60000) + QByteArray(40000, 'a') + "b\nfine\n");
     m_area->findChild<QCheckBox*>(QStringLiteral("SearchRegex"))->click();
-    Search(QStringLiteral("(a+)+$"));
-    EXPECT_TRUE(m_area->Filter()->IsStopped());
-    EXPECT_TRUE(Status().startsWith(QStringLiteral("Search stopped at line 60001")))
+    Search(QStringLiteral("(a+)+$|fine"));
+    EXPECT_EQ(PaneLines().size(), 60001u);
+    EXPECT_EQ(PaneLines().back(), 60001);
+    EXPECT_TRUE(Status().endsWith(
+        QStringLiteral("1 line skipped: the pattern ran too long on it (line 60001)")))
         << Status().toStdString();
-    EXPECT_EQ(m_log->Renderer.Highlight, nullptr);
-    EXPECT_EQ(Pane()->Renderer.Highlight, nullptr);
-
-    // A pattern that works highlights again.
-    Search(QStringLiteral("fine"));
-    EXPECT_FALSE(m_area->Filter()->IsStopped());
     EXPECT_NE(m_log->Renderer.Highlight, nullptr);
+    EXPECT_NE(Pane()->Renderer.Highlight, nullptr);
+}
+
+// A hit search walks past a line it cannot finish on, and says so once.
+TEST_F(SearchAreaTest, NextWalksPastALineThePatternRunsTooLongOn)
+{
+    Open("ERROR " + QByteArray(40, 'a') + "b\nok\nERROR again\n");
+    QStringList said;
+    QObject::connect(
+        m_log, &CSkimtrailView::StatusMessage, [&](const QString& text) { said << text; });
+    m_area->findChild<QCheckBox*>(QStringLiteral("SearchRegex"))->click();
+    Search(QStringLiteral("ERROR|(a+)+$"));
+    EXPECT_EQ(PaneLines(), (std::vector<std::int32_t> { 0, 2 }));
+    QTest::keyClick(Field(), Qt::Key_Return);
+    EXPECT_EQ(Selected(), "ERROR");
+    EXPECT_EQ(Store().SelStart, 0);
+    QTest::keyClick(Field(), Qt::Key_Return);
+    EXPECT_EQ(Store().SelStart, Store().Lines[2].Offset);
+    EXPECT_EQ(
+        said, QStringList { QStringLiteral("Went past line 1: the pattern ran too long on it") });
 }
 
 } // namespace

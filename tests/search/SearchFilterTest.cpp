@@ -220,20 +220,29 @@ TEST(SearchFilterTest, AnInvalidPatternChangesNothing)
     EXPECT_EQ(filter.StatusText(), QStringLiteral("1 matching line"));
 }
 
-TEST(SearchFilterTest, ARunawayPatternIsStoppedWithAMessage)
+// A line the pattern runs too long on counts as not matching; the lines after it, also those
+// that arrive later, are matched, and the status names the lines skipped.
+TEST(SearchFilterTest, LinesThePatternRunsTooLongOnAreSkippedAndNamed)
 {
     CTextStore store;
-    Append(store, "fine\n" + std::string(40000, 'a') + "b\nfine\n");
+    Append(store, std::string(40, 'a') + "b\nERROR one\n");
     CSearchFilter filter(store);
-    ASSERT_TRUE(filter.SetPattern("(a+)+$", PatternKind::Regex, true));
+    ASSERT_TRUE(filter.SetPattern("(a+)+$|ERROR", PatternKind::Regex, true));
     ASSERT_TRUE(WaitUntilDone(filter));
-    EXPECT_TRUE(filter.IsStopped());
-    EXPECT_TRUE(filter.StatusText().startsWith(QStringLiteral("Search stopped at line 2")))
-        << filter.StatusText().toStdString();
+    EXPECT_EQ(filter.Lines(), (std::vector<std::int32_t> { 1 }));
+    EXPECT_EQ(filter.StatusText(),
+        QStringLiteral("1 matching line; 1 line skipped: the pattern ran too long on it (line 1)"));
+
+    AppendTold(filter, store, std::string(40000, 'a') + "b\nERROR two\n");
+    ASSERT_TRUE(WaitUntilDone(filter));
+    EXPECT_EQ(filter.Lines(), (std::vector<std::int32_t> { 1, 3 }));
+    EXPECT_EQ(filter.StatusText(),
+        QStringLiteral(
+            "2 matching lines; 2 lines skipped: the pattern ran too long on them (first: line 1)"));
+
     // Another pattern starts afresh.
-    ASSERT_TRUE(filter.SetPattern("fine", PatternKind::Literal, true));
-    EXPECT_FALSE(filter.IsStopped());
-    EXPECT_EQ(filter.Lines(), (std::vector<std::int32_t> { 0, 2 }));
+    ASSERT_TRUE(filter.SetPattern("ERROR", PatternKind::Literal, true));
+    EXPECT_EQ(filter.StatusText(), QStringLiteral("2 matching lines"));
 }
 
 TEST(SearchFilterTest, TheCountGroupsItsThousands)

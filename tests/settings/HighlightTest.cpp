@@ -2,6 +2,7 @@
 #include "settings/HighlightDlg.h"
 #include "settings/HighlightStore.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -128,6 +129,66 @@ TEST_F(HighlightTest, TheDialogAddsEditsOrdersAndSavesRulesForEveryView)
     EXPECT_FALSE(stored[1].Enabled);
     EXPECT_EQ(saved.count(), 1);
     EXPECT_EQ(CHighlightNotice::Instance().Current()->Rules(), stored);
+}
+
+TEST_F(HighlightTest, TabGoesThroughTheFieldsAsTheyAreLaidOut)
+{
+    WriteHighlightRules({ { "first", false, false, 0, 0x0099FFFF, true, true },
+        { "second", false, false, 0, 0x0099FFFF, true, true },
+        { "third", false, false, 0, 0x0099FFFF, true, true } });
+    CHighlightNotice::Instance().Reload();
+    dlgHighlighting dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto& list = Child<QListWidget>(dialog, "IDC_RULE_LIST");
+    list.setCurrentRow(1);
+    list.setFocus();
+
+    QStringList order { dialog.focusWidget()->objectName() };
+    for (int step = 0; step < 13; ++step) {
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+        order << dialog.focusWidget()->objectName();
+    }
+    const QStringList expected { QStringLiteral("IDC_RULE_LIST"), QStringLiteral("IDC_ADD"),
+        QStringLiteral("IDC_REMOVE"), QStringLiteral("IDC_MOVE_UP"),
+        QStringLiteral("IDC_MOVE_DOWN"), QStringLiteral("IDC_PATTERN"), QStringLiteral("IDC_REGEX"),
+        QStringLiteral("IDC_MATCH_CASE"), QStringLiteral("IDC_WHOLE_LINE"),
+        QStringLiteral("IDC_TEXT_COLOR"), QStringLiteral("IDC_BACK_COLOR"),
+        QStringLiteral("IDC_SAVE"), QStringLiteral("IDCANCEL"), QStringLiteral("IDC_RULE_LIST") };
+    EXPECT_EQ(
+        order.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+}
+
+// Every field is reached with Alt and a letter of its own, through its label or its text.
+TEST_F(HighlightTest, EveryFieldHasAMnemonicOfItsOwn)
+{
+    dlgHighlighting dialog;
+    QStringList taken;
+    const auto mnemonicOf = [](const QString& text) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        return at >= 0 && at + 1 < text.size() ? text.mid(at + 1, 1).toLower() : QString();
+    };
+    QList<QWidget*> labelled;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (const QString key = mnemonicOf(label->text()); !key.isEmpty()) {
+            taken << key;
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+            labelled << label->buddy();
+        }
+    }
+    for (const char* field : { "IDC_RULE_LIST", "IDC_PATTERN", "IDC_TEXT_COLOR", "IDC_BACK_COLOR" })
+        EXPECT_TRUE(labelled.contains(&Child<QWidget>(dialog, field))) << field;
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        const QString key = mnemonicOf(button->text());
+        if (button->objectName() != QLatin1String("IDCANCEL")) {
+            EXPECT_FALSE(key.isEmpty()) << button->objectName().toStdString();
+        }
+        if (!key.isEmpty())
+            taken << key;
+    }
+    QStringList unique = taken;
+    unique.removeDuplicates();
+    EXPECT_EQ(unique.size(), taken.size()) << taken.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(HighlightTest, CancelKeepsTheStoredRules)

@@ -198,17 +198,20 @@ TEST(LineScan, CancelStopsSoonAndKeepsWhatIsDecided)
     }
     // Resuming where it stopped completes the same answer as one uninterrupted scan.
     std::vector<std::int32_t> matching = result.Lines;
-    const LineScanResult rest = ScanAppended(marked, *inner, result.ScannedTo, matching);
+    std::vector<std::int32_t> skipped;
+    const LineScanResult rest = ScanAppended(marked, *inner, result.ScannedTo, matching, skipped);
     EXPECT_EQ(rest.Status, LineScanStatus::Done);
     EXPECT_EQ(matching, EachLineAlone(marked, *inner, 0, marked.LineCount));
 }
 
-TEST(LineScan, RunawayLineStopsTheScanAndIsNamed)
+// A line the engine gives up on counts as not matching and is listed; the scan goes on.
+TEST(LineScan, RunawayLinesAreSkippedAndListedAndTheScanGoesOn)
 {
     CTextStore store;
     std::string text;
     for (int i = 0; i < 5000; ++i) {
-        text += i == 4321 ? std::string(40, 'a') + "!\n" : (i % 2 == 0 ? "aa\n" : "b!\n");
+        const bool runaway = i == 17 || i == 4321;
+        text += runaway ? std::string(40, 'a') + "!\n" : (i % 2 == 0 ? "aa\n" : "b!\n");
     }
     storetest::Append(store, text);
     const std::unique_ptr<CMatcher> matcher = Make("(a+)+$", PatternKind::Regex);
@@ -217,12 +220,18 @@ TEST(LineScan, RunawayLineStopsTheScanAndIsNamed)
         control.Threads = threads;
         control.PieceBytes = 1000;
         const LineScanResult result = ScanLines(store, *matcher, 0, store.LineCount, control);
-        EXPECT_EQ(result.Status, LineScanStatus::Stopped) << threads;
-        EXPECT_EQ(result.StoppedLine, 4321) << threads;
-        EXPECT_EQ(result.Error, "match limit exceeded") << threads;
-        EXPECT_EQ(result.ScannedTo, 4321) << threads;
-        EXPECT_EQ(result.Lines, EachLineAlone(store, *matcher, 0, result.ScannedTo)) << threads;
+        EXPECT_EQ(result.Status, LineScanStatus::Done) << threads;
+        EXPECT_EQ(result.ScannedTo, store.LineCount) << threads;
+        EXPECT_EQ(result.Skipped, (std::vector<std::int32_t> { 17, 4321 })) << threads;
+        EXPECT_EQ(result.Lines, EachLineAlone(store, *matcher, 0, store.LineCount)) << threads;
     }
+    // Rescanning the last line and what was appended keeps the lines skipped before it.
+    std::vector<std::int32_t> matching;
+    std::vector<std::int32_t> skipped { 17 };
+    storetest::Append(store, std::string(40, 'a') + "!\naa\n");
+    const LineScanResult rest = ScanAppended(store, *matcher, 4322, matching, skipped);
+    EXPECT_EQ(rest.Status, LineScanStatus::Done);
+    EXPECT_EQ(skipped, (std::vector<std::int32_t> { 17, 4321, 5000 }));
 }
 
 TEST(LineScan, LimitMetOnManyLinesAtOnceIsRetriedLineByLine)
@@ -272,12 +281,14 @@ TEST(LineScan, AppendedLinesAloneKeepTheAnswerOfAFullScan)
     for (const CMatcher* matcher : { literal.get(), anchored.get() }) {
         CTextStore store;
         std::vector<std::int32_t> matching;
+        std::vector<std::int32_t> skipped;
         std::int32_t linesBefore = 0;
         // The last line grows across appends, into a hit and then on past it.
         for (const std::string piece : { "ERROR slow", " query\nINFO ok\nERROR sl", "ow", " quer",
                  "y", "\n", "ERROR slow query\nERROR x", "\nINFO slow query" }) {
             storetest::Append(store, piece);
-            const LineScanResult result = ScanAppended(store, *matcher, linesBefore, matching);
+            const LineScanResult result
+                = ScanAppended(store, *matcher, linesBefore, matching, skipped);
             EXPECT_EQ(result.Status, LineScanStatus::Done);
             EXPECT_EQ(matching, EachLineAlone(store, *matcher, 0, store.LineCount)) << piece;
             linesBefore = store.LineCount;

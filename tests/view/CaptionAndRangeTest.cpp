@@ -53,9 +53,9 @@ TEST(AgeCaption, BreaksTheAgeDownIntoMinutesAndHours)
         { 59, "/var/log/app.log, Last Modified: 59 Seconds ago" },
         { 60, "/var/log/app.log, Last Modified: 60 Seconds ago (1 min: 0 sec)" },
         { 3599, "/var/log/app.log, Last Modified: 3599 Seconds ago (59 min: 59 sec)" },
-        { 3600, "/var/log/app.log, Last Modified: 3600 Seconds ago (1 Hour: 0 min: 0 sec" },
-        { 3661, "/var/log/app.log, Last Modified: 3661 Seconds ago (1 Hour: 1 min: 1 sec" },
-        { 90000, "/var/log/app.log, Last Modified: 90000 Seconds ago (25 Hour: 0 min: 0 sec" },
+        { 3600, "/var/log/app.log, Last Modified: 3600 Seconds ago (1 Hour: 0 min: 0 sec)" },
+        { 3661, "/var/log/app.log, Last Modified: 3661 Seconds ago (1 Hour: 1 min: 1 sec)" },
+        { 90000, "/var/log/app.log, Last Modified: 90000 Seconds ago (25 Hour: 0 min: 0 sec)" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatAgeCaption(path, c.Elapsed), QString::fromUtf8(c.Caption)) << c.Elapsed;

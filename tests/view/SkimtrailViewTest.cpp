@@ -970,6 +970,71 @@ TEST_F(ViewTest, GoToLineTakesTheFilesOwnNumbersAndSaysWhereItWentInstead)
     EXPECT_EQ(Renderer().FirstLine, 99);
 }
 
+TEST_F(ViewTest, GoToLineZeroSaysLinesAreNumberedFromOne)
+{
+    Open(Lines(0, 200));
+    QStringList said;
+    QObject::connect(
+        m_view, &CSkimtrailView::StatusMessage, [&](const QString& text) { said << text; });
+    m_view->GoToLine(0);
+    EXPECT_EQ(Renderer().FirstLine, 0);
+    EXPECT_EQ(
+        said, QStringList { QStringLiteral("There is no line 0: lines are numbered from 1") });
+}
+
+// After a start-over the numbers are the new file's, as grep -n gives them: Go to Line, its
+// dialog and the held state take and show those.
+TEST_F(ViewTest, AfterAStartOverLinesAreNumberedAsTheNewFileDoes)
+{
+    Open(Lines(0, 200));
+    m_doc.StartOverLines = { 40, 120 };
+    m_view->repaint();
+    QStringList said;
+    QObject::connect(
+        m_view, &CSkimtrailView::StatusMessage, [&](const QString& text) { said << text; });
+    const std::int32_t lastTop = m_doc.Store.LineCount - m_view->height() / Renderer().LineHeight;
+    const struct
+    {
+        const char* Name;
+        std::int64_t Number;
+        std::int32_t FirstLine;
+        QString Held;
+        QString Said;
+    } cases[] = {
+        { "the new file's first line", 1, 120, QStringLiteral("Held at line 1"), {} },
+        { "one of its lines", 31, 150, QStringLiteral("Held at line 31"), {} },
+        { "past its end", 82, lastTop, QStringLiteral("Following"),
+            QStringLiteral("Line 82 is past the end; showing the last line, 81") },
+        { "line 0", 0, 120, QStringLiteral("Held at line 1"),
+            QStringLiteral("There is no line 0: lines are numbered from 1") },
+    };
+    for (const auto& c : cases) {
+        said.clear();
+        m_view->ScrollByLines(-3);
+        m_view->GoToLine(c.Number);
+        EXPECT_EQ(Renderer().FirstLine, c.FirstLine) << c.Name;
+        EXPECT_EQ(m_view->FollowStateText(), c.Held) << c.Name;
+        EXPECT_EQ(said, c.Said.isEmpty() ? QStringList() : QStringList { c.Said }) << c.Name;
+    }
+
+    // Above the last rule the old file's own numbers show.
+    m_view->ScrollByLines(-100);
+    EXPECT_EQ(m_view->FollowStateText(), QStringLiteral("Held at line 21"));
+
+    QString label;
+    QString offered;
+    Answer<QInputDialog>([this] { m_view->OnCommand(ID_GOTO_LINE); },
+        [&](QInputDialog* dialog) {
+            label = dialog->labelText();
+            offered = dialog->textValue();
+            dialog->setTextValue(QStringLiteral("2"));
+            dialog->accept();
+        });
+    EXPECT_EQ(label, QStringLiteral("Line number (1 - 81):"));
+    EXPECT_EQ(offered, QStringLiteral("1"));
+    EXPECT_EQ(Renderer().FirstLine, 121);
+}
+
 TEST_F(ViewTest, FollowEndIsCheckedWhileFollowingAndGoesBackToIt)
 {
     Open(Lines(0, 200));

@@ -184,6 +184,27 @@ TEST_F(WordWrapTest, KeysWheelAndBarArrowsMoveByRows)
     EXPECT_FALSE(view.IsFollowing());
 }
 
+// A page is the rows the window shows, also inside one line far longer than the log has lines.
+TEST_F(WordWrapTest, PageKeysMoveByTheRowsTheWindowShows)
+{
+    CSkimtrailView& view = Open("first\n" + LongLines(1, 1'960) + "last\n");
+    view.SetWordWrap(true);
+    view.repaint();
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    Key(view, Qt::Key_Down);
+    const std::vector<std::int32_t> rows = Rows(view, 1);
+    const auto page = static_cast<std::size_t>(view.height() / view.Renderer.LineHeight);
+    ASSERT_GT(rows.size(), 2 * page);
+    ASSERT_EQ(Top(view), std::make_pair(1, 0));
+
+    Key(view, Qt::Key_PageDown);
+    EXPECT_EQ(Top(view), std::make_pair(1, rows[page]));
+    Key(view, Qt::Key_PageDown);
+    EXPECT_EQ(Top(view), std::make_pair(1, rows[2 * page]));
+    Key(view, Qt::Key_PageUp);
+    EXPECT_EQ(Top(view), std::make_pair(1, rows[page]));
+}
+
 TEST_F(WordWrapTest, AViewAtTheBottomStaysThereAsLongLinesArrive)
 {
     CSkimtrailView& view = Open(LongLines(30));

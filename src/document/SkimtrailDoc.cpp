@@ -278,14 +278,9 @@ std::int64_t CSkimtrailDoc::AppendBytes(const char* bytes, std::int64_t n)
     // Making room and appending may each move the store's text.
     const CStoreChange change(*this);
     n = MakeRoom(n);
-    if (n < 1 || !Store.Append(bytes, static_cast<std::int32_t>(n)))
+    if (n < 1 || !EndOldTextForNewFile() || !Store.Append(bytes, static_cast<std::int32_t>(n)))
         return 0;
-    if (m_startOverPending) {
-        const LineEntry* first = Store.LineAt(Store.TextLength - static_cast<std::int32_t>(n));
-        if (first != nullptr)
-            StartOverLines.push_back(Store.DroppedLines + (first - Store.Lines));
-        m_startOverPending = false;
-    }
+    NoteNewFileStart(static_cast<std::int32_t>(n));
     BytesRead += n;
     return n;
 }
@@ -397,7 +392,7 @@ bool CSkimtrailDoc::AppendPiece(CLogSource& file, std::int64_t offset, std::int6
     // Making room, reserving and appending may each move the store's text.
     const CStoreChange change(*this);
     n = MakeRoom(n);
-    if (n < 1)
+    if (n < 1 || !EndOldTextForNewFile())
         return false;
     // Read straight into the store's block: no copy of the bytes on their way in.
     char* room = Store.ReserveAppend(static_cast<std::int32_t>(n));
@@ -410,15 +405,26 @@ bool CSkimtrailDoc::AppendPiece(CLogSource& file, std::int64_t offset, std::int6
         Store.CancelAppend();
         return false;
     }
-    if (m_startOverPending) {
-        // The rule goes above the line that holds the new file's first byte.
-        const LineEntry* first = Store.LineAt(Store.TextLength - static_cast<std::int32_t>(got));
-        if (first != nullptr)
-            StartOverLines.push_back(Store.DroppedLines + (first - Store.Lines));
-        m_startOverPending = false;
-    }
+    NoteNewFileStart(static_cast<std::int32_t>(got));
     BytesRead = offset + got;
     return true;
+}
+
+bool CSkimtrailDoc::EndOldTextForNewFile()
+{
+    // The bytes of two files are never one line, whatever the old text ended in.
+    return !m_startOverPending || Store.EndLastLine();
+}
+
+void CSkimtrailDoc::NoteNewFileStart(std::int32_t appended)
+{
+    if (!m_startOverPending)
+        return;
+    // The rule goes above the line that holds the new file's first byte.
+    const LineEntry* first = Store.LineAt(Store.TextLength - appended);
+    if (first != nullptr)
+        StartOverLines.push_back(Store.DroppedLines + (first - Store.Lines));
+    m_startOverPending = false;
 }
 
 void CSkimtrailDoc::SetTitle(const QString& title)

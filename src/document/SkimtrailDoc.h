@@ -141,6 +141,11 @@ private:
     bool TakeFromFeed();
     // Appends n bytes, making room below the cap first; how many were appended.
     std::int64_t AppendBytes(const char* bytes, std::int64_t n);
+    // Ends the old text's last line when the bytes about to be appended begin a new file;
+    // false when the store cannot.
+    bool EndOldTextForNewFile();
+    // Puts the rule above the new file's first line once its first bytes were appended.
+    void NoteNewFileStart(std::int32_t appended);
     // The feed's first read is over: its text is taken, and FirstReadDone told.
     bool FinishFeedFirstRead();
 

@@ -242,6 +242,63 @@ INSTANTIATE_TEST_SUITE_P(Document, StartOverTest,
             "2024-05-02 a new file, longer than the old one ever was, to the byte\n", "rotated" }),
     [](const ::testing::TestParamInfo<StartOverCase>& tested) { return tested.param.Name; });
 
+std::vector<std::string> LineTexts(const CTextStore& store)
+{
+    std::vector<std::string> lines;
+    for (std::int32_t i = 0; i < store.LineCount; ++i)
+        lines.emplace_back(store.LineText(i));
+    return lines;
+}
+
+struct SeparateLinesCase
+{
+    const char* Name;
+    Replacement How;
+    std::string Old;
+    std::string New;
+    std::vector<std::string> Lines;
+    std::int64_t NewFileLine; // where the rule goes
+};
+
+class StartOverLinesTest : public DocumentTest,
+                           public ::testing::WithParamInterface<SeparateLinesCase>
+{
+};
+
+// The bytes of two files are never one line: the old text's unfinished last line ends where it
+// is, and the new file's first line begins below the rule.
+TEST_P(StartOverLinesTest, NewFileBeginsALineOfItsOwn)
+{
+    const SeparateLinesCase& c = GetParam();
+    CSkimtrailDoc doc;
+    Open(doc, c.Old);
+    if (c.How == Replacement::RenamedAndCreated) {
+        ASSERT_TRUE(QFile::rename(m_path, PathOf("app.log.1")));
+    }
+    WriteLog(c.New);
+
+    QSignalSpy startedOver(&doc, &CSkimtrailDoc::StartedOver);
+    EXPECT_TRUE(doc.ReadAppended());
+    EXPECT_EQ(startedOver.count(), 1);
+    EXPECT_EQ(StoredText(doc.Store), c.Old + c.New);
+    EXPECT_EQ(LineTexts(doc.Store), c.Lines);
+    EXPECT_EQ(doc.StartOverLines, std::vector<std::int64_t> { c.NewFileLine });
+}
+
+INSTANTIATE_TEST_SUITE_P(Document, StartOverLinesTest,
+    ::testing::Values(
+        SeparateLinesCase { "TruncatedAfterAnUnfinishedLine", Replacement::TruncatedInPlace,
+            "one\ntwo", "three\n", { "one", "two", "three", "" }, 2 },
+        SeparateLinesCase { "RotatedAfterAnUnfinishedLine", Replacement::RenamedAndCreated,
+            "one\ntwo", "three\n", { "one", "two", "three", "" }, 2 },
+        SeparateLinesCase { "TruncatedCrLfAfterAnOpenCr", Replacement::TruncatedInPlace, "a\r\nb\r",
+            "\nc\r\n", { "a", "b\r", "\nc", "" }, 2 },
+        SeparateLinesCase { "RotatedCrLfAfterAnOpenCr", Replacement::RenamedAndCreated, "a\r\nb\r",
+            "\nc\r\n", { "a", "b\r", "\nc", "" }, 2 },
+        SeparateLinesCase { "RotatedAfterAFinishedLine", Replacement::RenamedAndCreated, "one\n",
+            "two\n", { "one", "two", "" }, 1 }),
+    [](const ::testing::TestParamInfo<SeparateLinesCase>& tested) { return tested.param.Name; });
+
 TEST_F(DocumentTest, TruncatedToEmptyWaitsForTheNewText)
 {
     CSkimtrailDoc doc;

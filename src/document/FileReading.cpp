@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,26 @@ FileDescriptor::~FileDescriptor()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
+    : m_fd(other.Release())
+{
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = other.Release();
+    }
+    return *this;
+}
+
+int FileDescriptor::Release()
+{
+    return std::exchange(m_fd, -1);
 }
 
 FileDescriptor OpenForReading(const QByteArray& nativePath)

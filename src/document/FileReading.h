@@ -19,9 +19,13 @@ public:
     ~FileDescriptor();
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
 
     bool IsOpen() const { return m_fd >= 0; }
     int Get() const { return m_fd; }
+    // Gives the descriptor to the caller, who closes it; this one is left closed.
+    int Release();
 
 private:
     int m_fd;

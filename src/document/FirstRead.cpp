@@ -53,7 +53,8 @@ int CFirstRead::Percent() const
 
 void CFirstRead::Run()
 {
-    const FileDescriptor file = OpenForReading(m_nativePath);
+    m_file = OpenForReading(m_nativePath);
+    const FileDescriptor& file = m_file;
     struct stat info = {};
     if (!file.IsOpen() || ::fstat(file.Get(), &info) != 0)
         Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(errno));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/FileReading.h"
 #include "textstore/TextStore.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 // The first read of one log on a worker thread of its own: the file's last `cap` bytes at most
 // (from a line boundary), read in pieces that show progress and can be cancelled. The
@@ -39,6 +41,10 @@ public:
     // exchange; false with Error set when the read failed. Only once Finished().
     bool TakeInto(CTextStore& store);
 
+    // The file read, still open, so that following it goes on in the very file that was read
+    // even if the path names another one by then. Only once Finished().
+    FileDescriptor TakeFile() { return std::move(m_file); }
+
     // Set once Finished(): why the read failed (empty when it did not), and the file read.
     QString Error;
     std::int64_t FileLength = 0;
@@ -62,6 +68,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_ended;
 
+    FileDescriptor m_file { -1 };
     // The worker's own store: the text from DroppedBytes to FileLength.
     CTextStore m_store;
     std::thread m_worker;

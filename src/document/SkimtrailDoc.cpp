@@ -70,6 +70,7 @@ bool CSkimtrailDoc::Open(const QByteArray& nativePath, const QString& path)
     BytesRead = 0;
     ModifiedAtOpen = info.st_mtim.tv_sec;
     m_fileRead.reset();
+    m_file.reset();
     m_fileGone = false;
     m_startOverPending = false;
 
@@ -135,6 +136,7 @@ bool CSkimtrailDoc::FinishFirstRead()
     }
     BytesRead = read->FileLength;
     m_fileRead = SourceIdentity { read->Device, read->Inode };
+    m_file = CLocalSource::Adopt(read->TakeFile().Release());
     return true;
 }
 
@@ -159,6 +161,7 @@ bool CSkimtrailDoc::OpenFeed(
     std::unique_ptr<CSourceFeed> feed, const QString& shownName, SourceKind kind)
 {
     CancelReading();
+    m_file.reset();
     m_feed = std::move(feed);
     m_kind = kind;
     FilePath = shownName;
@@ -317,13 +320,48 @@ bool CSkimtrailDoc::ReadAppended()
     const ReadingGuard reading;
     if (m_feed)
         return TakeFromFeed();
+    return FollowFile();
+}
 
-    CLocalSource file(NativePath);
-    if (!file.IsOpen()) {
-        if (file.OpenError() == ENOENT)
-            m_fileGone = true;
-        return false;
+bool CSkimtrailDoc::FollowFile()
+{
+    struct stat info = {};
+    const bool named = ::stat(NativePath.constData(), &info) == 0;
+    const int namedError = named ? 0 : errno;
+    const bool namesFileRead
+        = named && m_fileRead && *m_fileRead == SourceIdentity { info.st_dev, info.st_ino };
+    if (m_file && !namesFileRead) {
+        // Moved away or deleted: what was written to it before that comes first.
+        if (ReadOn(*m_file))
+            return true;
+        m_file.reset();
     }
+    if (!m_file) {
+        if (!named) {
+            if (namedError == ENOENT)
+                m_fileGone = true;
+            return false;
+        }
+        if (!OpenNamedFile(info))
+            return false;
+    }
+    return ReadOn(*m_file);
+}
+
+bool CSkimtrailDoc::OpenNamedFile(const struct stat& info)
+{
+    // The type is asked before the open: opening a device may already do something to it.
+    if (!S_ISREG(info.st_mode))
+        return false;
+    auto file = std::make_unique<CLocalSource>(NativePath);
+    if (!file->IsOpen())
+        return false;
+    m_file = std::move(file);
+    return true;
+}
+
+bool CSkimtrailDoc::ReadOn(CLogSource& file)
+{
     SourceStat stat;
     std::string error;
     bool lost = false;

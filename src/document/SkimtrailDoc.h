@@ -17,13 +17,15 @@
 #include <vector>
 
 class CFirstRead;
+class CLocalSource;
 struct stat;
 
 // True while a ReadAppended runs in any document, so that a read never starts inside another.
 extern bool g_bReading;
 
 // One open log file: its path, how much of it has been read, and the text read so far.
-// Reads only; the file is opened and closed again on every poll. Owns its store and the
+// Reads only. Holds the file it reads open between polls, as `tail -F` does, so that what was
+// written to it just before it was moved away or deleted is still read. Owns its store and the
 // worker of a first read that runs in the background; FindTarget only points at the view
 // that paints it, and forgets it when the view goes away.
 class QWidget;
@@ -128,6 +130,13 @@ private:
         const QByteArray& nativePath, const QString& path, struct stat& info);
     // Takes what the first read brought into the store; false with OpenError set when it failed.
     bool FinishFirstRead();
+    // One poll of a local file: reads on in the file held, and once the path names another
+    // file or none, reads the held one to its end before it lets it go.
+    bool FollowFile();
+    // Opens the file that the path names now, described by info, to be read from here on.
+    bool OpenNamedFile(const struct stat& info);
+    // Reads what the file gained since the last read (or all of it, when it started over).
+    bool ReadOn(CLogSource& file);
     // Reads from the file that stat describes.
     bool AppendFrom(CLogSource& file, const SourceStat& stat);
     // Why reading must start over at the file's beginning, or null when it reads on.
@@ -157,6 +166,9 @@ private:
     // The file read so far vanished from the path: whatever appears there next is another
     // file, even if it happens to get the same inode number.
     bool m_fileGone = false;
+    // The file read, held open between polls; none before the first read is taken, and after
+    // the file it was left the path and was read to its end.
+    std::unique_ptr<CLocalSource> m_file;
     std::unique_ptr<CFirstRead> m_firstRead;
     // Reading started over and the new file's first line is not in the store yet.
     bool m_startOverPending = false;

@@ -299,6 +299,70 @@ INSTANTIATE_TEST_SUITE_P(Document, StartOverLinesTest,
             "two\n", { "one", "two", "" }, 1 }),
     [](const ::testing::TestParamInfo<SeparateLinesCase>& tested) { return tested.param.Name; });
 
+// How many of this program's descriptors are open on the file at path, also once it is deleted.
+int DescriptorsOn(const QString& path)
+{
+    const QByteArray name = NativePath(path);
+    int count = 0;
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files)) {
+        char target[4096] = {};
+        const ssize_t n = ::readlink(
+            NativePath(QStringLiteral("/proc/self/fd/") + fd).constData(), target, sizeof(target));
+        const QByteArray link(target, n > 0 ? static_cast<int>(n) : 0);
+        if (link == name || link == name + " (deleted)")
+            ++count;
+    }
+    return count;
+}
+
+// Polls until a poll brings nothing, as the view's timer does.
+void PollUntilQuiet(CSkimtrailDoc& doc)
+{
+    for (int poll = 0; poll < 10 && doc.ReadAppended(); ++poll) { }
+}
+
+// Lines written just before the log is moved away or deleted are read from the file still
+// held, as `tail -F` reads them; then reading goes on in the new file, and nothing stays open
+// on a file that is gone.
+TEST_F(DocumentTest, LinesWrittenJustBeforeARotationOrADeleteAreRead)
+{
+    struct Case
+    {
+        const char* Name;
+        bool Deleted;
+        std::string Expected;
+    };
+    const std::string before = "old\npre-1\npre-2\npre-3\npre-4\npre-5\n";
+    const Case cases[] = {
+        { "rotated", false, before + "new\n" },
+        { "deleted", true, before },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QStringList stale = QDir(m_dir.path()).entryList(QDir::Files);
+        for (const QString& name : stale)
+            ASSERT_TRUE(QFile::remove(m_dir.filePath(name)));
+        auto doc = std::make_unique<CSkimtrailDoc>();
+        Open(*doc, "old\n");
+        EXPECT_EQ(DescriptorsOn(m_path), 1) << "the file is held between polls";
+        AppendToLog("pre-1\npre-2\npre-3\npre-4\npre-5\n");
+        if (c.Deleted) {
+            ASSERT_TRUE(QFile::remove(m_path));
+        } else {
+            ASSERT_TRUE(QFile::rename(m_path, PathOf("app.log.1")));
+            WriteLog("new\n");
+        }
+
+        PollUntilQuiet(*doc);
+        EXPECT_EQ(StoredText(doc->Store), c.Expected);
+        EXPECT_EQ(doc->IsFileGone(), c.Deleted);
+        EXPECT_EQ(DescriptorsOn(m_path), c.Deleted ? 0 : 1);
+        EXPECT_EQ(DescriptorsOn(PathOf("app.log.1")), 0);
+        doc.reset();
+        EXPECT_EQ(DescriptorsOn(m_path), 0) << "closing the log lets the file go";
+    }
+}
+
 TEST_F(DocumentTest, TruncatedToEmptyWaitsForTheNewText)
 {
     CSkimtrailDoc doc;

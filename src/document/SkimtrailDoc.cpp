@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
@@ -24,8 +23,6 @@ namespace {
 // The most one poll reads: a fast writer is followed in slices that each take a few
 // milliseconds, so that the window never freezes behind it.
 constexpr std::int64_t MAX_POLL_SLICE = std::int64_t { 16 } << 20;
-// How many of the last bytes read are compared with the file to tell a rewrite.
-constexpr std::int64_t REWRITE_PROBE = 16;
 
 // Holds g_bReading for the life of one read, so that every way out clears it.
 class ReadingGuard
@@ -71,6 +68,7 @@ bool CSkimtrailDoc::Open(const QByteArray& nativePath, const QString& path)
     ModifiedAtOpen = info.st_mtim.tv_sec;
     m_fileRead.reset();
     m_file.reset();
+    m_probe.Clear();
     m_fileGone = false;
     m_startOverPending = false;
 
@@ -137,6 +135,7 @@ bool CSkimtrailDoc::FinishFirstRead()
     BytesRead = read->FileLength;
     m_fileRead = SourceIdentity { read->Device, read->Inode };
     m_file = CLocalSource::Adopt(read->TakeFile().Release());
+    m_probe.Record(*m_file, BytesRead, Store.Text, Store.TextLength);
     return true;
 }
 
@@ -377,19 +376,8 @@ const char* CSkimtrailDoc::StartOverReason(CLogSource& file, const SourceStat& s
         return "rotated";
     if (fileLength < BytesRead)
         return "truncated";
-    // Cut down and written past the old length within one poll: the bytes just before where
-    // reading would go on are no longer the ones read there.
-    const std::int64_t probe
-        = std::min({ REWRITE_PROBE, BytesRead, std::int64_t { Store.TextLength } });
-    if (fileLength == BytesRead || probe < 1)
-        return nullptr;
-    char bytes[REWRITE_PROBE];
-    std::string error;
-    bool lost = false;
-    if (file.ReadAt(BytesRead - probe, bytes, probe, error, lost) != probe)
-        return nullptr;
-    if (std::memcmp(bytes, Store.Text + Store.TextLength - probe, static_cast<std::size_t>(probe))
-        != 0)
+    // Written anew within one poll, to any length: what was read is no longer there.
+    if (!m_probe.StillHolds(file))
         return "rewritten";
     return nullptr;
 }
@@ -400,6 +388,7 @@ bool CSkimtrailDoc::AppendFrom(CLogSource& file, const SourceStat& stat)
     // old text.
     if (const char* reason = StartOverReason(file, stat)) {
         BytesRead = 0;
+        m_probe.Clear();
         m_startOverPending = true;
         Q_EMIT StartedOver(QStringLiteral("%1 was %2; reading it from its start")
                                .arg(FilePath, QLatin1String(reason)));
@@ -445,6 +434,7 @@ bool CSkimtrailDoc::AppendPiece(CLogSource& file, std::int64_t offset, std::int6
     }
     NoteNewFileStart(static_cast<std::int32_t>(got));
     BytesRead = offset + got;
+    m_probe.Record(file, BytesRead, Store.Text + Store.TextLength - got, got);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command/CommandTarget.h"
+#include "document/RewriteProbe.h"
 #include "source/LogSource.h"
 #include "source/SourceNames.h"
 #include "textstore/TextStore.h"
@@ -169,6 +170,8 @@ private:
     // The file read, held open between polls; none before the first read is taken, and after
     // the file it was left the path and was read to its end.
     std::unique_ptr<CLocalSource> m_file;
+    // What the file held where it was read, to tell it grown from written anew in place.
+    CRewriteProbe m_probe;
     std::unique_ptr<CFirstRead> m_firstRead;
     // Reading started over and the new file's first line is not in the store yet.
     bool m_startOverPending = false;

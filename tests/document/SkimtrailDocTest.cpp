@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -362,6 +363,62 @@ TEST_F(DocumentTest, LinesWrittenJustBeforeARotationOrADeleteAreRead)
         EXPECT_EQ(DescriptorsOn(m_path), 0) << "closing the log lets the file go";
     }
 }
+
+// A log of fixed-width lines: everything but the run's name and the line number is the same.
+std::string FixedWidthLines(const char* run, int first, int count)
+{
+    std::string text;
+    char line[128];
+    for (int i = first; i < first + count; ++i) {
+        std::snprintf(
+            line, sizeof(line), "2024-05-01 12:00:00 %s line %06d filler filler filler\n", run, i);
+        text += line;
+    }
+    return text;
+}
+
+struct RewriteCase
+{
+    const char* Name;
+    std::string Old;
+    std::string New;
+};
+
+class RewriteInPlaceTest : public DocumentTest, public ::testing::WithParamInterface<RewriteCase>
+{
+};
+
+// A file written anew in place, between two polls, is another text whatever its length and
+// whatever its lines look like: it is read from its start below a rule.
+TEST_P(RewriteInPlaceTest, IsSeenAndReadFromItsStart)
+{
+    const RewriteCase& c = GetParam();
+    CSkimtrailDoc doc;
+    Open(doc, c.Old);
+    const std::int32_t oldLines = doc.Store.LineCount - 1;
+    WriteLog(c.New);
+
+    QSignalSpy startedOver(&doc, &CSkimtrailDoc::StartedOver);
+    PollUntilQuiet(doc);
+    ASSERT_EQ(startedOver.count(), 1);
+    EXPECT_EQ(startedOver.at(0).at(0).toString(),
+        m_path + QStringLiteral(" was rewritten; reading it from its start"));
+    EXPECT_TRUE(StoredText(doc.Store) == c.Old + c.New);
+    EXPECT_EQ(doc.StartOverLines, std::vector<std::int64_t> { oldLines });
+    EXPECT_EQ(doc.BytesRead, std::ssize(c.New));
+}
+
+const std::string BANNER = std::string(600, '#') + "\n";
+
+INSTANTIATE_TEST_SUITE_P(Document, RewriteInPlaceTest,
+    ::testing::Values(RewriteCase { "ToTheSameLength", "first run 1\nfirst run 2\n",
+                          "later run 1\nlater run 2\n" },
+        RewriteCase { "LinesOfTheSameShapeGrowingPastTheOldEnd", FixedWidthLines("run1", 1, 1000),
+            FixedWidthLines("run2", 1, 2000) },
+        RewriteCase { "SameHeadAndEndDifferentMiddle",
+            BANNER + FixedWidthLines("run1", 1, 1000) + BANNER,
+            BANNER + FixedWidthLines("run2", 1, 1000) + BANNER }),
+    [](const ::testing::TestParamInfo<RewriteCase>& tested) { return tested.param.Name; });
 
 TEST_F(DocumentTest, TruncatedToEmptyWaitsForTheNewText)
 {

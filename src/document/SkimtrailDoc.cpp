@@ -69,6 +69,7 @@ bool CSkimtrailDoc::Open(const QByteArray& nativePath, const QString& path)
     m_fileRead.reset();
     m_file.reset();
     m_probe.Clear();
+    m_readProblem.clear();
     m_fileGone = false;
     m_startOverPending = false;
 
@@ -222,7 +223,10 @@ bool CSkimtrailDoc::IsFileGone() const
 
 QString CSkimtrailDoc::SourceNote() const
 {
-    if (!m_feed || m_feedFirstRead)
+    if (!m_feed)
+        return m_readProblem.isEmpty() ? QString()
+                                       : QLatin1Char('(') + m_readProblem + QLatin1Char(')');
+    if (m_feedFirstRead)
         return {};
     switch (m_feed->State()) {
     case FeedState::Retrying:
@@ -337,8 +341,9 @@ bool CSkimtrailDoc::FollowFile()
     }
     if (!m_file) {
         if (!named) {
-            if (namedError == ENOENT)
-                m_fileGone = true;
+            // Nothing at the path is the file gone, not a fault: "(deleted)" says so.
+            m_fileGone = m_fileGone || namedError == ENOENT;
+            SetReadProblem(namedError == ENOENT ? QString() : SystemReason(namedError));
             return false;
         }
         if (!OpenNamedFile(info))
@@ -350,13 +355,29 @@ bool CSkimtrailDoc::FollowFile()
 bool CSkimtrailDoc::OpenNamedFile(const struct stat& info)
 {
     // The type is asked before the open: opening a device may already do something to it.
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode)) {
+        SetReadProblem(
+            S_ISDIR(info.st_mode) ? SystemReason(EISDIR) : QStringLiteral("Not a regular file"));
         return false;
+    }
     auto file = std::make_unique<CLocalSource>(NativePath);
-    if (!file->IsOpen())
+    if (!file->IsOpen()) {
+        SetReadProblem(SystemReason(file->OpenError()));
         return false;
+    }
+    SetReadProblem({});
     m_file = std::move(file);
     return true;
+}
+
+void CSkimtrailDoc::SetReadProblem(const QString& reason)
+{
+    const QString problem
+        = reason.isEmpty() ? QString() : QStringLiteral("Cannot read %1: %2").arg(FilePath, reason);
+    if (problem == m_readProblem)
+        return;
+    m_readProblem = problem;
+    Q_EMIT ReadProblemChanged(m_readProblem);
 }
 
 bool CSkimtrailDoc::ReadOn(CLogSource& file)

@@ -62,8 +62,11 @@ public:
     // Where the bytes come from: a local file, or a feed of the kind.
     SourceKind Kind() const { return m_kind; }
     // What the caption says of where the bytes come from: "(ended)", "(connection lost,
-    // retrying)", a slow host; empty for a local file and while all is well.
+    // retrying)", a slow host, a file that cannot be read; empty while all is well.
     QString SourceNote() const;
+    // Why the file at the path cannot be read now (the log was rotated to something that
+    // cannot be), as a sentence that names it; empty while it reads.
+    const QString& ReadProblem() const { return m_readProblem; }
     // How much of the first read has arrived, 0 to 100.
     int ReadPercent() const;
     // Stops a background read and frees what it read; the document stays empty.
@@ -112,6 +115,8 @@ Q_SIGNALS:
     // The file was truncated, rotated or rewritten, and reading started over; message says
     // so, for the status bar.
     void StartedOver(const QString& message);
+    // ReadProblem changed: the file at the path cannot be read now, or (empty) can again.
+    void ReadProblemChanged(const QString& problem);
     // A background first read ended: the text is in Store, or OpenError says why not.
     void FirstReadDone(bool succeeded);
     // Only part of the log could be read (a damaged archive); message says why, naming it.
@@ -136,6 +141,8 @@ private:
     bool FollowFile();
     // Opens the file that the path names now, described by info, to be read from here on.
     bool OpenNamedFile(const struct stat& info);
+    // Says why the file at the path cannot be read now, or (empty) that it can.
+    void SetReadProblem(const QString& reason);
     // Reads what the file gained since the last read (or all of it, when it started over).
     bool ReadOn(CLogSource& file);
     // Reads from the file that stat describes.
@@ -164,6 +171,7 @@ private:
     // rotated, and reading starts over at its beginning. Unknown until the first read has
     // opened the file.
     std::optional<SourceIdentity> m_fileRead;
+    QString m_readProblem;
     // The file read so far vanished from the path: whatever appears there next is another
     // file, even if it happens to get the same inode number.
     bool m_fileGone = false;

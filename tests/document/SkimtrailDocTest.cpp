@@ -420,6 +420,54 @@ INSTANTIATE_TEST_SUITE_P(Document, RewriteInPlaceTest,
             BANNER + FixedWidthLines("run2", 1, 1000) + BANNER }),
     [](const ::testing::TestParamInfo<RewriteCase>& tested) { return tested.param.Name; });
 
+// A log rotated to something that cannot be read says so, naming the file and the reason, in
+// its caption note and once to the status bar; it goes on when a readable file is there.
+// (Things that nobody can read, so that the test holds when run as root too.)
+TEST_F(DocumentTest, RotationToWhatCannotBeReadSaysWhyAndGoesOnOnceItCan)
+{
+    struct Case
+    {
+        const char* Name;
+        int (*Make)(const char* path);
+        const char* Reason;
+    };
+    const Case cases[] = {
+        { "directory", [](const char* path) { return ::mkdir(path, 0755); }, "Is a directory" },
+        { "fifo", [](const char* path) { return ::mkfifo(path, 0644); }, "Not a regular file" },
+        { "symbolic link to itself", [](const char* path) { return ::symlink(path, path); },
+            "Too many levels of symbolic links" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CSkimtrailDoc doc;
+        Open(doc, "text\n");
+        ASSERT_TRUE(QFile::rename(m_path, PathOf("app.log.1")));
+        ASSERT_EQ(c.Make(NativePath(m_path).constData()), 0);
+        QSignalSpy problem(&doc, &CSkimtrailDoc::ReadProblemChanged);
+
+        EXPECT_FALSE(doc.ReadAppended());
+        EXPECT_FALSE(doc.ReadAppended());
+        const QString why
+            = QStringLiteral("Cannot read %1: %2").arg(m_path, QLatin1String(c.Reason));
+        EXPECT_EQ(doc.ReadProblem(), why);
+        EXPECT_EQ(doc.SourceNote(), QLatin1Char('(') + why + QLatin1Char(')'));
+        ASSERT_EQ(problem.count(), 1);
+        EXPECT_EQ(problem.at(0).at(0).toString(), why);
+        EXPECT_EQ(StoredText(doc.Store), "text\n");
+
+        ASSERT_EQ(::remove(NativePath(m_path).constData()), 0);
+        WriteLog("new\n");
+        EXPECT_TRUE(doc.ReadAppended());
+        EXPECT_EQ(StoredText(doc.Store), "text\nnew\n");
+        EXPECT_TRUE(doc.ReadProblem().isEmpty());
+        EXPECT_TRUE(doc.SourceNote().isEmpty());
+        ASSERT_EQ(problem.count(), 2);
+        EXPECT_TRUE(problem.at(1).at(0).toString().isEmpty());
+        ASSERT_TRUE(QFile::remove(m_path));
+        ASSERT_TRUE(QFile::remove(PathOf("app.log.1")));
+    }
+}
+
 TEST_F(DocumentTest, TruncatedToEmptyWaitsForTheNewText)
 {
     CSkimtrailDoc doc;

@@ -81,6 +81,8 @@ bool CFirstRead::ReadText(int fd)
 {
     // A file larger than the cap is held from its end: the last part that fits, starting at
     // the first line boundary within its first half.
+    if (FileLength == 0)
+        return ReadWhole(fd);
     std::int64_t start = 0;
     if (FileLength > m_cap) {
         start = FindLineStart(fd, FileLength - m_cap, m_cap / 2);
@@ -136,6 +138,22 @@ bool CFirstRead::ReadText(int fd)
             return m_cancel.load(std::memory_order_relaxed);
         m_store.DroppedLines = lines;
     }
+    return true;
+}
+
+bool CFirstRead::ReadWhole(int fd)
+{
+    std::string text;
+    if (ReadToEnd(fd, text, WHOLE_FILE_LIMIT) < 0)
+        return false;
+    if (text.empty())
+        return true;
+    if (!m_store.Append(text.data(), static_cast<std::int32_t>(text.size()))) {
+        Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
+        return false;
+    }
+    FileLength = std::ssize(text);
+    LengthUnknown = true;
     return true;
 }
 

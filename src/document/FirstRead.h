@@ -51,10 +51,14 @@ public:
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
     std::time_t Modified = 0;
+    // The file's length read 0 although it held text (/proc, some FUSE files): it is followed
+    // by reading it whole.
+    bool LengthUnknown = false;
 
 private:
     void Run();
     bool ReadText(int fd);
+    bool ReadWhole(int fd);
 
     QByteArray m_nativePath;
     QString m_displayPath;

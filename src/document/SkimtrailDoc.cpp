@@ -69,6 +69,7 @@ bool CSkimtrailDoc::Open(const QByteArray& nativePath, const QString& path)
     m_fileRead.reset();
     m_file.reset();
     m_probe.Clear();
+    m_wholeText.reset();
     m_readProblem.clear();
     m_fileGone = false;
     m_startOverPending = false;
@@ -137,6 +138,8 @@ bool CSkimtrailDoc::FinishFirstRead()
     m_fileRead = SourceIdentity { read->Device, read->Inode };
     m_file = CLocalSource::Adopt(read->TakeFile().Release());
     m_probe.Record(*m_file, BytesRead, Store.Text, Store.TextLength);
+    if (read->LengthUnknown)
+        m_wholeText.emplace(Store.Text, static_cast<std::size_t>(Store.TextLength));
     return true;
 }
 
@@ -259,15 +262,7 @@ bool CSkimtrailDoc::TakeFromFeed()
                     .arg(FilePath));
         }
         BytesRead = append.Offset;
-        std::int64_t offset = 0;
-        const auto size = static_cast<std::int64_t>(append.Bytes.size());
-        while (offset < size) {
-            const std::int64_t got = AppendBytes(append.Bytes.data() + offset, size - offset);
-            if (got < 1)
-                break;
-            offset += got;
-            arrived = true;
-        }
+        arrived = AppendAll(append.Bytes.data(), std::ssize(append.Bytes)) || arrived;
     }
     if (!m_incompleteTold && m_feed->State() == FeedState::Ended && !m_feed->Error().empty()) {
         m_incompleteTold = true;
@@ -277,6 +272,18 @@ bool CSkimtrailDoc::TakeFromFeed()
             this, [this, message] { Q_EMIT ReadIncomplete(message); }, Qt::QueuedConnection);
     }
     return arrived;
+}
+
+bool CSkimtrailDoc::AppendAll(const char* bytes, std::int64_t n)
+{
+    std::int64_t offset = 0;
+    while (offset < n) {
+        const std::int64_t got = AppendBytes(bytes + offset, n - offset);
+        if (got < 1)
+            break;
+        offset += got;
+    }
+    return offset > 0;
 }
 
 std::int64_t CSkimtrailDoc::AppendBytes(const char* bytes, std::int64_t n)
@@ -380,22 +387,56 @@ void CSkimtrailDoc::SetReadProblem(const QString& reason)
     Q_EMIT ReadProblemChanged(m_readProblem);
 }
 
-bool CSkimtrailDoc::ReadOn(CLogSource& file)
+bool CSkimtrailDoc::ReadOn(CLocalSource& file)
 {
     SourceStat stat;
     std::string error;
     bool lost = false;
     if (!file.Stat(stat, error, lost))
         return false;
+    // An empty file is read whole as well, in case it is one that only says it is empty.
+    if (stat.Length == 0 && (m_wholeText || BytesRead == 0))
+        return ReadWhole(file, stat);
+    m_wholeText.reset();
     return AppendFrom(file, stat);
+}
+
+bool CSkimtrailDoc::ReadWhole(CLocalSource& file, const SourceStat& stat)
+{
+    if (IsAnotherFile(stat)) {
+        m_wholeText.reset();
+        StartOver("rotated");
+    }
+    m_fileRead = stat.Identity;
+    m_fileGone = false;
+    std::string text;
+    if (ReadToEnd(file.Descriptor(), text, WHOLE_FILE_LIMIT) < 1 || text == m_wholeText)
+        return false;
+    if (m_wholeText)
+        StartOver("rewritten");
+    m_wholeText = text;
+    return AppendAll(text.data(), std::ssize(text));
+}
+
+bool CSkimtrailDoc::IsAnotherFile(const SourceStat& stat) const
+{
+    return m_fileGone || (m_fileRead && stat.Identity && *m_fileRead != *stat.Identity);
+}
+
+void CSkimtrailDoc::StartOver(const char* reason)
+{
+    BytesRead = 0;
+    m_probe.Clear();
+    m_startOverPending = true;
+    Q_EMIT StartedOver(QStringLiteral("%1 was %2; reading it from its start")
+                           .arg(FilePath, QLatin1String(reason)));
 }
 
 const char* CSkimtrailDoc::StartOverReason(CLogSource& file, const SourceStat& stat) const
 {
-    const std::int64_t fileLength = stat.Length;
-    if (m_fileGone || (m_fileRead && stat.Identity && *m_fileRead != *stat.Identity))
+    if (IsAnotherFile(stat))
         return "rotated";
-    if (fileLength < BytesRead)
+    if (stat.Length < BytesRead)
         return "truncated";
     // Written anew within one poll, to any length: what was read is no longer there.
     if (!m_probe.StillHolds(file))
@@ -407,13 +448,8 @@ bool CSkimtrailDoc::AppendFrom(CLogSource& file, const SourceStat& stat)
 {
     // A log that was truncated, rotated or rewritten is read again from its start, below the
     // old text.
-    if (const char* reason = StartOverReason(file, stat)) {
-        BytesRead = 0;
-        m_probe.Clear();
-        m_startOverPending = true;
-        Q_EMIT StartedOver(QStringLiteral("%1 was %2; reading it from its start")
-                               .arg(FilePath, QLatin1String(reason)));
-    }
+    if (const char* reason = StartOverReason(file, stat))
+        StartOver(reason);
     m_fileRead = stat.Identity;
     m_fileGone = false;
     const std::int64_t n = std::min(stat.Length - BytesRead, MAX_POLL_SLICE);

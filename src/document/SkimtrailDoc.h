@@ -15,6 +15,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CFirstRead;
@@ -144,7 +145,16 @@ private:
     // Says why the file at the path cannot be read now, or (empty) that it can.
     void SetReadProblem(const QString& reason);
     // Reads what the file gained since the last read (or all of it, when it started over).
-    bool ReadOn(CLogSource& file);
+    bool ReadOn(CLocalSource& file);
+    // Reads a file whose length reads 0 from its start to its end, and appends its text when
+    // that changed, starting over below the text it had.
+    bool ReadWhole(CLocalSource& file, const SourceStat& stat);
+    // The file that stat describes is not the one read so far.
+    bool IsAnotherFile(const SourceStat& stat) const;
+    // Reading goes on at the start of the file, below the old text; reason says why.
+    void StartOver(const char* reason);
+    // Appends all n bytes, in as many pieces as the cap allows; true when any arrived.
+    bool AppendAll(const char* bytes, std::int64_t n);
     // Reads from the file that stat describes.
     bool AppendFrom(CLogSource& file, const SourceStat& stat);
     // Why reading must start over at the file's beginning, or null when it reads on.
@@ -180,6 +190,9 @@ private:
     std::unique_ptr<CLocalSource> m_file;
     // What the file held where it was read, to tell it grown from written anew in place.
     CRewriteProbe m_probe;
+    // The text of a file whose length reads 0 (/proc, some FUSE files) as it was last read
+    // whole; none for a file that tells its length.
+    std::optional<std::string> m_wholeText;
     std::unique_ptr<CFirstRead> m_firstRead;
     // Reading started over and the new file's first line is not in the store yet.
     bool m_startOverPending = false;

@@ -21,6 +21,8 @@ public:
     static std::unique_ptr<CLocalSource> Adopt(int fd);
 
     bool IsOpen() const { return m_fd >= 0; }
+    // The descriptor read, for reads the source has no call for; the source still owns it.
+    int Descriptor() const { return m_fd; }
     // Why the open failed (an errno value); 0 when it is open.
     int OpenError() const { return m_openError; }
 

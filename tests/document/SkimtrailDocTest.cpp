@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -466,6 +467,63 @@ TEST_F(DocumentTest, RotationToWhatCannotBeReadSaysWhyAndGoesOnOnceItCan)
         ASSERT_TRUE(QFile::remove(m_path));
         ASSERT_TRUE(QFile::remove(PathOf("app.log.1")));
     }
+}
+
+// Files whose length reads 0 but that hold text (/proc, some FUSE files) are read to their end.
+TEST(SizelessFile, OpensWithWhatItHolds)
+{
+    struct Case
+    {
+        const char* Path;
+        const char* Holds;
+    };
+    for (const Case& c :
+        { Case { "/proc/meminfo", "MemTotal:" }, Case { "/proc/self/status", "Name:" } }) {
+        SCOPED_TRACE(c.Path);
+        CSkimtrailDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(QString::fromLatin1(c.Path))) << doc.OpenError.toStdString();
+        const std::string text = StoredText(doc.Store);
+        ASSERT_NE(text.find(c.Holds), std::string::npos) << text;
+        EXPECT_EQ(text.back(), '\n');
+        EXPECT_EQ(doc.BytesRead, std::ssize(text));
+    }
+}
+
+// This thread's name, a file of length 0 whose text the test can change.
+class ThreadNameFile : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(::prctl(PR_GET_NAME, m_saved), 0); }
+    void TearDown() override { ::prctl(PR_SET_NAME, m_saved); }
+    static void Name(const char* name) { ASSERT_EQ(::prctl(PR_SET_NAME, name), 0); }
+    static QString Path()
+    {
+        return QStringLiteral("/proc/%1/task/%2/comm").arg(::getpid()).arg(::gettid());
+    }
+
+private:
+    char m_saved[32] = {};
+};
+
+// Such a file is read whole on every poll, and starts over only when its text changed.
+TEST_F(ThreadNameFile, IsReadWholeAndStartsOverWhenItChanges)
+{
+    Name("first");
+    CSkimtrailDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path())) << doc.OpenError.toStdString();
+    EXPECT_EQ(StoredText(doc.Store), "first\n");
+    QSignalSpy startedOver(&doc, &CSkimtrailDoc::StartedOver);
+    EXPECT_FALSE(doc.ReadAppended()) << "the same text is not appended again";
+
+    Name("second");
+    EXPECT_TRUE(doc.ReadAppended());
+    EXPECT_FALSE(doc.ReadAppended());
+    EXPECT_EQ(StoredText(doc.Store), "first\nsecond\n");
+    EXPECT_EQ(doc.StartOverLines, std::vector<std::int64_t> { 1 });
+    ASSERT_EQ(startedOver.count(), 1);
+    EXPECT_EQ(startedOver.at(0).at(0).toString(),
+        Path() + QStringLiteral(" was rewritten; reading it from its start"));
+    EXPECT_EQ(doc.BytesRead, 7);
 }
 
 TEST_F(DocumentTest, TruncatedToEmptyWaitsForTheNewText)

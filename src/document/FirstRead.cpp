@@ -54,7 +54,8 @@ int CFirstRead::Percent() const
 
 void CFirstRead::Run()
 {
-    const FileDescriptor file = OpenForReading(m_nativePath);
+    m_file = OpenForReading(m_nativePath);
+    const FileDescriptor& file = m_file;
     struct stat info = {};
     if (!file.IsOpen() || ::fstat(file.Get(), &info) != 0)
         Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(errno));
@@ -81,6 +82,8 @@ bool CFirstRead::ReadText(int fd)
 {
     // A file larger than the cap is held from its end: the last part that fits, starting at
     // the first line boundary within its first half.
+    if (FileLength == 0)
+        return ReadWhole(fd);
     std::int64_t start = 0;
     if (FileLength > m_cap) {
         start = FindLineStart(fd, FileLength - m_cap, m_cap / 2);
@@ -153,6 +156,22 @@ std::int64_t CFirstRead::LinesPastTheMost(const char* room, std::int64_t read) c
         = textstore::LearnTerminator(room, static_cast<std::size_t>(read));
     return static_cast<std::int64_t>(
         textstore::StartOfLastLines(room, static_cast<std::size_t>(read), terminator, m_maxLines));
+}
+
+bool CFirstRead::ReadWhole(int fd)
+{
+    std::string text;
+    if (ReadToEnd(fd, text, WHOLE_FILE_LIMIT) < 0)
+        return false;
+    if (text.empty())
+        return true;
+    if (!m_store.Append(text.data(), static_cast<std::int32_t>(text.size()))) {
+        Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
+        return false;
+    }
+    FileLength = std::ssize(text);
+    LengthUnknown = true;
+    return true;
 }
 
 bool CFirstRead::TakeInto(CTextStore& store)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/FileReading.h"
 #include "textstore/TextStore.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 // The first read of one log on a worker thread of its own: the file's last `cap` bytes at most
 // (from a line boundary) and of those the last `maxLines` lines at most, read in pieces that show
@@ -40,12 +42,19 @@ public:
     // exchange; false with Error set when the read failed. Only once Finished().
     bool TakeInto(CTextStore& store);
 
+    // The file read, still open, so that following it goes on in the very file that was read
+    // even if the path names another one by then. Only once Finished().
+    FileDescriptor TakeFile() { return std::move(m_file); }
+
     // Set once Finished(): why the read failed (empty when it did not), and the file read.
     QString Error;
     std::int64_t FileLength = 0;
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
     std::time_t Modified = 0;
+    // The file's length read 0 although it held text (/proc, some FUSE files): it is followed
+    // by reading it whole.
+    bool LengthUnknown = false;
 
 private:
     void Run();
@@ -53,6 +62,7 @@ private:
     // How many of the first `read` bytes at room go, so that no more than the most lines
     // remain.
     std::int64_t LinesPastTheMost(const char* room, std::int64_t read) const;
+    bool ReadWhole(int fd);
 
     QByteArray m_nativePath;
     QString m_displayPath;
@@ -67,6 +77,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_ended;
 
+    FileDescriptor m_file { -1 };
     // The worker's own store: the text from DroppedBytes to FileLength.
     CTextStore m_store;
     std::thread m_worker;

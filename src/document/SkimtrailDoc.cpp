@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
@@ -25,8 +24,6 @@ namespace {
 // The most one poll reads: a fast writer is followed in slices that each take a few
 // milliseconds, so that the window never freezes behind it.
 constexpr std::int64_t MAX_POLL_SLICE = std::int64_t { 16 } << 20;
-// How many of the last bytes read are compared with the file to tell a rewrite.
-constexpr std::int64_t REWRITE_PROBE = 16;
 
 // Holds g_bReading for the life of one read, so that every way out clears it.
 class ReadingGuard
@@ -71,6 +68,10 @@ bool CSkimtrailDoc::Open(const QByteArray& nativePath, const QString& path)
     BytesRead = 0;
     ModifiedAtOpen = info.st_mtim.tv_sec;
     m_fileRead.reset();
+    m_file.reset();
+    m_probe.Clear();
+    m_wholeText.reset();
+    m_readProblem.clear();
     m_fileGone = false;
     m_startOverPending = false;
 
@@ -136,6 +137,10 @@ bool CSkimtrailDoc::FinishFirstRead()
     }
     BytesRead = read->FileLength;
     m_fileRead = SourceIdentity { read->Device, read->Inode };
+    m_file = CLocalSource::Adopt(read->TakeFile().Release());
+    m_probe.Record(*m_file, BytesRead, Store.Text, Store.TextLength);
+    if (read->LengthUnknown)
+        m_wholeText.emplace(Store.Text, static_cast<std::size_t>(Store.TextLength));
     return true;
 }
 
@@ -160,6 +165,7 @@ bool CSkimtrailDoc::OpenFeed(
     std::unique_ptr<CSourceFeed> feed, const QString& shownName, SourceKind kind)
 {
     CancelReading();
+    m_file.reset();
     m_feed = std::move(feed);
     m_kind = kind;
     FilePath = shownName;
@@ -221,7 +227,10 @@ bool CSkimtrailDoc::IsFileGone() const
 
 QString CSkimtrailDoc::SourceNote() const
 {
-    if (!m_feed || m_feedFirstRead)
+    if (!m_feed)
+        return m_readProblem.isEmpty() ? QString()
+                                       : QLatin1Char('(') + m_readProblem + QLatin1Char(')');
+    if (m_feedFirstRead)
         return {};
     switch (m_feed->State()) {
     case FeedState::Retrying:
@@ -254,15 +263,7 @@ bool CSkimtrailDoc::TakeFromFeed()
                     .arg(FilePath));
         }
         BytesRead = append.Offset;
-        std::int64_t offset = 0;
-        const auto size = static_cast<std::int64_t>(append.Bytes.size());
-        while (offset < size) {
-            const std::int64_t got = AppendBytes(append.Bytes.data() + offset, size - offset);
-            if (got < 1)
-                break;
-            offset += got;
-            arrived = true;
-        }
+        arrived = AppendAll(append.Bytes.data(), std::ssize(append.Bytes)) || arrived;
     }
     if (!m_incompleteTold && m_feed->State() == FeedState::Ended && !m_feed->Error().empty()) {
         m_incompleteTold = true;
@@ -274,19 +275,26 @@ bool CSkimtrailDoc::TakeFromFeed()
     return arrived;
 }
 
+bool CSkimtrailDoc::AppendAll(const char* bytes, std::int64_t n)
+{
+    std::int64_t offset = 0;
+    while (offset < n) {
+        const std::int64_t got = AppendBytes(bytes + offset, n - offset);
+        if (got < 1)
+            break;
+        offset += got;
+    }
+    return offset > 0;
+}
+
 std::int64_t CSkimtrailDoc::AppendBytes(const char* bytes, std::int64_t n)
 {
     // Making room and appending may each move the store's text.
     const CStoreChange change(*this);
     n = MakeRoom(n);
-    if (n < 1 || !Store.Append(bytes, static_cast<std::int32_t>(n)))
+    if (n < 1 || !EndOldTextForNewFile() || !Store.Append(bytes, static_cast<std::int32_t>(n)))
         return 0;
-    if (m_startOverPending) {
-        const LineEntry* first = Store.LineAt(Store.TextLength - static_cast<std::int32_t>(n));
-        if (first != nullptr)
-            StartOverLines.push_back(Store.DroppedLines + (first - Store.Lines));
-        m_startOverPending = false;
-    }
+    NoteNewFileStart(static_cast<std::int32_t>(n));
     BytesRead += n;
     return n;
 }
@@ -330,41 +338,116 @@ bool CSkimtrailDoc::ReadAppended()
     const ReadingGuard reading;
     if (m_feed)
         return TakeFromFeed();
+    return FollowFile();
+}
 
-    CLocalSource file(NativePath);
-    if (!file.IsOpen()) {
-        if (file.OpenError() == ENOENT)
-            m_fileGone = true;
+bool CSkimtrailDoc::FollowFile()
+{
+    struct stat info = {};
+    const bool named = ::stat(NativePath.constData(), &info) == 0;
+    const int namedError = named ? 0 : errno;
+    const bool namesFileRead
+        = named && m_fileRead && *m_fileRead == SourceIdentity { info.st_dev, info.st_ino };
+    if (m_file && !namesFileRead) {
+        // Moved away or deleted: what was written to it before that comes first.
+        if (ReadOn(*m_file))
+            return true;
+        m_file.reset();
+    }
+    if (!m_file) {
+        if (!named) {
+            // Nothing at the path is the file gone, not a fault: "(deleted)" says so.
+            m_fileGone = m_fileGone || namedError == ENOENT;
+            SetReadProblem(namedError == ENOENT ? QString() : SystemReason(namedError));
+            return false;
+        }
+        if (!OpenNamedFile(info))
+            return false;
+    }
+    return ReadOn(*m_file);
+}
+
+bool CSkimtrailDoc::OpenNamedFile(const struct stat& info)
+{
+    // The type is asked before the open: opening a device may already do something to it.
+    if (!S_ISREG(info.st_mode)) {
+        SetReadProblem(
+            S_ISDIR(info.st_mode) ? SystemReason(EISDIR) : QStringLiteral("Not a regular file"));
         return false;
     }
+    auto file = std::make_unique<CLocalSource>(NativePath);
+    if (!file->IsOpen()) {
+        SetReadProblem(SystemReason(file->OpenError()));
+        return false;
+    }
+    SetReadProblem({});
+    m_file = std::move(file);
+    return true;
+}
+
+void CSkimtrailDoc::SetReadProblem(const QString& reason)
+{
+    const QString problem
+        = reason.isEmpty() ? QString() : QStringLiteral("Cannot read %1: %2").arg(FilePath, reason);
+    if (problem == m_readProblem)
+        return;
+    m_readProblem = problem;
+    Q_EMIT ReadProblemChanged(m_readProblem);
+}
+
+bool CSkimtrailDoc::ReadOn(CLocalSource& file)
+{
     SourceStat stat;
     std::string error;
     bool lost = false;
     if (!file.Stat(stat, error, lost))
         return false;
+    // An empty file is read whole as well, in case it is one that only says it is empty.
+    if (stat.Length == 0 && (m_wholeText || BytesRead == 0))
+        return ReadWhole(file, stat);
+    m_wholeText.reset();
     return AppendFrom(file, stat);
+}
+
+bool CSkimtrailDoc::ReadWhole(CLocalSource& file, const SourceStat& stat)
+{
+    if (IsAnotherFile(stat)) {
+        m_wholeText.reset();
+        StartOver("rotated");
+    }
+    m_fileRead = stat.Identity;
+    m_fileGone = false;
+    std::string text;
+    if (ReadToEnd(file.Descriptor(), text, WHOLE_FILE_LIMIT) < 1 || text == m_wholeText)
+        return false;
+    if (m_wholeText)
+        StartOver("rewritten");
+    m_wholeText = text;
+    return AppendAll(text.data(), std::ssize(text));
+}
+
+bool CSkimtrailDoc::IsAnotherFile(const SourceStat& stat) const
+{
+    return m_fileGone || (m_fileRead && stat.Identity && *m_fileRead != *stat.Identity);
+}
+
+void CSkimtrailDoc::StartOver(const char* reason)
+{
+    BytesRead = 0;
+    m_probe.Clear();
+    m_startOverPending = true;
+    Q_EMIT StartedOver(QStringLiteral("%1 was %2; reading it from its start")
+                           .arg(FilePath, QLatin1String(reason)));
 }
 
 const char* CSkimtrailDoc::StartOverReason(CLogSource& file, const SourceStat& stat) const
 {
-    const std::int64_t fileLength = stat.Length;
-    if (m_fileGone || (m_fileRead && stat.Identity && *m_fileRead != *stat.Identity))
+    if (IsAnotherFile(stat))
         return "rotated";
-    if (fileLength < BytesRead)
+    if (stat.Length < BytesRead)
         return "truncated";
-    // Cut down and written past the old length within one poll: the bytes just before where
-    // reading would go on are no longer the ones read there.
-    const std::int64_t probe
-        = std::min({ REWRITE_PROBE, BytesRead, std::int64_t { Store.TextLength } });
-    if (fileLength == BytesRead || probe < 1)
-        return nullptr;
-    char bytes[REWRITE_PROBE];
-    std::string error;
-    bool lost = false;
-    if (file.ReadAt(BytesRead - probe, bytes, probe, error, lost) != probe)
-        return nullptr;
-    if (std::memcmp(bytes, Store.Text + Store.TextLength - probe, static_cast<std::size_t>(probe))
-        != 0)
+    // Written anew within one poll, to any length: what was read is no longer there.
+    if (!m_probe.StillHolds(file))
         return "rewritten";
     return nullptr;
 }
@@ -373,12 +456,8 @@ bool CSkimtrailDoc::AppendFrom(CLogSource& file, const SourceStat& stat)
 {
     // A log that was truncated, rotated or rewritten is read again from its start, below the
     // old text.
-    if (const char* reason = StartOverReason(file, stat)) {
-        BytesRead = 0;
-        m_startOverPending = true;
-        Q_EMIT StartedOver(QStringLiteral("%1 was %2; reading it from its start")
-                               .arg(FilePath, QLatin1String(reason)));
-    }
+    if (const char* reason = StartOverReason(file, stat))
+        StartOver(reason);
     m_fileRead = stat.Identity;
     m_fileGone = false;
     const std::int64_t n = std::min(stat.Length - BytesRead, MAX_POLL_SLICE);
@@ -420,7 +499,7 @@ bool CSkimtrailDoc::AppendPiece(CLogSource& file, std::int64_t offset, std::int6
     // Making room, reserving and appending may each move the store's text.
     const CStoreChange change(*this);
     n = MakeRoom(n);
-    if (n < 1)
+    if (n < 1 || !EndOldTextForNewFile())
         return false;
     // Read straight into the store's block: no copy of the bytes on their way in.
     char* room = Store.ReserveAppend(static_cast<std::int32_t>(n));
@@ -433,15 +512,27 @@ bool CSkimtrailDoc::AppendPiece(CLogSource& file, std::int64_t offset, std::int6
         Store.CancelAppend();
         return false;
     }
-    if (m_startOverPending) {
-        // The rule goes above the line that holds the new file's first byte.
-        const LineEntry* first = Store.LineAt(Store.TextLength - static_cast<std::int32_t>(got));
-        if (first != nullptr)
-            StartOverLines.push_back(Store.DroppedLines + (first - Store.Lines));
-        m_startOverPending = false;
-    }
+    NoteNewFileStart(static_cast<std::int32_t>(got));
     BytesRead = offset + got;
+    m_probe.Record(file, BytesRead, Store.Text + Store.TextLength - got, got);
     return true;
+}
+
+bool CSkimtrailDoc::EndOldTextForNewFile()
+{
+    // The bytes of two files are never one line, whatever the old text ended in.
+    return !m_startOverPending || Store.EndLastLine();
+}
+
+void CSkimtrailDoc::NoteNewFileStart(std::int32_t appended)
+{
+    if (!m_startOverPending)
+        return;
+    // The rule goes above the line that holds the new file's first byte.
+    const LineEntry* first = Store.LineAt(Store.TextLength - appended);
+    if (first != nullptr)
+        StartOverLines.push_back(Store.DroppedLines + (first - Store.Lines));
+    m_startOverPending = false;
 }
 
 void CSkimtrailDoc::SetTitle(const QString& title)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command/CommandTarget.h"
+#include "document/RewriteProbe.h"
 #include "source/LogSource.h"
 #include "source/SourceNames.h"
 #include "textstore/TextStore.h"
@@ -14,16 +15,19 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CFirstRead;
+class CLocalSource;
 struct stat;
 
 // True while a ReadAppended runs in any document, so that a read never starts inside another.
 extern bool g_bReading;
 
 // One open log file: its path, how much of it has been read, and the text read so far.
-// Reads only; the file is opened and closed again on every poll. Owns its store and the
+// Reads only. Holds the file it reads open between polls, as `tail -F` does, so that what was
+// written to it just before it was moved away or deleted is still read. Owns its store and the
 // worker of a first read that runs in the background; FindTarget only points at the view
 // that paints it, and forgets it when the view goes away.
 class QWidget;
@@ -59,8 +63,11 @@ public:
     // Where the bytes come from: a local file, or a feed of the kind.
     SourceKind Kind() const { return m_kind; }
     // What the caption says of where the bytes come from: "(ended)", "(connection lost,
-    // retrying)", a slow host; empty for a local file and while all is well.
+    // retrying)", a slow host, a file that cannot be read; empty while all is well.
     QString SourceNote() const;
+    // Why the file at the path cannot be read now (the log was rotated to something that
+    // cannot be), as a sentence that names it; empty while it reads.
+    const QString& ReadProblem() const { return m_readProblem; }
     // How much of the first read has arrived, 0 to 100.
     int ReadPercent() const;
     // Stops a background read and frees what it read; the document stays empty.
@@ -115,6 +122,8 @@ Q_SIGNALS:
     // The file was truncated, rotated or rewritten, and reading started over; message says
     // so, for the status bar.
     void StartedOver(const QString& message);
+    // ReadProblem changed: the file at the path cannot be read now, or (empty) can again.
+    void ReadProblemChanged(const QString& problem);
     // A background first read ended: the text is in Store, or OpenError says why not.
     void FirstReadDone(bool succeeded);
     // Only part of the log could be read (a damaged archive); message says why, naming it.
@@ -134,6 +143,24 @@ private:
         const QByteArray& nativePath, const QString& path, struct stat& info);
     // Takes what the first read brought into the store; false with OpenError set when it failed.
     bool FinishFirstRead();
+    // One poll of a local file: reads on in the file held, and once the path names another
+    // file or none, reads the held one to its end before it lets it go.
+    bool FollowFile();
+    // Opens the file that the path names now, described by info, to be read from here on.
+    bool OpenNamedFile(const struct stat& info);
+    // Says why the file at the path cannot be read now, or (empty) that it can.
+    void SetReadProblem(const QString& reason);
+    // Reads what the file gained since the last read (or all of it, when it started over).
+    bool ReadOn(CLocalSource& file);
+    // Reads a file whose length reads 0 from its start to its end, and appends its text when
+    // that changed, starting over below the text it had.
+    bool ReadWhole(CLocalSource& file, const SourceStat& stat);
+    // The file that stat describes is not the one read so far.
+    bool IsAnotherFile(const SourceStat& stat) const;
+    // Reading goes on at the start of the file, below the old text; reason says why.
+    void StartOver(const char* reason);
+    // Appends all n bytes, in as many pieces as the cap allows; true when any arrived.
+    bool AppendAll(const char* bytes, std::int64_t n);
     // Reads from the file that stat describes.
     bool AppendFrom(CLogSource& file, const SourceStat& stat);
     // Why reading must start over at the file's beginning, or null when it reads on.
@@ -149,6 +176,11 @@ private:
     bool TakeFromFeed();
     // Appends n bytes, making room below the cap first; how many were appended.
     std::int64_t AppendBytes(const char* bytes, std::int64_t n);
+    // Ends the old text's last line when the bytes about to be appended begin a new file;
+    // false when the store cannot.
+    bool EndOldTextForNewFile();
+    // Puts the rule above the new file's first line once its first bytes were appended.
+    void NoteNewFileStart(std::int32_t appended);
     // The feed's first read is over: its text is taken, and FirstReadDone told.
     bool FinishFeedFirstRead();
 
@@ -157,9 +189,18 @@ private:
     // rotated, and reading starts over at its beginning. Unknown until the first read has
     // opened the file.
     std::optional<SourceIdentity> m_fileRead;
+    QString m_readProblem;
     // The file read so far vanished from the path: whatever appears there next is another
     // file, even if it happens to get the same inode number.
     bool m_fileGone = false;
+    // The file read, held open between polls; none before the first read is taken, and after
+    // the file it was left the path and was read to its end.
+    std::unique_ptr<CLocalSource> m_file;
+    // What the file held where it was read, to tell it grown from written anew in place.
+    CRewriteProbe m_probe;
+    // The text of a file whose length reads 0 (/proc, some FUSE files) as it was last read
+    // whole; none for a file that tells its length.
+    std::optional<std::string> m_wholeText;
     std::unique_ptr<CFirstRead> m_firstRead;
     // Reading started over and the new file's first line is not in the store yet.
     bool m_startOverPending = false;

@@ -184,6 +184,11 @@ void CMultiDocTemplate::ConnectDocument(CSkimtrailDoc* document, CChildFrame* ch
 {
     CMainFrame* frame = m_pMainFrame;
     QObject::connect(document, &CSkimtrailDoc::StartedOver, frame, &CMainFrame::SetMessageText);
+    QObject::connect(
+        document, &CSkimtrailDoc::ReadProblemChanged, frame, [frame](const QString& problem) {
+            if (!problem.isEmpty())
+                frame->SetMessageText(problem);
+        });
     // A first read that failed in the background leaves nothing to show: its window goes,
     // after the message that says why.
     QObject::connect(

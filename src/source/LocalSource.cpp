@@ -12,6 +12,14 @@ CLocalSource::CLocalSource(const QByteArray& nativePath)
 {
 }
 
+std::unique_ptr<CLocalSource> CLocalSource::Adopt(int fd)
+{
+    std::unique_ptr<CLocalSource> source(new CLocalSource());
+    source->m_fd = fd;
+    source->m_openError = fd < 0 ? EBADF : 0;
+    return source;
+}
+
 CLocalSource::~CLocalSource()
 {
     if (m_fd >= 0)

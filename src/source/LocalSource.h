@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 
-// A local file, open for one poll: its length and identity as fstat tells them, its bytes
-// by pread. Opening never blocks on whatever sits at the path (a FIFO, a device) nor makes it
-// the controlling terminal; the file is closed when the source goes. Never blocks for long,
-// so the document uses it on its own thread.
+#include <memory>
+
+// A local file, held open while it is followed: its length and identity as fstat tells them,
+// its bytes by pread. Opening never blocks on whatever sits at the path (a FIFO, a device) nor
+// makes it the controlling terminal; the file is closed when the source goes. Never blocks for
+// long, so the document uses it on its own thread.
 class CLocalSource : public CLogSource
 {
 public:
@@ -15,8 +17,12 @@ public:
     ~CLocalSource() override;
     CLocalSource(const CLocalSource&) = delete;
     CLocalSource& operator=(const CLocalSource&) = delete;
+    // A source over a descriptor already open for reading, which it closes when it goes.
+    static std::unique_ptr<CLocalSource> Adopt(int fd);
 
     bool IsOpen() const { return m_fd >= 0; }
+    // The descriptor read, for reads the source has no call for; the source still owns it.
+    int Descriptor() const { return m_fd; }
     // Why the open failed (an errno value); 0 when it is open.
     int OpenError() const { return m_openError; }
 
@@ -28,6 +34,8 @@ public:
     bool Reconnect(std::string& error) override;
 
 private:
+    CLocalSource() = default;
+
     int m_fd = -1;
     int m_openError = 0;
 };

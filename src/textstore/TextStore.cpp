@@ -433,7 +433,7 @@ std::int32_t CTextStore::DropOldest(std::int32_t bytes)
         LineEntry line = Lines[i + dropped];
         line.Offset -= cut;
         line.Number = static_cast<std::uint32_t>(i);
-        longest = std::max(longest, SettledLength(line, TextLength));
+        longest = std::max(longest, i == kept - 1 ? SettledLength(line, TextLength) : line.Length);
         Lines[i] = line;
     }
     ClearBytes(reinterpret_cast<char*>(Lines), kept * ENTRY_SIZE, LineTableUsed);
@@ -449,6 +449,24 @@ std::int32_t CTextStore::DropOldest(std::int32_t bytes)
     }
     DropFromMarksAndSlots(cut);
     return cut;
+}
+
+bool CTextStore::EndLastLine()
+{
+    EndReservation();
+    if (LineCount == 0 || Lines[LineCount - 1].Length == 0) {
+        return true;
+    }
+    const std::int64_t used = (static_cast<std::int64_t>(LineCount) + 1) * ENTRY_SIZE;
+    if (LineCount == std::numeric_limits<std::int32_t>::max() || !GrowLineTable(used)) {
+        return false;
+    }
+    // No byte follows an open CR any more: it counts as a cell of the line it ends.
+    LongestLine = std::max(LongestLine, Lines[LineCount - 1].Length);
+    Lines[LineCount] = LineEntry { 0, TextLength, 0, static_cast<std::uint32_t>(LineCount) };
+    ++LineCount;
+    LineTableUsed = static_cast<std::int32_t>(used);
+    return true;
 }
 
 void CTextStore::DropFromMarksAndSlots(std::int32_t cut)

@@ -94,6 +94,11 @@ public:
     // line, as a new one. TermOffset points at a terminator that remains; while none does it
     // is 0, and the next line break appended sets it. Costs what remains, not what goes.
     std::int32_t DropOldest(std::int32_t bytes);
+    // Ends the last line where the text ends, without a terminator, so that the next append
+    // starts a line of its own (the text of another file follows). An open CR at the end stays
+    // in the line it ends. Nothing to do for an empty store or when the last line is empty
+    // already; false, changing nothing, when memory runs out. Ends a reservation.
+    bool EndLastLine();
 
     bool SetFadeCountdown(int slot, std::int32_t value);
     bool SetSelection(std::int32_t start, std::int32_t extent);

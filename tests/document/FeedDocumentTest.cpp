@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -97,6 +98,37 @@ TEST(FeedDocumentTest, AFeedThatStartsOverIsReadFromItsStartBelowTheOldText)
     EXPECT_EQ(doc.StartOverLines[0], 2);
     ASSERT_EQ(startedOver.count(), 1);
     EXPECT_TRUE(startedOver.at(0).at(0).toString().contains(QStringLiteral("web1:app.log")));
+}
+
+// The bytes of two files are never one line, whatever the old one ended in.
+TEST(FeedDocumentTest, AStartOverBeginsALineOfItsOwn)
+{
+    struct Case
+    {
+        const char* name;
+        std::string old;
+        std::string fresh;
+        std::int32_t lines;
+    };
+    const Case cases[] = {
+        { "unfinished line", "one\ntwo", "three\n", 4 },
+        { "open CR before an LF", "a\r\nb\r", "\nc\r\n", 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto feed = std::make_unique<CScriptedFeed>();
+        CScriptedFeed* script = feed.get();
+        script->Put(c.old);
+        script->SetState(FeedState::Live);
+        CSkimtrailDoc doc;
+        ASSERT_TRUE(
+            doc.OpenFeed(std::move(feed), QStringLiteral("web1:app.log"), SourceKind::Remote));
+        script->Put(c.fresh, true);
+        EXPECT_TRUE(doc.ReadAppended());
+        EXPECT_EQ(TextOf(doc), c.old + c.fresh);
+        EXPECT_EQ(doc.Store.LineCount, c.lines);
+        EXPECT_EQ(doc.StartOverLines, std::vector<std::int64_t> { 2 });
+    }
 }
 
 TEST(FeedDocumentTest, BytesReadIsWhereTheFileWasReadTo)

@@ -11,12 +11,14 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -241,6 +243,288 @@ INSTANTIATE_TEST_SUITE_P(Document, StartOverTest,
         StartOverCase { "DeletedAndCreatedLonger", Replacement::DeletedThenCreated,
             "2024-05-02 a new file, longer than the old one ever was, to the byte\n", "rotated" }),
     [](const ::testing::TestParamInfo<StartOverCase>& tested) { return tested.param.Name; });
+
+std::vector<std::string> LineTexts(const CTextStore& store)
+{
+    std::vector<std::string> lines;
+    for (std::int32_t i = 0; i < store.LineCount; ++i)
+        lines.emplace_back(store.LineText(i));
+    return lines;
+}
+
+struct SeparateLinesCase
+{
+    const char* Name;
+    Replacement How;
+    std::string Old;
+    std::string New;
+    std::vector<std::string> Lines;
+    std::int64_t NewFileLine; // where the rule goes
+};
+
+class StartOverLinesTest : public DocumentTest,
+                           public ::testing::WithParamInterface<SeparateLinesCase>
+{
+};
+
+// The bytes of two files are never one line: the old text's unfinished last line ends where it
+// is, and the new file's first line begins below the rule.
+TEST_P(StartOverLinesTest, NewFileBeginsALineOfItsOwn)
+{
+    const SeparateLinesCase& c = GetParam();
+    CSkimtrailDoc doc;
+    Open(doc, c.Old);
+    if (c.How == Replacement::RenamedAndCreated) {
+        ASSERT_TRUE(QFile::rename(m_path, PathOf("app.log.1")));
+    }
+    WriteLog(c.New);
+
+    QSignalSpy startedOver(&doc, &CSkimtrailDoc::StartedOver);
+    EXPECT_TRUE(doc.ReadAppended());
+    EXPECT_EQ(startedOver.count(), 1);
+    EXPECT_EQ(StoredText(doc.Store), c.Old + c.New);
+    EXPECT_EQ(LineTexts(doc.Store), c.Lines);
+    EXPECT_EQ(doc.StartOverLines, std::vector<std::int64_t> { c.NewFileLine });
+}
+
+INSTANTIATE_TEST_SUITE_P(Document, StartOverLinesTest,
+    ::testing::Values(
+        SeparateLinesCase { "TruncatedAfterAnUnfinishedLine", Replacement::TruncatedInPlace,
+            "one\ntwo", "three\n", { "one", "two", "three", "" }, 2 },
+        SeparateLinesCase { "RotatedAfterAnUnfinishedLine", Replacement::RenamedAndCreated,
+            "one\ntwo", "three\n", { "one", "two", "three", "" }, 2 },
+        SeparateLinesCase { "TruncatedCrLfAfterAnOpenCr", Replacement::TruncatedInPlace, "a\r\nb\r",
+            "\nc\r\n", { "a", "b\r", "\nc", "" }, 2 },
+        SeparateLinesCase { "RotatedCrLfAfterAnOpenCr", Replacement::RenamedAndCreated, "a\r\nb\r",
+            "\nc\r\n", { "a", "b\r", "\nc", "" }, 2 },
+        SeparateLinesCase { "RotatedAfterAFinishedLine", Replacement::RenamedAndCreated, "one\n",
+            "two\n", { "one", "two", "" }, 1 }),
+    [](const ::testing::TestParamInfo<SeparateLinesCase>& tested) { return tested.param.Name; });
+
+// How many of this program's descriptors are open on the file at path, also once it is deleted.
+int DescriptorsOn(const QString& path)
+{
+    const QByteArray name = NativePath(path);
+    int count = 0;
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files)) {
+        char target[4096] = {};
+        const ssize_t n = ::readlink(
+            NativePath(QStringLiteral("/proc/self/fd/") + fd).constData(), target, sizeof(target));
+        const QByteArray link(target, n > 0 ? static_cast<int>(n) : 0);
+        if (link == name || link == name + " (deleted)")
+            ++count;
+    }
+    return count;
+}
+
+// Polls until a poll brings nothing, as the view's timer does.
+void PollUntilQuiet(CSkimtrailDoc& doc)
+{
+    for (int poll = 0; poll < 10 && doc.ReadAppended(); ++poll) { }
+}
+
+// Lines written just before the log is moved away or deleted are read from the file still
+// held, as `tail -F` reads them; then reading goes on in the new file, and nothing stays open
+// on a file that is gone.
+TEST_F(DocumentTest, LinesWrittenJustBeforeARotationOrADeleteAreRead)
+{
+    struct Case
+    {
+        const char* Name;
+        bool Deleted;
+        std::string Expected;
+    };
+    const std::string before = "old\npre-1\npre-2\npre-3\npre-4\npre-5\n";
+    const Case cases[] = {
+        { "rotated", false, before + "new\n" },
+        { "deleted", true, before },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QStringList stale = QDir(m_dir.path()).entryList(QDir::Files);
+        for (const QString& name : stale)
+            ASSERT_TRUE(QFile::remove(m_dir.filePath(name)));
+        auto doc = std::make_unique<CSkimtrailDoc>();
+        Open(*doc, "old\n");
+        EXPECT_EQ(DescriptorsOn(m_path), 1) << "the file is held between polls";
+        AppendToLog("pre-1\npre-2\npre-3\npre-4\npre-5\n");
+        if (c.Deleted) {
+            ASSERT_TRUE(QFile::remove(m_path));
+        } else {
+            ASSERT_TRUE(QFile::rename(m_path, PathOf("app.log.1")));
+            WriteLog("new\n");
+        }
+
+        PollUntilQuiet(*doc);
+        EXPECT_EQ(StoredText(doc->Store), c.Expected);
+        EXPECT_EQ(doc->IsFileGone(), c.Deleted);
+        EXPECT_EQ(DescriptorsOn(m_path), c.Deleted ? 0 : 1);
+        EXPECT_EQ(DescriptorsOn(PathOf("app.log.1")), 0);
+        doc.reset();
+        EXPECT_EQ(DescriptorsOn(m_path), 0) << "closing the log lets the file go";
+    }
+}
+
+// A log of fixed-width lines: everything but the run's name and the line number is the same.
+std::string FixedWidthLines(const char* run, int first, int count)
+{
+    std::string text;
+    char line[128];
+    for (int i = first; i < first + count; ++i) {
+        std::snprintf(
+            line, sizeof(line), "2024-05-01 12:00:00 %s line %06d filler filler filler\n", run, i);
+        text += line;
+    }
+    return text;
+}
+
+struct RewriteCase
+{
+    const char* Name;
+    std::string Old;
+    std::string New;
+};
+
+class RewriteInPlaceTest : public DocumentTest, public ::testing::WithParamInterface<RewriteCase>
+{
+};
+
+// A file written anew in place, between two polls, is another text whatever its length and
+// whatever its lines look like: it is read from its start below a rule.
+TEST_P(RewriteInPlaceTest, IsSeenAndReadFromItsStart)
+{
+    const RewriteCase& c = GetParam();
+    CSkimtrailDoc doc;
+    Open(doc, c.Old);
+    const std::int32_t oldLines = doc.Store.LineCount - 1;
+    WriteLog(c.New);
+
+    QSignalSpy startedOver(&doc, &CSkimtrailDoc::StartedOver);
+    PollUntilQuiet(doc);
+    ASSERT_EQ(startedOver.count(), 1);
+    EXPECT_EQ(startedOver.at(0).at(0).toString(),
+        m_path + QStringLiteral(" was rewritten; reading it from its start"));
+    EXPECT_TRUE(StoredText(doc.Store) == c.Old + c.New);
+    EXPECT_EQ(doc.StartOverLines, std::vector<std::int64_t> { oldLines });
+    EXPECT_EQ(doc.BytesRead, std::ssize(c.New));
+}
+
+const std::string BANNER = std::string(600, '#') + "\n";
+
+INSTANTIATE_TEST_SUITE_P(Document, RewriteInPlaceTest,
+    ::testing::Values(RewriteCase { "ToTheSameLength", "first run 1\nfirst run 2\n",
+                          "later run 1\nlater run 2\n" },
+        RewriteCase { "LinesOfTheSameShapeGrowingPastTheOldEnd", FixedWidthLines("run1", 1, 1000),
+            FixedWidthLines("run2", 1, 2000) },
+        RewriteCase { "SameHeadAndEndDifferentMiddle",
+            BANNER + FixedWidthLines("run1", 1, 1000) + BANNER,
+            BANNER + FixedWidthLines("run2", 1, 1000) + BANNER }),
+    [](const ::testing::TestParamInfo<RewriteCase>& tested) { return tested.param.Name; });
+
+// A log rotated to something that cannot be read says so, naming the file and the reason, in
+// its caption note and once to the status bar; it goes on when a readable file is there.
+// (Things that nobody can read, so that the test holds when run as root too.)
+TEST_F(DocumentTest, RotationToWhatCannotBeReadSaysWhyAndGoesOnOnceItCan)
+{
+    struct Case
+    {
+        const char* Name;
+        int (*Make)(const char* path);
+        const char* Reason;
+    };
+    const Case cases[] = {
+        { "directory", [](const char* path) { return ::mkdir(path, 0755); }, "Is a directory" },
+        { "fifo", [](const char* path) { return ::mkfifo(path, 0644); }, "Not a regular file" },
+        { "symbolic link to itself", [](const char* path) { return ::symlink(path, path); },
+            "Too many levels of symbolic links" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CSkimtrailDoc doc;
+        Open(doc, "text\n");
+        ASSERT_TRUE(QFile::rename(m_path, PathOf("app.log.1")));
+        ASSERT_EQ(c.Make(NativePath(m_path).constData()), 0);
+        QSignalSpy problem(&doc, &CSkimtrailDoc::ReadProblemChanged);
+
+        EXPECT_FALSE(doc.ReadAppended());
+        EXPECT_FALSE(doc.ReadAppended());
+        const QString why
+            = QStringLiteral("Cannot read %1: %2").arg(m_path, QLatin1String(c.Reason));
+        EXPECT_EQ(doc.ReadProblem(), why);
+        EXPECT_EQ(doc.SourceNote(), QLatin1Char('(') + why + QLatin1Char(')'));
+        ASSERT_EQ(problem.count(), 1);
+        EXPECT_EQ(problem.at(0).at(0).toString(), why);
+        EXPECT_EQ(StoredText(doc.Store), "text\n");
+
+        ASSERT_EQ(::remove(NativePath(m_path).constData()), 0);
+        WriteLog("new\n");
+        EXPECT_TRUE(doc.ReadAppended());
+        EXPECT_EQ(StoredText(doc.Store), "text\nnew\n");
+        EXPECT_TRUE(doc.ReadProblem().isEmpty());
+        EXPECT_TRUE(doc.SourceNote().isEmpty());
+        ASSERT_EQ(problem.count(), 2);
+        EXPECT_TRUE(problem.at(1).at(0).toString().isEmpty());
+        ASSERT_TRUE(QFile::remove(m_path));
+        ASSERT_TRUE(QFile::remove(PathOf("app.log.1")));
+    }
+}
+
+// Files whose length reads 0 but that hold text (/proc, some FUSE files) are read to their end.
+TEST(SizelessFile, OpensWithWhatItHolds)
+{
+    struct Case
+    {
+        const char* Path;
+        const char* Holds;
+    };
+    for (const Case& c :
+        { Case { "/proc/meminfo", "MemTotal:" }, Case { "/proc/self/status", "Name:" } }) {
+        SCOPED_TRACE(c.Path);
+        CSkimtrailDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(QString::fromLatin1(c.Path))) << doc.OpenError.toStdString();
+        const std::string text = StoredText(doc.Store);
+        ASSERT_NE(text.find(c.Holds), std::string::npos) << text;
+        EXPECT_EQ(text.back(), '\n');
+        EXPECT_EQ(doc.BytesRead, std::ssize(text));
+    }
+}
+
+// This thread's name, a file of length 0 whose text the test can change.
+class ThreadNameFile : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(::prctl(PR_GET_NAME, m_saved), 0); }
+    void TearDown() override { ::prctl(PR_SET_NAME, m_saved); }
+    static void Name(const char* name) { ASSERT_EQ(::prctl(PR_SET_NAME, name), 0); }
+    static QString Path()
+    {
+        return QStringLiteral("/proc/%1/task/%2/comm").arg(::getpid()).arg(::gettid());
+    }
+
+private:
+    char m_saved[32] = {};
+};
+
+// Such a file is read whole on every poll, and starts over only when its text changed.
+TEST_F(ThreadNameFile, IsReadWholeAndStartsOverWhenItChanges)
+{
+    Name("first");
+    CSkimtrailDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path())) << doc.OpenError.toStdString();
+    EXPECT_EQ(StoredText(doc.Store), "first\n");
+    QSignalSpy startedOver(&doc, &CSkimtrailDoc::StartedOver);
+    EXPECT_FALSE(doc.ReadAppended()) << "the same text is not appended again";
+
+    Name("second");
+    EXPECT_TRUE(doc.ReadAppended());
+    EXPECT_FALSE(doc.ReadAppended());
+    EXPECT_EQ(StoredText(doc.Store), "first\nsecond\n");
+    EXPECT_EQ(doc.StartOverLines, std::vector<std::int64_t> { 1 });
+    ASSERT_EQ(startedOver.count(), 1);
+    EXPECT_EQ(startedOver.at(0).at(0).toString(),
+        Path() + QStringLiteral(" was rewritten; reading it from its start"));
+    EXPECT_EQ(doc.BytesRead, 7);
+}
 
 TEST_F(DocumentTest, TruncatedToEmptyWaitsForTheNewText)
 {

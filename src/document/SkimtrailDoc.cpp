@@ -414,7 +414,9 @@ bool CSkimtrailDoc::ReadWhole(CLocalSource& file, const SourceStat& stat)
     if (IsAnotherFile(stat)) {
         m_wholeText.reset();
         StartOver("rotated");
-    }
+    } else if (m_sinceWholeRead.isValid() && m_sinceWholeRead.elapsed() < WholeReadEveryMs)
+        return false;
+    m_sinceWholeRead.start();
     m_fileRead = stat.Identity;
     m_fileGone = false;
     std::string text;

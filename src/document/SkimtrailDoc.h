@@ -7,6 +7,7 @@
 #include "textstore/TextStore.h"
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -108,6 +109,9 @@ public:
     std::int32_t MaxLines = CTextStore::MAX_LINES;
     // A first read still running after this long goes on in the background.
     int BackgroundAfterMs = 500;
+    // A file whose length reads 0 (/proc, some FUSE files) is read whole at most this often:
+    // such files often change at every read, and would repeat themselves at every poll.
+    int WholeReadEveryMs = 1000;
     // The file's modification time when it was opened, for the age in its caption.
     std::optional<std::time_t> ModifiedAtOpen;
 
@@ -201,6 +205,7 @@ private:
     // The text of a file whose length reads 0 (/proc, some FUSE files) as it was last read
     // whole; none for a file that tells its length.
     std::optional<std::string> m_wholeText;
+    QElapsedTimer m_sinceWholeRead;
     std::unique_ptr<CFirstRead> m_firstRead;
     // Reading started over and the new file's first line is not in the store yet.
     bool m_startOverPending = false;

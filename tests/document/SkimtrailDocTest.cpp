@@ -510,6 +510,7 @@ TEST_F(ThreadNameFile, IsReadWholeAndStartsOverWhenItChanges)
 {
     Name("first");
     CSkimtrailDoc doc;
+    doc.WholeReadEveryMs = 0;
     ASSERT_TRUE(doc.OnOpenDocument(Path())) << doc.OpenError.toStdString();
     EXPECT_EQ(StoredText(doc.Store), "first\n");
     QSignalSpy startedOver(&doc, &CSkimtrailDoc::StartedOver);
@@ -524,6 +525,19 @@ TEST_F(ThreadNameFile, IsReadWholeAndStartsOverWhenItChanges)
     EXPECT_EQ(startedOver.at(0).at(0).toString(),
         Path() + QStringLiteral(" was rewritten; reading it from its start"));
     EXPECT_EQ(doc.BytesRead, 7);
+}
+
+// Such files often change at every read: within the period a change waits for the next read.
+TEST_F(ThreadNameFile, IsReadWholeAtMostOnceInItsPeriod)
+{
+    Name("first");
+    CSkimtrailDoc doc;
+    doc.WholeReadEveryMs = 60000;
+    ASSERT_TRUE(doc.OnOpenDocument(Path())) << doc.OpenError.toStdString();
+    EXPECT_FALSE(doc.ReadAppended());
+    Name("second");
+    EXPECT_FALSE(doc.ReadAppended());
+    EXPECT_EQ(StoredText(doc.Store), "first\n");
 }
 
 TEST_F(DocumentTest, TruncatedToEmptyWaitsForTheNewText)

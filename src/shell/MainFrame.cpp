@@ -218,13 +218,42 @@ void CMainFrame::AddChildFrame(CChildFrame* child)
         PlaceNewChild(child);
     else
         m_pendingPlacements.append(child);
+    // Shown while activation is held, so that showing it activates nothing by itself.
+    HoldActivation();
     child->show();
-    m_pMDIClient->setActiveSubWindow(child);
-    OnChildActivated();
     // The tab comes at once rather than at the pass posted for the new window, so that logs
     // opened together get their tabs in the order they were opened.
     if (m_pHook->m_tabBar)
-        m_pHook->m_tabBar->SyncTabs();
+        m_pHook->m_tabBar->AddTab(child);
+    ActivateChild(child);
+    ReleaseActivation();
+}
+
+void CMainFrame::ActivateChild(QMdiSubWindow* child)
+{
+    if (m_nActivationHolds > 0) {
+        m_pPendingActive = child;
+        return;
+    }
+    m_pMDIClient->setActiveSubWindow(child);
+    OnChildActivated();
+}
+
+void CMainFrame::HoldActivation()
+{
+    // A disabled window cannot become active; neither showing nor choosing one activates it.
+    if (m_nActivationHolds++ == 0)
+        m_pMDIClient->setEnabled(false);
+}
+
+void CMainFrame::ReleaseActivation()
+{
+    if (--m_nActivationHolds > 0)
+        return;
+    m_pMDIClient->setEnabled(true);
+    if (QMdiSubWindow* child = std::exchange(m_pPendingActive, nullptr))
+        ActivateChild(child);
+    m_pHook->RecalcLayout();
 }
 
 void CMainFrame::PlaceNewChild(CChildFrame* child)

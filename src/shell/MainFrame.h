@@ -21,6 +21,7 @@ class CSkimtrailView;
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMimeData;
 class QMenu;
 class QStatusBar;
@@ -49,8 +50,17 @@ public:
     // The active log window, or null.
     CChildFrame* MDIGetActive() const;
     CSkimtrailView* GetActiveView() const;
-    // Puts a new log window into the document area and shows it.
+    // Puts a new log window into the document area, gives it its tab and activates it.
     void AddChildFrame(CChildFrame* child);
+    // Makes child the active log window, or, while activation is held, the one activated when
+    // the hold ends.
+    void ActivateChild(QMdiSubWindow* child);
+    // While held, the log windows opened or chosen are not activated one after another: an
+    // activation visits every open window, so that opening many logs one activation each would
+    // cost the square of their number. Holds nest; the last one released activates the window
+    // chosen last and lays out the tabs once.
+    void HoldActivation();
+    void ReleaseActivation();
 
     // The route of the active log window (the frame and the application when there is none).
     CommandRoute GetCommandRoute() const;
@@ -136,4 +146,7 @@ private:
     QHash<QMenu*, QList<QAction*>> m_dynamicItems;
     // Log windows opened before the frame was first shown, to be placed when it is.
     QList<QPointer<CChildFrame>> m_pendingPlacements;
+    int m_nActivationHolds = 0;
+    // The window to activate when the hold ends.
+    QPointer<QMdiSubWindow> m_pPendingActive;
 };

@@ -21,6 +21,27 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 
+namespace {
+
+// Holds the activation of the frame's log windows while several open together.
+class HeldActivation
+{
+public:
+    explicit HeldActivation(CMainFrame* frame)
+        : m_pFrame(frame)
+    {
+        m_pFrame->HoldActivation();
+    }
+    ~HeldActivation() { m_pFrame->ReleaseActivation(); }
+    HeldActivation(const HeldActivation&) = delete;
+    HeldActivation& operator=(const HeldActivation&) = delete;
+
+private:
+    CMainFrame* m_pFrame;
+};
+
+} // namespace
+
 CSkimtrailApp::CSkimtrailApp()
 {
     QCoreApplication::setApplicationName(LoadString(AFX_IDS_APP_TITLE));
@@ -39,6 +60,8 @@ bool CSkimtrailApp::InitInstance(const CCommandLineInfo& commandLine)
     connect(m_pMainWnd.get(), &CMainFrame::FilesDropped, this, &CSkimtrailApp::OpenDocumentFiles);
     connect(m_pMainWnd.get(), &CMainFrame::Closing, this, &CSkimtrailApp::SaveSession);
 
+    // The frame is shown inside the hold too: showing it shows every log window at once.
+    const HeldActivation held(m_pMainWnd.get());
     // A file that does not open has been reported; the program goes on without it.
     if (commandLine.Kind == CCommandLineInfo::Request::Open) {
         for (qsizetype index = 0; index < commandLine.Files.size(); ++index) {
@@ -78,6 +101,7 @@ void CSkimtrailApp::SearchEveryLog(const QString& pattern)
 
 void CSkimtrailApp::OpenDocumentFiles(const QStringList& paths)
 {
+    const HeldActivation held(m_pMainWnd.get());
     for (const QString& path : paths)
         OpenDocumentFile(path);
 }
@@ -100,6 +124,7 @@ void CSkimtrailApp::OnOtherStart(const QList<QByteArray>& nativeFiles)
     m_pMainWnd->show();
     m_pMainWnd->raise();
     m_pMainWnd->activateWindow();
+    const HeldActivation held(m_pMainWnd.get());
     for (const QByteArray& file : nativeFiles)
         OpenNativeDocument(file);
 }
@@ -119,11 +144,10 @@ void CSkimtrailApp::RestoreLastSession()
             active = document;
     }
     if (active) {
-        QMdiArea* area = m_pMainWnd->MDIClient();
-        for (QMdiSubWindow* window : area->subWindowList()) {
+        for (QMdiSubWindow* window : m_pMainWnd->MDIClient()->subWindowList()) {
             const auto* child = qobject_cast<CChildFrame*>(window);
             if (child && child->GetActiveDocument() == active)
-                area->setActiveSubWindow(window);
+                m_pMainWnd->ActivateChild(window);
         }
     }
     if (!leftOut.isEmpty()) {
@@ -184,6 +208,7 @@ void CSkimtrailApp::OnFileOpen()
     const QStringList paths = QFileDialog::getOpenFileNames(
         m_pMainWnd.get(), QStringLiteral("Open"), QString(), QStringLiteral("All Files (*)"));
     // The dialog shows a name that is not UTF-8 with U+FFFD; its bytes are found again.
+    const HeldActivation held(m_pMainWnd.get());
     for (const QString& path : paths)
         OpenNativeDocument(NativePathOf(path));
 }

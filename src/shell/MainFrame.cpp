@@ -561,6 +561,25 @@ void CMainFrame::OnChildActivated()
     ShowMenu(MDIGetActive() ? IDR_LOGTYPE : IDR_MAINFRAME);
     OnUpdateFrameTitle();
     FollowActiveView();
+    FocusActiveLog();
+}
+
+void CMainFrame::FocusActiveLog()
+{
+    CChildFrame* child = MDIGetActive();
+    if (!child || !child->widget())
+        return;
+    // A window activated keeps the focus inside it where it had one, such as its search text;
+    // otherwise its view takes the keys. In a window not yet active this is where the focus
+    // goes once it is.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && child->widget()->isAncestorOf(focus))
+        return;
+    QWidget* remembered = child->widget()->focusWidget();
+    if (remembered && child->widget()->isAncestorOf(remembered))
+        remembered->setFocus(Qt::OtherFocusReason);
+    else
+        child->GetActiveView()->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainFrame::FollowActiveView()

@@ -124,6 +124,8 @@ private:
     void UpdateIndicators();
     // Shows the active log's follow state and its messages, and only the active log's.
     void FollowActiveView();
+    // Gives the active log window the keyboard focus.
+    void FocusActiveLog();
 
     CCmdTarget* m_pApplication;
     const CRecentFileList* m_pRecentFiles;

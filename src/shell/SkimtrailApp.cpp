@@ -12,6 +12,7 @@
 #include "shell/LastSession.h"
 #include "shell/MainFrame.h"
 #include "shell/NativePath.h"
+#include "shell/StopSignals.h"
 #include "source/OpenRemoteDlg.h"
 
 #include <QCoreApplication>
@@ -127,6 +128,24 @@ void CSkimtrailApp::OnOtherStart(const QList<QByteArray>& nativeFiles)
     const HeldActivation held(m_pMainWnd.get());
     for (const QByteArray& file : nativeFiles)
         OpenNativeDocument(file);
+}
+
+bool CSkimtrailApp::CloseOnStopSignals()
+{
+    auto watcher = std::make_unique<CStopSignals>();
+    if (!watcher->IsWatching())
+        return false;
+    connect(watcher.get(), &CStopSignals::StopRequested, this, &CSkimtrailApp::OnStopSignal);
+    m_pStopSignals = std::move(watcher);
+    return true;
+}
+
+void CSkimtrailApp::OnStopSignal()
+{
+    // The close saves the session; the quit also ends a dialog's loop that would hold it up.
+    if (m_pMainWnd)
+        m_pMainWnd->close();
+    QCoreApplication::quit();
 }
 
 void CSkimtrailApp::RestoreLastSession()

@@ -32,6 +32,7 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -105,6 +106,11 @@ void CMainFrame::CreateStatusBar()
     m_pMessagePane = new QLabel(LoadString(AFX_IDS_IDLEMESSAGE), m_wndStatusBar);
     m_pMessagePane->setObjectName(QStringLiteral("ID_SEPARATOR"));
     m_wndStatusBar->addWidget(m_pMessagePane, 1);
+    m_pMessageTimeout = new QTimer(this);
+    m_pMessageTimeout->setObjectName(QStringLiteral("messageTimeout"));
+    m_pMessageTimeout->setSingleShot(true);
+    m_pMessageTimeout->setInterval(MESSAGE_SHOWN_MS);
+    connect(m_pMessageTimeout, &QTimer::timeout, this, [this] { SetMessageText({}); });
 
     m_pFollowPane = new QLabel(m_wndStatusBar);
     m_pFollowPane->setObjectName(QStringLiteral("ID_INDICATOR_FOLLOW"));
@@ -291,6 +297,9 @@ CommandRoute CMainFrame::GetCommandRouteFrom(const QWidget* from) const
 
 bool CMainFrame::ExecuteCommand(int id)
 {
+    // A message is about what came before; one the command itself gives stays.
+    if (m_pMessageTimeout->isActive())
+        SetMessageText({});
     return RouteCommand(GetCommandRoute(), id);
 }
 
@@ -358,6 +367,10 @@ void CMainFrame::ClearDynamicItems(QMenu* popup)
 
 void CMainFrame::SetMessageText(const QString& text)
 {
+    if (text.isEmpty())
+        m_pMessageTimeout->stop();
+    else
+        m_pMessageTimeout->start();
     m_pMessagePane->setText(text.isEmpty() ? LoadString(AFX_IDS_IDLEMESSAGE) : text);
     // Shown before whatever long work follows it gets to run.
     m_pMessagePane->repaint();

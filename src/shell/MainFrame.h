@@ -25,6 +25,7 @@ class QMdiSubWindow;
 class QMimeData;
 class QMenu;
 class QStatusBar;
+class QTimer;
 
 // The main window: a document area of log windows with the tab bar, a status bar with the
 // message pane and the lock-key indicators, the menu bar switched between the frame's menu
@@ -72,8 +73,10 @@ public:
     // The menu on the menu bar: IDR_LOGTYPE while a log window is active, else IDR_MAINFRAME.
     int CurrentMenuId() const { return m_nCurrentMenu; }
 
-    // Shows text in the message pane at once; the idle text when text is empty.
+    // Shows text in the message pane at once; the idle text when text is empty. A message
+    // gives way to the idle text at the next command or after MESSAGE_SHOWN_MS.
     void SetMessageText(const QString& text);
+    static constexpr int MESSAGE_SHOWN_MS = 10000;
 
     // The local files a drag carries (text/uri-list), in its order; empty when it carries none.
     static QStringList DroppedFiles(const QMimeData* data);
@@ -131,6 +134,8 @@ private:
     const CRecentFileList* m_pRecentFiles;
     QMdiArea* m_pMDIClient;
     QLabel* m_pMessagePane = nullptr;
+    // Runs while a message shows.
+    QTimer* m_pMessageTimeout = nullptr;
     // Caps, Num and Scroll Lock, left to right.
     std::array<QLabel*, 3> m_pIndicators {};
     // "Following" or "Held at line N" for the active log; blank without one.

@@ -433,6 +433,8 @@ void CMainFrame::dropEvent(QDropEvent* event)
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // The tabs take their rows first, so that the windows are placed in the room left to them.
+    m_pHook->RecalcLayout();
     const QList<QPointer<CChildFrame>> pending = std::exchange(m_pendingPlacements, {});
     for (CChildFrame* child : pending) {
         if (child)

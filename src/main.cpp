@@ -90,6 +90,8 @@ int main(int argc, char** argv)
         return 0;
 
     CSkimtrailApp app;
+    // Caught from here on: a signal while the logs open closes the program once they have.
+    app.CloseOnStopSignals();
     std::unique_ptr<CScreenshot> screenshot;
     if (!commandLine.ScreenshotPath.isEmpty()) {
         screenshot = std::make_unique<CScreenshot>([&app] { return app.GetMainWnd(); },

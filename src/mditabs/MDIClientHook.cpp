@@ -266,6 +266,18 @@ void CMDIClientHook::OnChildActivated(QMdiSubWindow* child)
 
 void CMDIClientHook::PostSyncPass()
 {
-    if (CMDITabBar* bar = m_tabBar)
-        QMetaObject::invokeMethod(bar, &CMDITabBar::SyncTabs, Qt::QueuedConnection);
+    // One pass takes in every change before it: many windows opened together post one pass,
+    // not one per window.
+    CMDITabBar* bar = m_tabBar;
+    if (!bar || m_bSyncPosted)
+        return;
+    m_bSyncPosted = true;
+    QMetaObject::invokeMethod(
+        bar,
+        [hook = QPointer<CMDIClientHook>(this), bar] {
+            if (CMDIClientHook* alive = hook)
+                alive->m_bSyncPosted = false;
+            bar->SyncTabs();
+        },
+        Qt::QueuedConnection);
 }

@@ -58,4 +58,6 @@ private:
     void PostSyncPass();
 
     QPointer<QWidget> m_pDocumentArea;
+    // A pass is posted and has not run yet.
+    bool m_bSyncPosted = false;
 };

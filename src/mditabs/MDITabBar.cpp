@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QMdiArea>
@@ -69,6 +70,14 @@ void CMDITabBar::SyncTabs()
         return;
     bool changed = m_pHook->m_bLayoutPending;
     changed = RemoveVanishedTabs() || changed;
+    changed = RemoveHiddenTabs() || changed;
+
+    // Each window is looked up once, so that a pass costs as much as its windows, not their
+    // square.
+    QHash<const QWidget*, int> indexOf;
+    indexOf.reserve(m_tabs.size());
+    for (int i = 0; i < ToInt(m_tabs.size()); ++i)
+        indexOf.insert(m_tabs[i].pChildWnd.data(), i);
 
     // Top of the stacking order first, so that windows met together get tabs in that order.
     const QMdiSubWindow* active = area->currentSubWindow();
@@ -76,23 +85,23 @@ void CMDITabBar::SyncTabs()
     const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::StackingOrder);
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         QMdiSubWindow* window = *it;
-        const QString title = GetTabTitle(window);
-        const int index = FindTab(window);
+        if (window->isHidden())
+            continue;
+        int index = indexOf.value(window, -1);
         if (index < 0) {
             AddTab(window);
-            changed = true;
-        } else if (window->isHidden()) {
-            RemoveTab(window, false);
+            index = ToInt(m_tabs.size()) - 1;
             changed = true;
         } else {
-            if (window == active)
-                activeIndex = index;
+            const QString title = GetTabTitle(window);
             if (title != m_tabs[index].strTitle) {
                 m_tabs[index].strTitle = title;
                 SetItemText(index, title);
                 changed = true;
             }
         }
+        if (window == active)
+            activeIndex = index;
     }
 
     if (activeIndex >= 0 && activeIndex != GetCurSel())
@@ -237,6 +246,20 @@ bool CMDITabBar::RemoveVanishedTabs()
     bool removed = false;
     for (int i = ToInt(m_tabs.size()) - 1; i >= 0; --i) {
         if (m_tabs[i].pChildWnd.isNull()) {
+            DeleteItem(i);
+            m_tabs.removeAt(i);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+bool CMDITabBar::RemoveHiddenTabs()
+{
+    bool removed = false;
+    for (int i = ToInt(m_tabs.size()) - 1; i >= 0; --i) {
+        const QMdiSubWindow* window = m_tabs[i].pChildWnd;
+        if (window && window->isHidden()) {
             DeleteItem(i);
             m_tabs.removeAt(i);
             removed = true;

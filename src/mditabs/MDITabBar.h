@@ -87,6 +87,8 @@ protected:
 private:
     int ImageFor(const QMdiSubWindow* pChildWnd);
     bool RemoveVanishedTabs();
+    // Drops the tabs of windows hidden since the last pass; those still there keep theirs.
+    bool RemoveHiddenTabs();
     void RecalcFrameLayout();
     void PaintBorder();
 

@@ -13,6 +13,7 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -192,7 +193,8 @@ int CTabStrip::SetCurSel(int index)
     const int previous = m_nCurSel;
     if (index >= -1 && index < GetItemCount() && index != m_nCurSel) {
         m_nCurSel = index;
-        // The rows may change places.
+        // The rows may change places; the selected tab's row comes back into view.
+        m_nRowScroll = 0;
         m_layout.reset();
         update();
     }
@@ -231,7 +233,7 @@ int CTabStrip::GetRowCount() const
 
 QRect CTabStrip::AdjustRect(const QRect& rect) const
 {
-    const int rows = ToInt(WrapIntoRows(TabWidths(rect.width()), rect.width()).size());
+    const int rows = ShownRows(ToInt(WrapIntoRows(TabWidths(rect.width()), rect.width()).size()));
     const int margin = InnerMargin();
     return QRect(rect.left() + margin, rect.top() + margin, rect.width() - 2 * margin,
         rect.height() - rows * RowHeight() - 2 * margin);
@@ -286,7 +288,8 @@ void CTabStrip::paintEvent(QPaintEvent* event)
     // Only the tabs that reach into the area to paint are drawn; the selected tab goes last so
     // that it overlaps its neighbours and the frame.
     const auto paintIfDue = [&](int index) {
-        if (event->region().intersects(PaintedRect(layout.rects[index])))
+        const QRect& tab = layout.rects[index];
+        if (!tab.isEmpty() && event->region().intersects(PaintedRect(tab)))
             PaintTab(painter, TabOption(index, layout));
     };
     for (int i = 0; i < GetItemCount(); ++i) {
@@ -314,6 +317,22 @@ void CTabStrip::mouseMoveEvent(QMouseEvent* event)
         SetHotItem(HitTest(event->position().toPoint()));
 }
 
+void CTabStrip::wheelEvent(QWheelEvent* event)
+{
+    const int allRows = CurrentLayout().allRows;
+    const int steps = event->angleDelta().y() / 120;
+    if (allRows <= CurrentLayout().rows || steps == 0) {
+        event->ignore();
+        return;
+    }
+    // Turning the wheel down brings the rows beyond the band into it, one row a notch.
+    m_nRowScroll = ((m_nRowScroll - steps) % allRows + allRows) % allRows;
+    m_layout.reset();
+    SetHotItem(-1);
+    update();
+    event->accept();
+}
+
 void CTabStrip::leaveEvent(QEvent*)
 {
     SetHotItem(-1);
@@ -335,7 +354,8 @@ CTabStrip::Layout CTabStrip::LayOut(const QRect& client) const
     const QList<int>& widths = layout.widths;
     const QList<QList<int>> rows = WrapIntoRows(widths, client.width());
     // Without tabs there is no row: the frame of the display area takes the whole client area.
-    layout.rows = ToInt(rows.size());
+    layout.allRows = ToInt(rows.size());
+    layout.rows = ShownRows(layout.allRows);
     const int rowHeight = RowHeight();
     const int bandTop = client.top() + client.height() - layout.rows * rowHeight;
     layout.displayRect = QRect(client.left(), client.top(), client.width(), bandTop - client.top());
@@ -346,14 +366,18 @@ CTabStrip::Layout CTabStrip::LayOut(const QRect& client) const
         if (rows[r].contains(m_nCurSel))
             selectedRow = r;
     }
+    const int firstRow = selectedRow + m_nRowScroll;
     for (int r = 0; r < ToInt(rows.size()); ++r) {
         const QList<int>& row = rows[r];
-        const int place = (r - selectedRow + layout.rows) % layout.rows;
+        // Rows that the band has no room for keep empty rectangles until scrolled into it.
+        const int place = ((r - firstRow) % layout.allRows + layout.allRows) % layout.allRows;
+        if (place >= layout.rows)
+            continue;
         const int used = std::accumulate(
             row.begin(), row.end(), 0, [&widths](int sum, int item) { return sum + widths[item]; });
         // Several rows are stretched to the full width, each tab taking a share.
         const int count = ToInt(row.size());
-        const int spare = layout.rows > 1 ? client.width() - used : 0;
+        const int spare = layout.allRows > 1 ? client.width() - used : 0;
         int x = client.left();
         for (int k = 0; k < count; ++k) {
             const int width = widths[row[k]] + spare / count + (k < spare % count ? 1 : 0);
@@ -385,10 +409,9 @@ QList<int> CTabStrip::TabWidths(int maxWidth) const
     widths.reserve(m_items.size());
     for (int i = 0; i < GetItemCount(); ++i)
         widths.append(std::max(0, std::min(NaturalWidth(i), maxWidth)));
-    if (m_nMaxBandHeight < 0 || widths.isEmpty())
+    const int maxRows = MaxRows();
+    if (maxRows < 0 || widths.isEmpty())
         return widths;
-    const int rowsRoom = m_nMaxBandHeight - InnerMargin() - contentsMargins().bottom();
-    const int maxRows = std::max(1, rowsRoom / std::max(1, RowHeight()));
     const auto fits = [&](int cap) {
         return ToInt(WrapIntoRows(CappedWidths(widths, cap), maxWidth).size()) <= maxRows;
     };
@@ -413,6 +436,20 @@ QList<int> CTabStrip::TabWidths(int maxWidth) const
             high = middle - 1;
     }
     return CappedWidths(widths, low);
+}
+
+int CTabStrip::MaxRows() const
+{
+    if (m_nMaxBandHeight < 0)
+        return -1;
+    const int rowsRoom = m_nMaxBandHeight - InnerMargin() - contentsMargins().bottom();
+    return std::max(1, rowsRoom / std::max(1, RowHeight()));
+}
+
+int CTabStrip::ShownRows(int rows) const
+{
+    const int maxRows = MaxRows();
+    return maxRows < 0 ? rows : std::min(rows, maxRows);
 }
 
 QList<int> CTabStrip::CappedWidths(const QList<int>& widths, int cap) const

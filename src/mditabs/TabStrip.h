@@ -43,7 +43,9 @@ public:
     void SetHotTracking(bool hotTracking);
     // The most height, in pixels, that the strip may take below its display area: the rows of
     // tabs, the inner margin and the bottom contents margin. At least one row always shows;
-    // negative for no limit.
+    // negative for no limit. Rows beyond the limit are out of view (their tabs' rectangles are
+    // empty) until the wheel over the strip scrolls them in; selecting a tab brings its row
+    // back next to the display area.
     void SetMaxBandHeight(int height);
     // The text that tab index shows: its title, or the title shortened to fit.
     QString GetItemLabel(int index) const;
@@ -57,6 +59,7 @@ public:
     // The item under point (widget coordinates), or -1.
     int HitTest(const QPoint& point) const;
     QRect GetItemRect(int index) const;
+    // The rows in view.
     int GetRowCount() const;
     // The display area inside rect, a rectangle of the client area: the band that the rows of
     // tabs take at rect's width and the inner margins are removed. It may come out inverted.
@@ -73,6 +76,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
@@ -99,7 +103,9 @@ private:
         QRect client;
         QList<QRect> rects;
         QList<int> widths;
+        // The rows in view, and all the rows the tabs wrap into.
         int rows = 1;
+        int allRows = 1;
         QRect displayRect;
     };
 
@@ -107,6 +113,9 @@ private:
     Layout LayOut(const QRect& client) const;
     QList<QList<int>> WrapIntoRows(const QList<int>& widths, int width) const;
     QList<int> TabWidths(int maxWidth) const;
+    // The rows that the band limit leaves room for, or -1 without a limit.
+    int MaxRows() const;
+    int ShownRows(int rows) const;
     QList<int> CappedWidths(const QList<int>& widths, int cap) const;
     int NaturalWidth(int index) const;
     int SteadyTextWidth(const QString& text) const;
@@ -133,6 +142,8 @@ private:
     mutable int m_nRowHeight = -1;
     mutable QChar m_widestDigit;
     int m_nMaxBandHeight = -1;
+    // How many rows past the selected tab's row the band starts.
+    int m_nRowScroll = 0;
     const QList<QPixmap>* m_pImages = nullptr;
     int m_nCurSel = -1;
     int m_nHotItem = -1;

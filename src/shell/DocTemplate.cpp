@@ -85,7 +85,8 @@ CSkimtrailDoc* CMultiDocTemplate::OpenNativeFile(const QByteArray& nativePath, Q
         return OpenFeed(nativePath, kind, error);
     // The document keeps the full path, which its caption shows, however the file was named.
     const QByteArray fullPath = AbsoluteNativePath(nativePath);
-    if (CSkimtrailDoc* open = FindOpenDocument(fullPath))
+    const QByteArray canonicalPath = CanonicalOrAbsolute(fullPath);
+    if (CSkimtrailDoc* open = FindOpenDocument(canonicalPath))
         return open;
 
     auto document = std::make_unique<CSkimtrailDoc>();
@@ -99,7 +100,9 @@ CSkimtrailDoc* CMultiDocTemplate::OpenNativeFile(const QByteArray& nativePath, Q
         Refuse(*document, error);
         return nullptr;
     }
-    return Show(std::move(document));
+    CChildFrame* child = Show(std::move(document));
+    m_openLocalFiles.insert(canonicalPath, child);
+    return child->GetActiveDocument();
 }
 
 CSkimtrailDoc* CMultiDocTemplate::OpenFeed(
@@ -146,7 +149,7 @@ CSkimtrailDoc* CMultiDocTemplate::OpenFeed(
         Refuse(*document, error);
         return nullptr;
     }
-    return Show(std::move(document));
+    return Show(std::move(document))->GetActiveDocument();
 }
 
 void CMultiDocTemplate::Refuse(const CSkimtrailDoc& document, QString* error) const
@@ -165,19 +168,19 @@ CSkimtrailDoc* CMultiDocTemplate::FindOpenFeed(const QString& shownName) const
         if (!child || child->GetActiveDocument()->Kind() == SourceKind::LocalFile
             || child->GetActiveDocument()->FilePath != shownName)
             continue;
-        m_pMainFrame->MDIClient()->setActiveSubWindow(child);
+        m_pMainFrame->ActivateChild(child);
         return child->GetActiveDocument();
     }
     return nullptr;
 }
 
-CSkimtrailDoc* CMultiDocTemplate::Show(std::unique_ptr<CSkimtrailDoc> document)
+CChildFrame* CMultiDocTemplate::Show(std::unique_ptr<CSkimtrailDoc> document)
 {
-    CSkimtrailDoc* result = document.get();
+    CSkimtrailDoc* opened = document.get();
     auto* child = new CChildFrame(std::move(document));
-    ConnectDocument(result, child);
+    ConnectDocument(opened, child);
     m_pMainFrame->AddChildFrame(child);
-    return result;
+    return child;
 }
 
 void CMultiDocTemplate::ConnectDocument(CSkimtrailDoc* document, CChildFrame* child)
@@ -205,17 +208,11 @@ void CMultiDocTemplate::ConnectDocument(CSkimtrailDoc* document, CChildFrame* ch
     });
 }
 
-CSkimtrailDoc* CMultiDocTemplate::FindOpenDocument(const QByteArray& path) const
+CSkimtrailDoc* CMultiDocTemplate::FindOpenDocument(const QByteArray& canonicalPath) const
 {
-    const QByteArray wanted = CanonicalOrAbsolute(path);
-    const QList<QMdiSubWindow*> windows = m_pMainFrame->MDIClient()->subWindowList();
-    for (QMdiSubWindow* window : windows) {
-        auto* child = qobject_cast<CChildFrame*>(window);
-        if (!child || child->GetActiveDocument()->Kind() != SourceKind::LocalFile
-            || CanonicalOrAbsolute(child->GetActiveDocument()->NativePath) != wanted)
-            continue;
-        m_pMainFrame->MDIClient()->setActiveSubWindow(child);
-        return child->GetActiveDocument();
-    }
-    return nullptr;
+    CChildFrame* child = m_openLocalFiles.value(canonicalPath);
+    if (!child)
+        return nullptr;
+    m_pMainFrame->ActivateChild(child);
+    return child->GetActiveDocument();
 }

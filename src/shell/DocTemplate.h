@@ -3,6 +3,8 @@
 #include "source/SourceNames.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -33,7 +35,8 @@ public:
     CSkimtrailDoc* OpenNativeFile(const QByteArray& nativePath, QString* error = nullptr);
 
 private:
-    CSkimtrailDoc* FindOpenDocument(const QByteArray& path) const;
+    // The open local log whose file resolves to canonicalPath, activated.
+    CSkimtrailDoc* FindOpenDocument(const QByteArray& canonicalPath) const;
     // A log read by a worker: another host's file, standard input, a .gz.
     CSkimtrailDoc* OpenFeed(const QByteArray& nativePath, SourceKind kind, QString* error);
     // The open log of another kind than a local file that goes by shownName, activated.
@@ -41,11 +44,14 @@ private:
     // Tells why document did not open, in error or a message box.
     void Refuse(const CSkimtrailDoc& document, QString* error) const;
     // Gives an opened document its window.
-    CSkimtrailDoc* Show(std::unique_ptr<CSkimtrailDoc> document);
+    CChildFrame* Show(std::unique_ptr<CSkimtrailDoc> document);
     // The document's news for the user: a start-over in the status bar, a failed read.
     void ConnectDocument(CSkimtrailDoc* document, CChildFrame* child);
 
     CMainFrame* m_pMainFrame;
     // Asks the questions of every SSH connection, in dialogs over the main frame.
     std::shared_ptr<CGuiPrompter> m_pPrompter;
+    // The window of each local file open, by the file's resolved path, so that a file opened
+    // again is found without resolving the path of every open log.
+    QHash<QByteArray, QPointer<CChildFrame>> m_openLocalFiles;
 };

@@ -32,6 +32,7 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -105,6 +106,11 @@ void CMainFrame::CreateStatusBar()
     m_pMessagePane = new QLabel(LoadString(AFX_IDS_IDLEMESSAGE), m_wndStatusBar);
     m_pMessagePane->setObjectName(QStringLiteral("ID_SEPARATOR"));
     m_wndStatusBar->addWidget(m_pMessagePane, 1);
+    m_pMessageTimeout = new QTimer(this);
+    m_pMessageTimeout->setObjectName(QStringLiteral("messageTimeout"));
+    m_pMessageTimeout->setSingleShot(true);
+    m_pMessageTimeout->setInterval(MESSAGE_SHOWN_MS);
+    connect(m_pMessageTimeout, &QTimer::timeout, this, [this] { SetMessageText({}); });
 
     m_pFollowPane = new QLabel(m_wndStatusBar);
     m_pFollowPane->setObjectName(QStringLiteral("ID_INDICATOR_FOLLOW"));
@@ -218,13 +224,42 @@ void CMainFrame::AddChildFrame(CChildFrame* child)
         PlaceNewChild(child);
     else
         m_pendingPlacements.append(child);
+    // Shown while activation is held, so that showing it activates nothing by itself.
+    HoldActivation();
     child->show();
-    m_pMDIClient->setActiveSubWindow(child);
-    OnChildActivated();
     // The tab comes at once rather than at the pass posted for the new window, so that logs
     // opened together get their tabs in the order they were opened.
     if (m_pHook->m_tabBar)
-        m_pHook->m_tabBar->SyncTabs();
+        m_pHook->m_tabBar->AddTab(child);
+    ActivateChild(child);
+    ReleaseActivation();
+}
+
+void CMainFrame::ActivateChild(QMdiSubWindow* child)
+{
+    if (m_nActivationHolds > 0) {
+        m_pPendingActive = child;
+        return;
+    }
+    m_pMDIClient->setActiveSubWindow(child);
+    OnChildActivated();
+}
+
+void CMainFrame::HoldActivation()
+{
+    // A disabled window cannot become active; neither showing nor choosing one activates it.
+    if (m_nActivationHolds++ == 0)
+        m_pMDIClient->setEnabled(false);
+}
+
+void CMainFrame::ReleaseActivation()
+{
+    if (--m_nActivationHolds > 0)
+        return;
+    m_pMDIClient->setEnabled(true);
+    if (QMdiSubWindow* child = std::exchange(m_pPendingActive, nullptr))
+        ActivateChild(child);
+    m_pHook->RecalcLayout();
 }
 
 void CMainFrame::PlaceNewChild(CChildFrame* child)
@@ -262,6 +297,9 @@ CommandRoute CMainFrame::GetCommandRouteFrom(const QWidget* from) const
 
 bool CMainFrame::ExecuteCommand(int id)
 {
+    // A message is about what came before; one the command itself gives stays.
+    if (m_pMessageTimeout->isActive())
+        SetMessageText({});
     return RouteCommand(GetCommandRoute(), id);
 }
 
@@ -329,6 +367,10 @@ void CMainFrame::ClearDynamicItems(QMenu* popup)
 
 void CMainFrame::SetMessageText(const QString& text)
 {
+    if (text.isEmpty())
+        m_pMessageTimeout->stop();
+    else
+        m_pMessageTimeout->start();
     m_pMessagePane->setText(text.isEmpty() ? LoadString(AFX_IDS_IDLEMESSAGE) : text);
     // Shown before whatever long work follows it gets to run.
     m_pMessagePane->repaint();
@@ -391,6 +433,8 @@ void CMainFrame::dropEvent(QDropEvent* event)
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // The tabs take their rows first, so that the windows are placed in the room left to them.
+    m_pHook->RecalcLayout();
     const QList<QPointer<CChildFrame>> pending = std::exchange(m_pendingPlacements, {});
     for (CChildFrame* child : pending) {
         if (child)
@@ -532,6 +576,25 @@ void CMainFrame::OnChildActivated()
     ShowMenu(MDIGetActive() ? IDR_LOGTYPE : IDR_MAINFRAME);
     OnUpdateFrameTitle();
     FollowActiveView();
+    FocusActiveLog();
+}
+
+void CMainFrame::FocusActiveLog()
+{
+    CChildFrame* child = MDIGetActive();
+    if (!child || !child->widget())
+        return;
+    // A window activated keeps the focus inside it where it had one, such as its search text;
+    // otherwise its view takes the keys. In a window not yet active this is where the focus
+    // goes once it is.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && child->widget()->isAncestorOf(focus))
+        return;
+    QWidget* remembered = child->widget()->focusWidget();
+    if (remembered && child->widget()->isAncestorOf(remembered))
+        remembered->setFocus(Qt::OtherFocusReason);
+    else
+        child->GetActiveView()->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainFrame::FollowActiveView()

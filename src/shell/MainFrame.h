@@ -21,9 +21,11 @@ class CSkimtrailView;
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMimeData;
 class QMenu;
 class QStatusBar;
+class QTimer;
 
 // The main window: a document area of log windows with the tab bar, a status bar with the
 // message pane and the lock-key indicators, the menu bar switched between the frame's menu
@@ -49,8 +51,17 @@ public:
     // The active log window, or null.
     CChildFrame* MDIGetActive() const;
     CSkimtrailView* GetActiveView() const;
-    // Puts a new log window into the document area and shows it.
+    // Puts a new log window into the document area, gives it its tab and activates it.
     void AddChildFrame(CChildFrame* child);
+    // Makes child the active log window, or, while activation is held, the one activated when
+    // the hold ends.
+    void ActivateChild(QMdiSubWindow* child);
+    // While held, the log windows opened or chosen are not activated one after another: an
+    // activation visits every open window, so that opening many logs one activation each would
+    // cost the square of their number. Holds nest; the last one released activates the window
+    // chosen last and lays out the tabs once.
+    void HoldActivation();
+    void ReleaseActivation();
 
     // The route of the active log window (the frame and the application when there is none).
     CommandRoute GetCommandRoute() const;
@@ -62,8 +73,10 @@ public:
     // The menu on the menu bar: IDR_LOGTYPE while a log window is active, else IDR_MAINFRAME.
     int CurrentMenuId() const { return m_nCurrentMenu; }
 
-    // Shows text in the message pane at once; the idle text when text is empty.
+    // Shows text in the message pane at once; the idle text when text is empty. A message
+    // gives way to the idle text at the next command or after MESSAGE_SHOWN_MS.
     void SetMessageText(const QString& text);
+    static constexpr int MESSAGE_SHOWN_MS = 10000;
 
     // The local files a drag carries (text/uri-list), in its order; empty when it carries none.
     static QStringList DroppedFiles(const QMimeData* data);
@@ -114,11 +127,15 @@ private:
     void UpdateIndicators();
     // Shows the active log's follow state and its messages, and only the active log's.
     void FollowActiveView();
+    // Gives the active log window the keyboard focus.
+    void FocusActiveLog();
 
     CCmdTarget* m_pApplication;
     const CRecentFileList* m_pRecentFiles;
     QMdiArea* m_pMDIClient;
     QLabel* m_pMessagePane = nullptr;
+    // Runs while a message shows.
+    QTimer* m_pMessageTimeout = nullptr;
     // Caps, Num and Scroll Lock, left to right.
     std::array<QLabel*, 3> m_pIndicators {};
     // "Following" or "Held at line N" for the active log; blank without one.
@@ -136,4 +153,7 @@ private:
     QHash<QMenu*, QList<QAction*>> m_dynamicItems;
     // Log windows opened before the frame was first shown, to be placed when it is.
     QList<QPointer<CChildFrame>> m_pendingPlacements;
+    int m_nActivationHolds = 0;
+    // The window to activate when the hold ends.
+    QPointer<QMdiSubWindow> m_pPendingActive;
 };

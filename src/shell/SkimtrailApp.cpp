@@ -12,6 +12,7 @@
 #include "shell/LastSession.h"
 #include "shell/MainFrame.h"
 #include "shell/NativePath.h"
+#include "shell/StopSignals.h"
 #include "source/OpenRemoteDlg.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,27 @@
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
 #include <QPrinter>
+
+namespace {
+
+// Holds the activation of the frame's log windows while several open together.
+class HeldActivation
+{
+public:
+    explicit HeldActivation(CMainFrame* frame)
+        : m_pFrame(frame)
+    {
+        m_pFrame->HoldActivation();
+    }
+    ~HeldActivation() { m_pFrame->ReleaseActivation(); }
+    HeldActivation(const HeldActivation&) = delete;
+    HeldActivation& operator=(const HeldActivation&) = delete;
+
+private:
+    CMainFrame* m_pFrame;
+};
+
+} // namespace
 
 CSkimtrailApp::CSkimtrailApp()
 {
@@ -39,6 +61,8 @@ bool CSkimtrailApp::InitInstance(const CCommandLineInfo& commandLine)
     connect(m_pMainWnd.get(), &CMainFrame::FilesDropped, this, &CSkimtrailApp::OpenDocumentFiles);
     connect(m_pMainWnd.get(), &CMainFrame::Closing, this, &CSkimtrailApp::SaveSession);
 
+    // The frame is shown inside the hold too: showing it shows every log window at once.
+    const HeldActivation held(m_pMainWnd.get());
     // A file that does not open has been reported; the program goes on without it.
     if (commandLine.Kind == CCommandLineInfo::Request::Open) {
         for (qsizetype index = 0; index < commandLine.Files.size(); ++index) {
@@ -78,6 +102,7 @@ void CSkimtrailApp::SearchEveryLog(const QString& pattern)
 
 void CSkimtrailApp::OpenDocumentFiles(const QStringList& paths)
 {
+    const HeldActivation held(m_pMainWnd.get());
     for (const QString& path : paths)
         OpenDocumentFile(path);
 }
@@ -100,8 +125,27 @@ void CSkimtrailApp::OnOtherStart(const QList<QByteArray>& nativeFiles)
     m_pMainWnd->show();
     m_pMainWnd->raise();
     m_pMainWnd->activateWindow();
+    const HeldActivation held(m_pMainWnd.get());
     for (const QByteArray& file : nativeFiles)
         OpenNativeDocument(file);
+}
+
+bool CSkimtrailApp::CloseOnStopSignals()
+{
+    auto watcher = std::make_unique<CStopSignals>();
+    if (!watcher->IsWatching())
+        return false;
+    connect(watcher.get(), &CStopSignals::StopRequested, this, &CSkimtrailApp::OnStopSignal);
+    m_pStopSignals = std::move(watcher);
+    return true;
+}
+
+void CSkimtrailApp::OnStopSignal()
+{
+    // The close saves the session; the quit also ends a dialog's loop that would hold it up.
+    if (m_pMainWnd)
+        m_pMainWnd->close();
+    QCoreApplication::quit();
 }
 
 void CSkimtrailApp::RestoreLastSession()
@@ -119,11 +163,10 @@ void CSkimtrailApp::RestoreLastSession()
             active = document;
     }
     if (active) {
-        QMdiArea* area = m_pMainWnd->MDIClient();
-        for (QMdiSubWindow* window : area->subWindowList()) {
+        for (QMdiSubWindow* window : m_pMainWnd->MDIClient()->subWindowList()) {
             const auto* child = qobject_cast<CChildFrame*>(window);
             if (child && child->GetActiveDocument() == active)
-                area->setActiveSubWindow(window);
+                m_pMainWnd->ActivateChild(window);
         }
     }
     if (!leftOut.isEmpty()) {
@@ -184,6 +227,7 @@ void CSkimtrailApp::OnFileOpen()
     const QStringList paths = QFileDialog::getOpenFileNames(
         m_pMainWnd.get(), QStringLiteral("Open"), QString(), QStringLiteral("All Files (*)"));
     // The dialog shows a name that is not UTF-8 with U+FFFD; its bytes are found again.
+    const HeldActivation held(m_pMainWnd.get());
     for (const QString& path : paths)
         OpenNativeDocument(NativePathOf(path));
 }

@@ -12,6 +12,7 @@ class CInstanceChannel;
 class CMainFrame;
 class CMultiDocTemplate;
 class CSkimtrailDoc;
+class CStopSignals;
 class QPrinter;
 
 // The application: starts the program (InitInstance) and handles the commands that belong
@@ -44,6 +45,10 @@ public:
     // program does); this one then runs on alone.
     bool ListenForOtherStarts(const QString& serverName);
 
+    // From now on SIGTERM, SIGHUP and SIGINT close the program as closing its main window
+    // does: the session is saved and its socket taken away. False when they cannot be caught.
+    bool CloseOnStopSignals();
+
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
     const CRecentFileList& GetRecentFileList() const { return m_recentFileList; }
 
@@ -62,6 +67,7 @@ private:
     void OnFilePrintSetup();
     void OnOpenRecentFile(int index);
     void OnOtherStart(const QList<QByteArray>& nativeFiles);
+    void OnStopSignal();
 
     CRecentFileList m_recentFileList;
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
@@ -70,4 +76,5 @@ private:
     // Made the first time Print Setup runs, and kept for the next.
     std::unique_ptr<QPrinter> m_pPrinter;
     std::unique_ptr<CInstanceChannel> m_pInstanceChannel;
+    std::unique_ptr<CStopSignals> m_pStopSignals;
 };

@@ -2,6 +2,8 @@
 #include "MdiFrameFixture.h"
 
 #include <QLabel>
+#include <QSet>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
@@ -28,6 +30,9 @@ void ExpectLaidOut(const QMainWindow& frame, const CMDITabBar& bar, const QMdiAr
     int rowsBottom = INT_MIN;
     for (int i = 0; i < bar.GetItemCount(); ++i) {
         const QRect tab = bar.GetItemRect(i);
+        // A row scrolled out of the band shows none of its tabs.
+        if (tab.isEmpty())
+            continue;
         rowsTop = std::min(rowsTop, tab.top());
         rowsBottom = std::max(rowsBottom, tab.bottom());
         EXPECT_GE(tab.left(), border);
@@ -378,5 +383,50 @@ const FrameSizeCase kCrowdedFrames[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Logs, StripHeightTest, ::testing::ValuesIn(kCrowdedFrames), CaseName());
+
+class ScrolledStripTest : public MdiFrameTest, public ::testing::WithParamInterface<FrameSizeCase>
+{
+};
+
+// When the tabs need more rows than a third of the window holds, the band shows only as many
+// rows as fit, the selected tab's row among them, and the wheel over it brings every other row
+// into view.
+TEST_P(ScrolledStripTest, StripTakesAtMostAThirdAndScrollsThroughEveryTab)
+{
+    const FrameSizeCase& c = GetParam();
+    frame->resize(c.size);
+    for (int n = 0; n < c.logs; ++n)
+        OpenLog(LogTitle(n));
+    Settle();
+    ASSERT_EQ(bar->GetItemCount(), c.logs);
+    const int strip = bar->height() - area->geometry().bottom() - 1;
+    EXPECT_LE(strip, frame->height() / 3);
+    EXPECT_GT(area->height(), frame->height() / 3);
+    ExpectLaidOut(*frame, *bar, *area);
+    ASSERT_FALSE(bar->GetItemRect(bar->GetCurSel()).isEmpty());
+
+    QSet<int> seen;
+    for (int turn = 0; turn < c.logs && seen.size() < c.logs; ++turn) {
+        for (int i = 0; i < bar->GetItemCount(); ++i) {
+            if (!bar->GetItemRect(i).isEmpty())
+                seen.insert(i);
+        }
+        const QPointF point = bar->GetItemRect(bar->GetCurSel()).center();
+        QWheelEvent wheel(point, bar->mapToGlobal(point), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(bar, &wheel);
+        Settle();
+        EXPECT_LE(bar->height() - area->geometry().bottom() - 1, frame->height() / 3);
+    }
+    EXPECT_EQ(seen.size(), c.logs);
+}
+
+const FrameSizeCase kOvercrowdedFrames[] = {
+    { "40 logs in a small window", 40, QSize(640, 400) },
+    { "300 logs", 300, QSize(900, 600) },
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, ScrolledStripTest, ::testing::ValuesIn(kOvercrowdedFrames), CaseName());
 
 } // namespace

@@ -32,7 +32,7 @@ protected:
         m_view->repaint();
         m_view->repaint();
         ASSERT_GT(Renderer().LineHeight, 0);
-        ASSERT_GT(m_view->VertScale, 100.0);
+        ASSERT_GT(m_view->VertScale(), 100.0);
     }
 
     // Lines of their own file's number, seven digits each.

@@ -168,7 +168,7 @@ TEST_F(ViewTest, ALongFileOpensAtItsEndOnAScaledRange)
     ASSERT_FALSE(Vert()->isHidden());
     EXPECT_EQ(Vert()->value(), Vert()->maximum());
     EXPECT_LE(Vert()->maximum(), 16000);
-    EXPECT_GT(m_view->VertScale, 1.0);
+    EXPECT_GT(m_view->VertScale(), 1.0);
     const int rowsDrawn = (m_view->height() - Renderer().FirstLineY + Renderer().LineHeight - 1)
         / Renderer().LineHeight;
     EXPECT_GE(Renderer().FirstLine + rowsDrawn, m_doc.Store.LineCount);

@@ -322,7 +322,6 @@ TEST_F(ViewTest, EndScrollsTheWidestLineToItsLastCharacter)
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         view.repaint();
-        view.repaint();
         ASSERT_FALSE(view.HorzScrollBar->isHidden());
         // From the first column, the farthest scroll by columns ends where End does.
         view.ScrollByColumns(std::numeric_limits<std::int64_t>::max());

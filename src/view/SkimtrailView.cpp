@@ -20,8 +20,8 @@
 #include "textstore/TextStore.h"
 #include "view/AgeCaption.h"
 #include "view/MouseSelection.h"
-#include "view/ScrollRange.h"
 #include "view/SelectionCopy.h"
+#include "view/Viewport.h"
 #include "view/WrappedRows.h"
 
 #include <QCursor>
@@ -43,14 +43,12 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int TIMER_PERIOD_MS = 100;
-constexpr int PAGE_LINES = 5;
 // The value that remembers whether new windows wrap long lines.
 constexpr const char* WORD_WRAP_VALUE = "WordWrap";
 
@@ -67,32 +65,22 @@ void KeepRoomForTitle(QMessageBox& box)
         grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-int ClampToRange(const QScrollBar* bar, std::int64_t position)
-{
-    return static_cast<int>(
-        std::max<std::int64_t>(std::min<std::int64_t>(position, bar->maximum()), bar->minimum()));
-}
-
-// The pixel position a bar's request asks for, from the view's own position `pixels`, with
-// one line (or column) of `step` pixels. Null: the request moves nothing.
-std::optional<std::int64_t> RequestedPixels(const QScrollBar* bar, int action, std::int64_t pixels,
-    std::int64_t maxPixels, std::int64_t step, ScaledScrollRange range)
+// The step a bar's action asks for; null for a drag of the thumb and for no action.
+std::optional<ScrollStep> StepOfAction(int action)
 {
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
-        return pixels - step;
+        return ScrollStep::LineBack;
     case QAbstractSlider::SliderSingleStepAdd:
-        return pixels + step;
+        return ScrollStep::LineForward;
     case QAbstractSlider::SliderPageStepSub:
-        return pixels - PAGE_LINES * step;
+        return ScrollStep::PageBack;
     case QAbstractSlider::SliderPageStepAdd:
-        return pixels + PAGE_LINES * step;
-    case QAbstractSlider::SliderMove:
-        return PixelsOfBarPosition(bar->sliderPosition(), maxPixels, range);
+        return ScrollStep::PageForward;
     case QAbstractSlider::SliderToMinimum:
-        return 0;
+        return ScrollStep::ToStart;
     case QAbstractSlider::SliderToMaximum:
-        return maxPixels;
+        return ScrollStep::ToEnd;
     default:
         return std::nullopt;
     }
@@ -108,6 +96,21 @@ QScrollBar* MakeScrollBar(Qt::Orientation orientation, const QString& name, QWid
     bar->setRange(0, 0);
     bar->hide();
     return bar;
+}
+
+// Shows the bar as the viewport wants it, at place; a hidden bar keeps its last range.
+void MirrorBar(QScrollBar& bar, const ScrollBarState& state, const QRect& place)
+{
+    if (!state.Shown) {
+        bar.hide();
+        return;
+    }
+    bar.setGeometry(place);
+    bar.show();
+    bar.setSingleStep(state.SingleStep);
+    bar.setPageStep(state.PageStep);
+    bar.setRange(0, state.Maximum);
+    bar.setValue(state.Value);
 }
 
 } // namespace
@@ -127,6 +130,8 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent, Role ro
           this))
     , m_role(role)
     , m_clock([] { return std::time(nullptr); })
+    , m_viewport(
+          [this] { return Pane(); }, [this](int textWidth) { return RowsAtWidth(textWidth); })
 {
     // Every paint covers the whole client area, so erasing first would only flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -136,9 +141,10 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent, Role ro
     // A click gives the log the keys.
     setFocusPolicy(Qt::StrongFocus);
     ReadColors();
-    m_wordWrap
+    const bool wrap
         = CSettingsKey::ReadDwordAt(HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, 0) != 0;
-    Renderer.WordWrap = m_wordWrap;
+    m_viewport.SetWordWrap(wrap);
+    Renderer.WordWrap = wrap;
     // The colours are the user's: a Save from any window recolours this one too.
     connect(
         &CColorNotice::Instance(), &CColorNotice::ColorsSaved, this, &CSkimtrailView::LoadColors);
@@ -179,7 +185,7 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent, Role ro
 void CSkimtrailView::SetRowMap(const CRowMap* rows)
 {
     m_rows = rows;
-    m_droppedLinesSeen = Rows().DroppedRows(m_pDocument->Store);
+    m_viewport.RowsReplaced(Rows().DroppedRows(m_pDocument->Store));
     RowsChanged();
 }
 
@@ -224,104 +230,28 @@ bool CSkimtrailView::UpdateScrollBars()
 {
     if (Renderer.LineHeight == 0)
         return false;
-    if (m_wordWrap)
-        return UpdateWrappedBars();
     const CTextStore& store = m_pDocument->Store;
-    const std::int64_t lineCount = Rows().RowCount(store);
     // Measured in cells, not bytes: tabs and wide characters make a line wider or narrower.
-    const std::int64_t widestLine = m_widestLine.Measure(store, CellMetricsOf(Renderer));
-    const int extent = ScrollBarExtent();
-
-    // A view at the end stays there; a held one keeps showing the same text, also when the
-    // store drops its oldest lines from under it.
-    const bool atBottom = IsFollowing();
-    const std::int64_t droppedRows = Rows().DroppedRows(store);
-    const std::int64_t dropped = droppedRows - m_droppedLinesSeen;
-    m_droppedLinesSeen = droppedRows;
-    if (!atBottom && dropped > 0) {
-        if (m_vertPixels < dropped * Renderer.LineHeight)
-            TellShownLinesDropped(dropped);
-        m_vertPixels = std::max<std::int64_t>(0, m_vertPixels - dropped * Renderer.LineHeight);
-    }
-
-    int bottom = height();
-    if (!HorzScrollBar->isHidden())
-        bottom = bottom + 1 - extent;
-    const std::int64_t visibleLines = bottom / Renderer.LineHeight;
-    if (visibleLines < lineCount) {
-        VertScrollBar->setGeometry(width() - extent - 1, 0, extent + 1, std::max(0, bottom - 1));
-        VertScrollBar->show();
-        m_vertMaxPixels = (lineCount - visibleLines) * Renderer.LineHeight;
-        m_vertPixels = atBottom ? m_vertMaxPixels : std::min(m_vertPixels, m_vertMaxPixels);
-        m_vertRange = ScaleScrollRange(m_vertMaxPixels);
-        VertScale = m_vertRange.Scale;
-    } else {
-        VertScrollBar->hide();
-    }
-
-    int right = width();
-    if (!VertScrollBar->isHidden())
-        right = right + 1 - extent;
-    const std::int64_t visibleWidth
-        = (right - Renderer.GutterWidth) / Renderer.CharWidth * std::int64_t { Renderer.CharWidth };
-    const std::int64_t neededWidth = widestLine + 2 * std::int64_t { Renderer.CharWidth };
-    if (visibleWidth < neededWidth) {
-        HorzScrollBar->setGeometry(0, height() - extent - 1, std::max(0, right - 1), extent + 1);
-        HorzScrollBar->show();
-        m_horzMaxPixels = neededWidth - visibleWidth;
-        m_horzPixels = std::min(m_horzPixels, m_horzMaxPixels);
-        m_horzRange = ScaleScrollRange(m_horzMaxPixels);
-        HorzScale = m_horzRange.Scale;
-    } else {
-        HorzScrollBar->hide();
-    }
-    SyncBars();
-    NotifyFollowState();
+    const std::int64_t widestLine
+        = m_viewport.IsWordWrap() ? 0 : m_widestLine.Measure(store, CellMetricsOf(Renderer));
+    const std::int64_t shownDropped
+        = m_viewport.Layout({ Rows().RowCount(store), widestLine, Rows().DroppedRows(store) });
+    if (shownDropped > 0)
+        TellShownLinesDropped(shownDropped);
+    ShowViewport();
     return true;
 }
 
-bool CSkimtrailView::UpdateWrappedBars()
+ViewportPane CSkimtrailView::Pane() const
 {
-    const CTextStore& store = m_pDocument->Store;
-    const int extent = ScrollBarExtent();
-    const bool atBottom = IsFollowing();
-    const std::int64_t droppedRows = Rows().DroppedRows(store);
-    const std::int64_t dropped = droppedRows - m_droppedLinesSeen;
-    m_droppedLinesSeen = droppedRows;
-    if (!atBottom && dropped > 0) {
-        const std::int64_t line = m_wrapTop.Line - dropped;
-        if (line < 0)
-            TellShownLinesDropped(dropped);
-        m_wrapTop
-            = line >= 0 ? WrapRow { static_cast<std::int32_t>(line), m_wrapTop.Byte } : WrapRow {};
-    }
+    return { width(), height(), ScrollBarExtent(), Renderer.LineHeight, Renderer.CharWidth,
+        Renderer.GutterWidth };
+}
 
-    // Lines wrap, so nothing is ever wider than the text area.
-    HorzScrollBar->hide();
-    m_horzPixels = 0;
-    const std::int64_t visible = std::max<std::int64_t>(1, height() / Renderer.LineHeight);
-    const bool needed = Rows().RowCount(store) > visible || !WrappedRows().FitsIn(visible);
-    if (!needed) {
-        VertScrollBar->hide();
-        m_wrapTop = {};
-        m_wrapBottom = {};
-        m_vertPixels = 0;
-        m_vertMaxPixels = 0;
-        NotifyFollowState();
-        return true;
-    }
-    VertScrollBar->setGeometry(width() - extent - 1, 0, extent + 1, std::max(0, height() - 1));
-    VertScrollBar->show();
-    // Only the rows near the top and the end are laid out: the bar counts lines, and is at
-    // its maximum only while the view shows the end.
-    const CWrappedRows rows = WrappedRows();
-    m_wrapBottom = rows.Bottom(visible);
-    m_vertMaxPixels = std::int64_t { m_wrapBottom.Line } * Renderer.LineHeight + 1;
-    m_vertRange = ScaleScrollRange(m_vertMaxPixels);
-    VertScale = m_vertRange.Scale;
-    // A resize keeps the top line, on the row that now holds the top row's first byte.
-    SetWrapTop(atBottom ? m_wrapBottom : rows.Snap(m_wrapTop));
-    return true;
+std::unique_ptr<const CRowMover> CSkimtrailView::RowsAtWidth(int textWidth) const
+{
+    return std::make_unique<CWrappedRows>(
+        Renderer, m_pDocument->Store, Rows(), Renderer.WrapWidth(textWidth));
 }
 
 void CSkimtrailView::TellShownLinesDropped(std::int64_t dropped)
@@ -335,196 +265,93 @@ void CSkimtrailView::TellShownLinesDropped(std::int64_t dropped)
                                  m_pDocument->DropReason()));
 }
 
-CWrappedRows CSkimtrailView::WrappedRows()
-{
-    const int extent = ScrollBarExtent();
-    const int right = VertScrollBar->isHidden() ? width() : width() - extent - 1;
-    return CWrappedRows(Renderer, m_pDocument->Store, Rows(), Renderer.WrapWidth(right));
-}
-
-void CSkimtrailView::SetWrapTop(WrapRow top)
-{
-    m_wrapTop = std::min(top, m_wrapBottom);
-    m_vertPixels = m_wrapTop >= m_wrapBottom
-        ? m_vertMaxPixels
-        : std::int64_t { m_wrapTop.Line } * Renderer.LineHeight;
-    SyncBars();
-    NotifyFollowState();
-}
-
 void CSkimtrailView::SetWordWrap(bool wrap)
 {
-    if (wrap == m_wordWrap)
+    if (wrap == m_viewport.IsWordWrap())
         return;
-    const auto top = static_cast<std::int32_t>(FirstLineShown());
-    const bool following = IsFollowing();
-    m_wordWrap = wrap;
+    m_viewport.SetWordWrap(wrap);
     Renderer.WordWrap = wrap;
-    if (wrap) {
-        m_wrapTop = { top, 0 };
-        m_wrapBottom = following ? m_wrapTop : WrapRow { top + 1, 0 };
-    } else {
-        m_vertPixels = std::int64_t { top } * Renderer.LineHeight;
-        m_vertMaxPixels = following ? m_vertPixels : m_vertPixels + 1;
-        m_horzPixels = 0;
-    }
     UpdateScrollBars();
     Repaint();
     Q_EMIT WordWrapChanged(wrap);
 }
 
+void CSkimtrailView::ShowViewport()
+{
+    SyncBars();
+    NotifyFollowState();
+}
+
 void CSkimtrailView::SyncBars()
 {
     m_syncingBars = true;
-    if (!VertScrollBar->isHidden()) {
-        VertScrollBar->setSingleStep(
-            std::max(1, static_cast<int>(Renderer.LineHeight / VertScale)));
-        VertScrollBar->setPageStep(
-            std::max(1, static_cast<int>(PAGE_LINES * Renderer.LineHeight / VertScale)));
-        VertScrollBar->setRange(0, m_vertRange.Maximum);
-        VertScrollBar->setValue(BarPositionOf(m_vertPixels, m_vertMaxPixels, m_vertRange));
-    }
-    if (!HorzScrollBar->isHidden()) {
-        HorzScrollBar->setSingleStep(std::max(1, static_cast<int>(Renderer.CharWidth / HorzScale)));
-        HorzScrollBar->setPageStep(
-            std::max(1, static_cast<int>(PAGE_LINES * Renderer.CharWidth / HorzScale)));
-        HorzScrollBar->setRange(0, m_horzRange.Maximum);
-        HorzScrollBar->setValue(BarPositionOf(m_horzPixels, m_horzMaxPixels, m_horzRange));
-    }
+    const int extent = ScrollBarExtent();
+    const ScrollBarState vert = m_viewport.VertBar();
+    const ScrollBarState horz = m_viewport.HorzBar();
+    MirrorBar(*VertScrollBar, vert, QRect(width() - extent - 1, 0, extent + 1, vert.Length));
+    MirrorBar(*HorzScrollBar, horz, QRect(0, height() - extent - 1, horz.Length, extent + 1));
     m_syncingBars = false;
 }
 
 void CSkimtrailView::EnsureLineVisible(std::int32_t line)
 {
-    if (VertScrollBar->isHidden() || Renderer.LineHeight == 0)
-        return;
-    const std::int64_t row = Rows().RowAtOrAfter(m_pDocument->Store, line);
-    if (m_wordWrap) {
-        const CWrappedRows rows = WrappedRows();
-        const std::int32_t last = rows.LineBelow(m_wrapTop, VisibleRows() - 1);
-        if (row < m_wrapTop.Line || (last >= 0 && row > last))
-            SetWrapTop(rows.Snap({ static_cast<std::int32_t>(row), 0 }));
-        return;
-    }
-    const std::int64_t first = m_vertPixels / Renderer.LineHeight;
-    const std::int64_t rows = height() / Renderer.LineHeight;
-    if (row < first || row > first + rows)
-        SetVertPixels(row * Renderer.LineHeight);
+    m_viewport.EnsureRowVisible(Rows().RowAtOrAfter(m_pDocument->Store, line));
+    ShowViewport();
 }
 
 void CSkimtrailView::EnsureColumnVisible(std::int32_t line, std::int32_t column)
 {
     const CTextStore& store = m_pDocument->Store;
-    if (m_wordWrap) {
+    if (line < 0 || line >= store.LineCount)
+        return;
+    if (m_viewport.IsWordWrap()) {
         // The row that holds the column, which in a long line may lie below the line's first.
-        if (VertScrollBar->isHidden() || line < 0 || line >= store.LineCount)
-            return;
         const std::int32_t entry = Rows().RowAtOrAfter(store, line);
         if (entry >= Rows().RowCount(store) || Rows().LineOfRow(store, entry) != line)
             return;
-        const CWrappedRows rows = WrappedRows();
-        const WrapRow target = rows.Snap({ entry, column });
-        const WrapRow last = rows.Move(m_wrapTop, VisibleRows() - 1);
-        if (target < m_wrapTop || last < target)
-            SetWrapTop(target);
-        return;
+        m_viewport.EnsureWrapRowVisible({ entry, column });
+    } else if (m_viewport.HorzBar().Shown && Renderer.CharWidth != 0) {
+        const auto* text = reinterpret_cast<const unsigned char*>(store.LineText(line).data());
+        m_viewport.EnsureXVisible(
+            XOfByte(CellMetricsOf(Renderer), text, VisibleLength(store, line), column));
     }
-    if (HorzScrollBar->isHidden() || Renderer.CharWidth == 0 || line < 0 || line >= store.LineCount)
-        return;
-    const auto* text
-        = reinterpret_cast<const unsigned char*>(store.Text + store.Lines[line].Offset);
-    const std::int64_t x
-        = XOfByte(CellMetricsOf(Renderer), text, VisibleLength(store, line), column);
-    const std::int64_t first = m_horzPixels;
-    const std::int64_t shown = (width() - Renderer.GutterWidth) / Renderer.CharWidth
-        * std::int64_t { Renderer.CharWidth };
-    if (x < first || x > first + shown)
-        SetHorzPixels(x);
-}
-
-int CSkimtrailView::ClampVertPos(std::int64_t position) const
-{
-    return ClampToRange(VertScrollBar, position);
-}
-
-int CSkimtrailView::ClampHorzPos(std::int64_t position) const
-{
-    return ClampToRange(HorzScrollBar, position);
-}
-
-void CSkimtrailView::SetVertPixels(std::int64_t pixels)
-{
-    if (VertScrollBar->isHidden())
-        return;
-    if (m_wordWrap) {
-        const std::int64_t line = std::max<std::int64_t>(0, pixels) / Renderer.LineHeight;
-        SetWrapTop(pixels >= m_vertMaxPixels
-                ? m_wrapBottom
-                : WrapRow {
-                    static_cast<std::int32_t>(std::min<std::int64_t>(line, INT32_MAX)), 0 });
-        return;
-    }
-    m_vertPixels = std::clamp<std::int64_t>(pixels, 0, m_vertMaxPixels);
-    SyncBars();
-    NotifyFollowState();
-}
-
-void CSkimtrailView::SetHorzPixels(std::int64_t pixels)
-{
-    if (HorzScrollBar->isHidden())
-        return;
-    m_horzPixels = std::clamp<std::int64_t>(pixels, 0, m_horzMaxPixels);
-    SyncBars();
+    ShowViewport();
 }
 
 void CSkimtrailView::ScrollByLines(std::int64_t delta)
 {
-    if (m_wordWrap) {
-        // Rows, not lines: a long line is read a row at a time, and holds more rows than the
-        // log may have lines. The move stops at the first and last rows by itself; the clamp
-        // only keeps a wild delta from overflowing.
-        constexpr std::int64_t MOST_ROWS = std::numeric_limits<std::int32_t>::max();
-        if (!VertScrollBar->isHidden())
-            SetWrapTop(WrappedRows().Move(m_wrapTop, std::clamp(delta, -MOST_ROWS, MOST_ROWS)));
-        Repaint();
-        return;
-    }
-    // No move can be longer than the log, so a wild delta cannot overflow.
-    const std::int64_t lines = std::int64_t { Rows().RowCount(m_pDocument->Store) } + 1;
-    delta = std::clamp(delta, -lines, lines);
-    SetVertPixels(m_vertPixels + delta * Renderer.LineHeight);
+    m_viewport.ScrollByRows(delta);
+    ShowViewport();
     Repaint();
 }
 
 void CSkimtrailView::ScrollByColumns(std::int64_t delta)
 {
-    // No move can be longer than the range, so a wild delta cannot overflow.
-    const std::int64_t columns = m_horzMaxPixels / std::max(1, Renderer.CharWidth) + 1;
-    delta = std::clamp(delta, -columns, columns);
-    SetHorzPixels(m_horzPixels + delta * Renderer.CharWidth);
+    m_viewport.ScrollByColumns(delta);
+    ShowViewport();
     Repaint();
+}
+
+double CSkimtrailView::VertScale() const
+{
+    return m_viewport.VertBar().Scale;
 }
 
 bool CSkimtrailView::IsFollowing() const
 {
-    if (m_wordWrap)
-        return m_wrapTop >= m_wrapBottom;
-    return m_vertPixels >= m_vertMaxPixels;
+    return m_viewport.IsFollowing();
 }
 
 void CSkimtrailView::FollowEnd()
 {
-    SetVertPixels(m_vertMaxPixels);
+    m_viewport.FollowEnd();
+    ShowViewport();
     Repaint();
 }
 
 std::int64_t CSkimtrailView::FirstLineShown() const
 {
-    if (VertScrollBar->isHidden() || Renderer.LineHeight == 0)
-        return 0;
-    if (m_wordWrap)
-        return m_wrapTop.Line;
-    return m_vertPixels / Renderer.LineHeight;
+    return m_viewport.FirstRow();
 }
 
 QString CSkimtrailView::FollowStateText() const
@@ -547,16 +374,6 @@ void CSkimtrailView::NotifyFollowState()
         return;
     m_followState = std::move(state);
     Q_EMIT FollowStateChanged(m_followState);
-}
-
-std::int64_t CSkimtrailView::VisibleRows() const
-{
-    if (Renderer.LineHeight == 0)
-        return 0;
-    int bottom = height();
-    if (!HorzScrollBar->isHidden())
-        bottom = bottom + 1 - ScrollBarExtent();
-    return std::max(0, bottom) / Renderer.LineHeight;
 }
 
 void CSkimtrailView::LoadColors()
@@ -731,32 +548,14 @@ void CSkimtrailView::PaintLog(QPainter& painter)
 
 void CSkimtrailView::ComputeScrollFields()
 {
-    Renderer.WordWrap = m_wordWrap;
-    if (m_wordWrap) {
-        Renderer.FirstLine = m_wrapTop.Line;
-        Renderer.FirstRowByte = m_wrapTop.Byte;
-        Renderer.FirstLineY = 0;
-        Renderer.FirstColumn = 0;
-        Renderer.FirstColumnX = 0;
-        return;
-    }
-    if (!VertScrollBar->isHidden()) {
-        const std::int64_t first = m_vertPixels / Renderer.LineHeight;
-        Renderer.FirstLine = static_cast<std::int32_t>(first);
-        Renderer.FirstLineY = static_cast<std::int32_t>(first * Renderer.LineHeight - m_vertPixels);
-    } else {
-        Renderer.FirstLine = 0;
-        Renderer.FirstLineY = 0;
-    }
-    if (!HorzScrollBar->isHidden()) {
-        const std::int64_t first = m_horzPixels / Renderer.CharWidth;
-        Renderer.FirstColumn = static_cast<std::int32_t>(first);
-        Renderer.FirstColumnX
-            = static_cast<std::int32_t>(first * Renderer.CharWidth - m_horzPixels);
-    } else {
-        Renderer.FirstColumn = 0;
-        Renderer.FirstColumnX = 0;
-    }
+    const ViewportTop top = m_viewport.Top();
+    Renderer.WordWrap = m_viewport.IsWordWrap();
+    Renderer.FirstLine = top.Line;
+    Renderer.FirstLineY = top.LineY;
+    Renderer.FirstColumn = top.Column;
+    Renderer.FirstColumnX = top.ColumnX;
+    if (Renderer.WordWrap)
+        Renderer.FirstRowByte = top.RowByte;
 }
 
 void CSkimtrailView::resizeEvent(QResizeEvent* event)
@@ -778,54 +577,39 @@ void CSkimtrailView::timerEvent(QTimerEvent* event)
 
 void CSkimtrailView::OnVertScrollAction(int action)
 {
-    // With wrap the steps are rows; the thumb and the ends go through the bar's lines.
-    const std::int64_t rowStep = action == QAbstractSlider::SliderSingleStepAdd ? 1
-        : action == QAbstractSlider::SliderSingleStepSub                        ? -1
-        : action == QAbstractSlider::SliderPageStepAdd                          ? PAGE_LINES
-        : action == QAbstractSlider::SliderPageStepSub                          ? -PAGE_LINES
-                                                                                : 0;
-    if (m_wordWrap && rowStep != 0) {
-        SetWrapTop(WrappedRows().Move(m_wrapTop, rowStep));
-        Repaint();
-        return;
-    }
     // Qt applies its own step after this signal unless the position is set here, so it is.
-    if (const auto pixels = RequestedPixels(
-            VertScrollBar, action, m_vertPixels, m_vertMaxPixels, Renderer.LineHeight, m_vertRange))
-        SetVertPixels(*pixels);
-    else
-        SyncBars();
+    if (const std::optional<ScrollStep> step = StepOfAction(action))
+        m_viewport.StepVert(*step);
+    else if (action == QAbstractSlider::SliderMove)
+        m_viewport.DragVertTo(VertScrollBar->sliderPosition());
+    ShowViewport();
     Repaint();
 }
 
 void CSkimtrailView::OnHorzScrollAction(int action)
 {
-    if (const auto pixels = RequestedPixels(
-            HorzScrollBar, action, m_horzPixels, m_horzMaxPixels, Renderer.CharWidth, m_horzRange))
-        SetHorzPixels(*pixels);
-    else
-        SyncBars();
+    if (const std::optional<ScrollStep> step = StepOfAction(action))
+        m_viewport.StepHorz(*step);
+    else if (action == QAbstractSlider::SliderMove)
+        m_viewport.DragHorzTo(HorzScrollBar->sliderPosition());
+    ShowViewport();
     Repaint();
 }
 
 void CSkimtrailView::OnVertBarValueChanged(int value)
 {
     // Someone else moved the bar: the view goes where the bar now points.
-    if (m_syncingBars || VertScrollBar->isHidden())
+    if (m_syncingBars)
         return;
-    if (m_wordWrap) {
-        SetVertPixels(PixelsOfBarPosition(value, m_vertMaxPixels, m_vertRange));
-        return;
-    }
-    m_vertPixels = PixelsOfBarPosition(value, m_vertMaxPixels, m_vertRange);
+    if (m_viewport.TakeVertBarValue(value))
+        SyncBars();
     NotifyFollowState();
 }
 
 void CSkimtrailView::OnHorzBarValueChanged(int value)
 {
-    if (m_syncingBars || HorzScrollBar->isHidden())
-        return;
-    m_horzPixels = PixelsOfBarPosition(value, m_horzMaxPixels, m_horzRange);
+    if (!m_syncingBars)
+        m_viewport.TakeHorzBarValue(value);
 }
 
 void CSkimtrailView::wheelEvent(QWheelEvent* event)
@@ -842,19 +626,9 @@ void CSkimtrailView::ScrollByWheel(const QWheelEvent& event)
     const bool shift = (event.modifiers() & Qt::ShiftModifier) != 0;
     const int sideways = delta.x() != 0 ? delta.x() : (shift ? delta.y() : 0);
     const int down = shift ? 0 : delta.y();
-    const bool vertical = down != 0 && !VertScrollBar->isHidden();
-    const bool horizontal = sideways != 0 && !HorzScrollBar->isHidden();
-    if (!vertical && !horizontal)
+    if (!m_viewport.Wheel(down, sideways))
         return;
-    if (vertical && m_wordWrap) {
-        // A notch moves as many rows as its pixels hold, at least one.
-        const std::int64_t rows = -down / Renderer.LineHeight;
-        SetWrapTop(WrappedRows().Move(m_wrapTop, rows != 0 ? rows : (down > 0 ? -1 : 1)));
-    } else if (vertical) {
-        SetVertPixels(m_vertPixels - down);
-    }
-    if (horizontal)
-        SetHorzPixels(m_horzPixels - sideways);
+    ShowViewport();
     Repaint();
 }
 
@@ -883,10 +657,10 @@ void CSkimtrailView::keyPressEvent(QKeyEvent* event)
         ScrollByLines(1);
         break;
     case Qt::Key_PageUp:
-        ScrollByLines(-std::max<std::int64_t>(1, VisibleRows()));
+        ScrollByLines(-std::max<std::int64_t>(1, m_viewport.PageRows()));
         break;
     case Qt::Key_PageDown:
-        ScrollByLines(std::max<std::int64_t>(1, VisibleRows()));
+        ScrollByLines(std::max<std::int64_t>(1, m_viewport.PageRows()));
         break;
     case Qt::Key_Left:
         ScrollByColumns(-1);
@@ -896,16 +670,18 @@ void CSkimtrailView::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Home:
         if (control)
-            SetVertPixels(0);
+            m_viewport.ToTop();
         else
-            SetHorzPixels(0);
+            m_viewport.ToFirstColumn();
+        ShowViewport();
         Repaint();
         break;
     case Qt::Key_End:
         if (control)
-            SetVertPixels(m_vertMaxPixels);
+            m_viewport.FollowEnd();
         else
-            SetHorzPixels(m_horzMaxPixels);
+            m_viewport.ToLastColumn();
+        ShowViewport();
         Repaint();
         break;
     default:
@@ -919,8 +695,8 @@ std::int32_t CSkimtrailView::RowAtY(int y)
 {
     if (Renderer.LineHeight == 0 || y < Renderer.FirstLineY)
         return -1;
-    if (m_wordWrap)
-        return WrappedRows().LineBelow(m_wrapTop, y / Renderer.LineHeight);
+    if (m_viewport.IsWordWrap())
+        return m_viewport.LineBelowTop(y / Renderer.LineHeight);
     const std::int64_t row
         = Renderer.FirstLine + (std::int64_t { y } - Renderer.FirstLineY) / Renderer.LineHeight;
     return row < Rows().RowCount(m_pDocument->Store) ? static_cast<std::int32_t>(row) : -1;
@@ -1017,12 +793,12 @@ void CSkimtrailView::RegisterCommands()
     AddCommand(
         ID_VIEW_WORD_WRAP,
         [this] {
-            SetWordWrap(!m_wordWrap);
+            SetWordWrap(!IsWordWrap());
             // The last choice is the one new windows start with.
             CSettingsKey::WriteDwordAt(
-                HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, m_wordWrap ? 1 : 0);
+                HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, IsWordWrap() ? 1 : 0);
         },
-        [this](CommandState& state) { state.Checked = m_wordWrap; });
+        [this](CommandState& state) { state.Checked = IsWordWrap(); });
     AddCommand(ID_HIGHLIGHTING, [] {
         // Without a parent, as the rules concern every log; a Save reaches every view.
         dlgHighlighting dialog;
@@ -1075,7 +851,7 @@ void CSkimtrailView::GoToTag(bool forward)
     // From the tag last gone to while the view stayed there, else from the top line shown
     // (which a forward search takes as its first candidate).
     std::int64_t from = 0;
-    if (m_tagLineVertPixels == m_vertPixels && m_tagLine >= store.DroppedLines
+    if (m_tagLineVertPixels == m_viewport.VertPixels() && m_tagLine >= store.DroppedLines
         && m_tagLine - store.DroppedLines < count)
         from = m_tagLine - store.DroppedLines;
     else
@@ -1087,7 +863,7 @@ void CSkimtrailView::GoToTag(bool forward)
             continue;
         EnsureLineVisible(static_cast<std::int32_t>(line));
         m_tagLine = store.DroppedLines + line;
-        m_tagLineVertPixels = m_vertPixels;
+        m_tagLineVertPixels = m_viewport.VertPixels();
         Repaint();
         return;
     }
@@ -1125,8 +901,8 @@ void CSkimtrailView::GoToLine(std::int64_t number)
                 .arg(number)
                 .arg(held.First));
     const auto line = static_cast<std::int32_t>(held.Start + shown - 1 - store.DroppedLines);
-    const std::int64_t row = Rows().RowAtOrAfter(store, line);
-    SetVertPixels(row * Renderer.LineHeight);
+    m_viewport.ShowRowAtTop(Rows().RowAtOrAfter(store, line));
+    ShowViewport();
     Repaint();
 }
 

@@ -3,7 +3,7 @@
 #include "command/CommandTarget.h"
 #include "render/CellLayout.h"
 #include "render/LogRenderer.h"
-#include "view/ScrollRange.h"
+#include "view/Viewport.h"
 #include "view/WrappedRows.h"
 
 #include <QBasicTimer>
@@ -30,8 +30,7 @@ class QWheelEvent;
 // The client window of one log: paints the document's store through its own renderer, keeps
 // two scroll bars of its own, follows the end of a growing file, polls the file and fades new
 // text on two 100 ms timers, and keeps the caption telling how long ago the file grew.
-// The view's own pixel position is the truth of where it is scrolled (so every line of any
-// log can be reached one line at a time); the bars only mirror it, scaled to their cap.
+// Where it is scrolled is its viewport's; the bars only mirror that, and feed it their moves.
 // Owns its renderer and its scroll bars (as Qt children); the document is only pointed at and
 // must outlive the view.
 class CSkimtrailView : public QWidget, public CCmdTarget
@@ -64,17 +63,13 @@ public:
 
     CSkimtrailDoc* GetDocument() const { return m_pDocument; }
 
-    // Shows, hides, places and sizes both bars and sets their ranges. False, doing nothing,
-    // until a paint has measured the line height.
+    // Lays the viewport out for the rows and the window as they are now and mirrors it onto
+    // both bars. False, doing nothing, until a paint has measured the line height.
     bool UpdateScrollBars();
     // Scroll so that a line (brought to the top) or a column can be seen; the caller repaints.
     void EnsureLineVisible(std::int32_t line);
     // The column is a byte of the line; it is found where the line's cells place it.
     void EnsureColumnVisible(std::int32_t line, std::int32_t column);
-    // A position limited to the current range of the vertical or horizontal bar.
-    int ClampVertPos(std::int64_t position) const;
-    int ClampHorzPos(std::int64_t position) const;
-
     // Scrolls by whole lines (negative: toward the top) or columns, clamped, and repaints.
     void ScrollByLines(std::int64_t delta);
     void ScrollByColumns(std::int64_t delta);
@@ -96,7 +91,7 @@ public:
     void FindAgain(bool forward);
 
     // Whether long lines wrap at the window's edge; a change keeps the top line in place.
-    bool IsWordWrap() const { return m_wordWrap; }
+    bool IsWordWrap() const { return m_viewport.IsWordWrap(); }
     void SetWordWrap(bool wrap);
 
     // Reads the eight colours from the settings, each keeping its current value when missing.
@@ -114,9 +109,10 @@ public:
     // The calendar clock of the caption; tests set one of their own.
     void SetClock(std::function<std::time_t()> clock);
 
+    // How many pixels one position of the vertical bar stands for.
+    double VertScale() const;
+
     std::time_t LastChange = 0;
-    double HorzScale = 1.0;
-    double VertScale = 1.0;
     QScrollBar* VertScrollBar;
     QScrollBar* HorzScrollBar;
     CLogRenderer Renderer;
@@ -163,18 +159,14 @@ private:
     void OnVertBarValueChanged(int value);
     void OnHorzBarValueChanged(int value);
     void ScrollByWheel(const QWheelEvent& event);
-    // Move to a pixel position, clamped to the last layout's range; a hidden bar moves nothing.
-    void SetVertPixels(std::int64_t pixels);
-    void SetHorzPixels(std::int64_t pixels);
+    // What the viewport is given: the window and the renderer's metrics as they are now, and
+    // the rows wrapped at a width of the text area.
+    ViewportPane Pane() const;
+    std::unique_ptr<const CRowMover> RowsAtWidth(int textWidth) const;
+    // After the viewport moved: the bars and the follow state show where it went.
+    void ShowViewport();
     void SyncBars();
     void NotifyFollowState();
-    // With word wrap: the bars' layout, the rows at the text area's width, and a move of the
-    // top row (clamped to the bottom one of the last layout).
-    bool UpdateWrappedBars();
-    CWrappedRows WrappedRows();
-    void SetWrapTop(WrapRow top);
-    // Whole rows of text that fit above the horizontal bar.
-    std::int64_t VisibleRows() const;
     std::int64_t FirstLineShown() const; // the first row shown
     // The row under y in the last paint, or -1.
     std::int32_t RowAtY(int y);
@@ -220,24 +212,10 @@ private:
     // that a poll within the same second formats nothing.
     std::optional<std::tuple<std::time_t, long, QString>> m_captionAge;
 
-    // Where the view is scrolled, in pixels from the top of the first line held and from
-    // column 0, and the largest such positions of the last layout. A new view is at its end
-    // (both 0), so that a log that does not fit opens there.
-    std::int64_t m_vertPixels = 0;
-    std::int64_t m_vertMaxPixels = 0;
-    std::int64_t m_horzPixels = 0;
-    std::int64_t m_horzMaxPixels = 0;
+    // Where the view is scrolled; the bars only mirror it.
+    CViewport m_viewport;
     // The widest line in pixels, which sizes the horizontal range.
     CWidestLine m_widestLine;
-    ScaledScrollRange m_vertRange { 0, 1.0 };
-    ScaledScrollRange m_horzRange { 0, 1.0 };
-    // With word wrap, the top row and the top row at the end of the log of the last layout;
-    // the pixel fields then mirror them for the bar, in lines.
-    bool m_wordWrap = false;
-    WrapRow m_wrapTop;
-    WrapRow m_wrapBottom;
-    // The store's DroppedLines at the last layout: a held view moves down by what was dropped.
-    std::int64_t m_droppedLinesSeen = 0; // rows of the map dropped, as the map counts them
     // Set while the view moves its bars itself, so that only others' moves are taken up.
     bool m_syncingBars = false;
     QString m_followState;

@@ -17,27 +17,39 @@ struct WrapRow
     auto operator<=>(const WrapRow&) const = default;
 };
 
+// The rows of wrapped lines as a viewport moves through them, at one width.
+class CRowMover
+{
+public:
+    virtual ~CRowMover() = default;
+    virtual WrapRow Snap(WrapRow row) const = 0;
+    virtual WrapRow Move(WrapRow from, std::int64_t rows) const = 0;
+    virtual WrapRow Bottom(std::int64_t visibleRows) const = 0;
+    virtual std::int32_t LineBelow(WrapRow from, std::int64_t rows) const = 0;
+    virtual bool FitsIn(std::int64_t visibleRows) const = 0;
+};
+
 // The rows of the lines of a row map as the renderer wraps them at a width, for scrolling:
 // moves by rows and finds the ends while laying out only the lines passed over, so that the
 // cost never depends on the size of the log. Lives for one question; the renderer, store and
 // map must outlive it.
-class CWrappedRows
+class CWrappedRows final : public CRowMover
 {
 public:
     CWrappedRows(const CLogRenderer& renderer, const CTextStore& store, const CRowMap& map,
         std::int64_t width);
 
     // The start of the row that holds row.Byte (the entry clamped to the map's).
-    WrapRow Snap(WrapRow row) const;
+    WrapRow Snap(WrapRow row) const override;
     // The row rows rows below (negative: above) from, stopping at the first and last rows. A
     // move of more rows than any screen holds goes that many lines instead.
-    WrapRow Move(WrapRow from, std::int64_t rows) const;
+    WrapRow Move(WrapRow from, std::int64_t rows) const override;
     // The top row of a view of visibleRows rows whose last row is the store's last.
-    WrapRow Bottom(std::int64_t visibleRows) const;
+    WrapRow Bottom(std::int64_t visibleRows) const override;
     // The entry shown rows rows below from; -1 past the last row.
-    std::int32_t LineBelow(WrapRow from, std::int64_t rows) const;
+    std::int32_t LineBelow(WrapRow from, std::int64_t rows) const override;
     // Whether all rows of the store fit in visibleRows rows.
-    bool FitsIn(std::int64_t visibleRows) const;
+    bool FitsIn(std::int64_t visibleRows) const override;
 
 private:
     std::int32_t Entries() const;

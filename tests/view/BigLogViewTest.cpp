@@ -30,9 +30,8 @@ protected:
         m_host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_host));
         m_view->repaint();
-        m_view->repaint();
         ASSERT_GT(Renderer().LineHeight, 0);
-        ASSERT_GT(m_view->VertScale, 100.0);
+        ASSERT_GT(m_view->VertScale(), 100.0);
     }
 
     // Lines of their own file's number, seven digits each.

@@ -10,16 +10,14 @@
 
 #include <gtest/gtest.h>
 
-// Shows the view filling its top-level host of the given size and paints it twice: the first
-// paint measures the font, the second lays the bars out with it. False when the host never
-// showed.
+// Shows the view filling its top-level host of the given size and paints it once: the paint
+// that measures the font lays the bars out with it too. False when the host never showed.
 inline bool ShowAndPaint(QWidget& host, CSkimtrailView& view, QSize size)
 {
     host.resize(size);
     view.setGeometry(QRect(QPoint(0, 0), size));
     host.show();
     const bool exposed = QTest::qWaitForWindowExposed(&host);
-    view.repaint();
     view.repaint();
     return exposed;
 }

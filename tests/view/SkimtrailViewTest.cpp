@@ -168,7 +168,7 @@ TEST_F(ViewTest, ALongFileOpensAtItsEndOnAScaledRange)
     ASSERT_FALSE(Vert()->isHidden());
     EXPECT_EQ(Vert()->value(), Vert()->maximum());
     EXPECT_LE(Vert()->maximum(), 16000);
-    EXPECT_GT(m_view->VertScale, 1.0);
+    EXPECT_GT(m_view->VertScale(), 1.0);
     const int rowsDrawn = (m_view->height() - Renderer().FirstLineY + Renderer().LineHeight - 1)
         / Renderer().LineHeight;
     EXPECT_GE(Renderer().FirstLine + rowsDrawn, m_doc.Store.LineCount);
@@ -321,7 +321,6 @@ TEST_F(ViewTest, EndScrollsTheWidestLineToItsLastCharacter)
         view.resize(400, 300);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        view.repaint();
         view.repaint();
         ASSERT_FALSE(view.HorzScrollBar->isHidden());
         // From the first column, the farthest scroll by columns ends where End does.

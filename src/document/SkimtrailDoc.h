@@ -1,7 +1,7 @@
 #pragma once
 
 #include "command/CommandTarget.h"
-#include "document/RewriteProbe.h"
+#include "source/RewriteProbe.h"
 #include "source/LogSource.h"
 #include "source/SourceNames.h"
 #include "textstore/TextStore.h"

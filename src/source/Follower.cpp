@@ -5,9 +5,6 @@
 
 namespace {
 
-// The most of a file whose length reads 0 that is read: such files are small.
-constexpr std::int64_t WHOLE_FILE_LIMIT = std::int64_t { 4 } << 20;
-
 // Reads the file from its start to its end, at most WHOLE_FILE_LIMIT bytes; false on an error.
 bool ReadToEnd(CLogSource& file, std::string& text, std::string& error, bool& lost)
 {

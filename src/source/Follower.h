@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+// The most of a file whose length reads 0 that is read: such files are small.
+inline constexpr std::int64_t WHOLE_FILE_LIMIT = std::int64_t { 4 } << 20;
+
 // Where the bytes a follower reads go: a document's store, or a feed's hand-over. Each piece
 // is read straight into the room the sink gives for it.
 class CAppendSink

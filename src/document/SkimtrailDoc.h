@@ -3,7 +3,6 @@
 #include "command/CommandTarget.h"
 #include "source/Follower.h"
 #include "source/LogSource.h"
-#include "source/RewriteProbe.h"
 #include "source/SourceNames.h"
 #include "textstore/TextStore.h"
 

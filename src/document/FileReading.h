@@ -40,9 +40,6 @@ FileDescriptor OpenForReading(const QByteArray& nativePath);
 // -1 on an error. An interrupted read is simply resumed.
 std::int64_t ReadAt(int fd, char* buffer, std::int64_t n, std::int64_t offset);
 
-// The most of a file whose length reads 0 that is read: such files are small.
-inline constexpr std::int64_t WHOLE_FILE_LIMIT = std::int64_t { 4 } << 20;
-
 // Reads the file from its start to its end, at most limit bytes, into bytes: for files whose
 // length reads 0 although they hold text (/proc, some FUSE files). The count read, or -1 on an
 // error.

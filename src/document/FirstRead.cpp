@@ -1,6 +1,7 @@
 #include "document/FirstRead.h"
 
 #include "document/FileReading.h"
+#include "source/Follower.h"
 #include "textstore/LineBreaks.h"
 
 #include <algorithm>

@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 
 bool g_bReading = false;
@@ -24,6 +27,10 @@ namespace {
 // The most one poll reads: a fast writer is followed in slices that each take a few
 // milliseconds, so that the window never freezes behind it.
 constexpr std::int64_t MAX_POLL_SLICE = std::int64_t { 16 } << 20;
+
+// A local file is read on the document's thread, one slice a poll; its reads are cheap, so it
+// is looked at for a rewrite in place on every poll.
+constexpr FollowPace LOCAL_PACE { .PieceBytes = MAX_POLL_SLICE, .OnePiecePerPoll = true };
 
 // Holds g_bReading for the life of one read, so that every way out clears it.
 class ReadingGuard
@@ -67,12 +74,9 @@ bool CSkimtrailDoc::Open(const QByteArray& nativePath, const QString& path)
     NativePath = nativePath;
     BytesRead = 0;
     ModifiedAtOpen = info.st_mtim.tv_sec;
-    m_fileRead.reset();
     m_file.reset();
-    m_probe.Clear();
-    m_wholeText.reset();
+    m_follower = CFollower(LOCAL_PACE);
     m_readProblem.clear();
-    m_fileGone = false;
     m_startOverPending = false;
 
     // The worker's end is announced through the event queue: the document takes the text on
@@ -127,6 +131,51 @@ private:
     std::int64_t m_dropped;
 };
 
+class CSkimtrailDoc::CStoreSink : public CAppendSink
+{
+public:
+    explicit CStoreSink(CSkimtrailDoc& document)
+        : m_document(document)
+    {
+    }
+
+    void StartOver(const char* reason) override { m_document.StartOver(reason); }
+
+    char* Room(std::int64_t offset, std::int64_t& n) override
+    {
+        // Making room, reserving and appending may each move the store's text.
+        m_change.emplace(m_document);
+        n = m_document.MakeRoom(n);
+        // Read straight into the store's block: no copy of the bytes on their way in.
+        char* room = n < 1 || !m_document.EndOldTextForNewFile()
+            ? nullptr
+            : m_document.Store.ReserveAppend(static_cast<std::int32_t>(n));
+        if (room == nullptr)
+            m_change.reset();
+        m_offset = offset;
+        return room;
+    }
+
+    bool Arrived(std::int64_t got) override
+    {
+        CTextStore& store = m_document.Store;
+        const bool taken = got > 0 && store.CommitAppend(static_cast<std::int32_t>(got));
+        if (taken) {
+            m_document.NoteNewFileStart(static_cast<std::int32_t>(got));
+            m_document.BytesRead = m_offset + got;
+        } else {
+            store.CancelAppend();
+        }
+        m_change.reset();
+        return taken;
+    }
+
+private:
+    CSkimtrailDoc& m_document;
+    std::optional<CStoreChange> m_change;
+    std::int64_t m_offset = 0;
+};
+
 bool CSkimtrailDoc::FinishFirstRead()
 {
     const std::unique_ptr<CFirstRead> read = std::move(m_firstRead);
@@ -136,11 +185,9 @@ bool CSkimtrailDoc::FinishFirstRead()
         return false;
     }
     BytesRead = read->FileLength;
-    m_fileRead = SourceIdentity { read->Device, read->Inode };
     m_file = CLocalSource::Adopt(read->TakeFile().Release());
-    m_probe.Record(*m_file, BytesRead, Store.Text, Store.TextLength);
-    if (read->LengthUnknown)
-        m_wholeText.emplace(Store.Text, static_cast<std::size_t>(Store.TextLength));
+    m_follower.Resume(*m_file, SourceIdentity { read->Device, read->Inode }, BytesRead, Store.Text,
+        Store.TextLength, read->LengthUnknown);
     return true;
 }
 
@@ -222,7 +269,7 @@ void CSkimtrailDoc::timerEvent(QTimerEvent* event)
 
 bool CSkimtrailDoc::IsFileGone() const
 {
-    return m_feed ? m_feed->Gone() : m_fileGone;
+    return m_feed ? m_feed->Gone() : m_follower.Gone();
 }
 
 QString CSkimtrailDoc::SourceNote() const
@@ -253,17 +300,14 @@ bool CSkimtrailDoc::TakeFromFeed()
 {
     std::vector<SourceAppend> appends;
     m_feed->TakeAppends(appends);
+    CStoreSink sink(*this);
     bool arrived = false;
     for (const SourceAppend& append : appends) {
-        if (append.StartOver) {
-            BytesRead = 0;
-            m_startOverPending = true;
-            Q_EMIT StartedOver(
-                QStringLiteral("%1 was rotated or rewritten; reading it from its start")
-                    .arg(FilePath));
-        }
+        if (append.StartOver)
+            StartOver("rotated or rewritten");
         BytesRead = append.Offset;
-        arrived = AppendAll(append.Bytes.data(), std::ssize(append.Bytes)) || arrived;
+        arrived = HandOver(sink, append.Offset, append.Bytes.data(), std::ssize(append.Bytes))
+            || arrived;
     }
     if (!m_incompleteTold && m_feed->State() == FeedState::Ended && !m_feed->Error().empty()) {
         m_incompleteTold = true;
@@ -273,30 +317,6 @@ bool CSkimtrailDoc::TakeFromFeed()
             this, [this, message] { Q_EMIT ReadIncomplete(message); }, Qt::QueuedConnection);
     }
     return arrived;
-}
-
-bool CSkimtrailDoc::AppendAll(const char* bytes, std::int64_t n)
-{
-    std::int64_t offset = 0;
-    while (offset < n) {
-        const std::int64_t got = AppendBytes(bytes + offset, n - offset);
-        if (got < 1)
-            break;
-        offset += got;
-    }
-    return offset > 0;
-}
-
-std::int64_t CSkimtrailDoc::AppendBytes(const char* bytes, std::int64_t n)
-{
-    // Making room and appending may each move the store's text.
-    const CStoreChange change(*this);
-    n = MakeRoom(n);
-    if (n < 1 || !EndOldTextForNewFile() || !Store.Append(bytes, static_cast<std::int32_t>(n)))
-        return 0;
-    NoteNewFileStart(static_cast<std::int32_t>(n));
-    BytesRead += n;
-    return n;
 }
 
 std::int64_t CSkimtrailDoc::CapBytes() const
@@ -346,8 +366,8 @@ bool CSkimtrailDoc::FollowFile()
     struct stat info = {};
     const bool named = ::stat(NativePath.constData(), &info) == 0;
     const int namedError = named ? 0 : errno;
-    const bool namesFileRead
-        = named && m_fileRead && *m_fileRead == SourceIdentity { info.st_dev, info.st_ino };
+    const bool namesFileRead = named && m_follower.Identity()
+        && *m_follower.Identity() == SourceIdentity { info.st_dev, info.st_ino };
     if (m_file && !namesFileRead) {
         // Moved away or deleted: what was written to it before that comes first.
         if (ReadOn(*m_file))
@@ -357,7 +377,8 @@ bool CSkimtrailDoc::FollowFile()
     if (!m_file) {
         if (!named) {
             // Nothing at the path is the file gone, not a fault: "(deleted)" says so.
-            m_fileGone = m_fileGone || namedError == ENOENT;
+            if (namedError == ENOENT)
+                m_follower.MarkGone();
             SetReadProblem(namedError == ENOENT ? QString() : SystemReason(namedError));
             return false;
         }
@@ -397,73 +418,19 @@ void CSkimtrailDoc::SetReadProblem(const QString& reason)
 
 bool CSkimtrailDoc::ReadOn(CLocalSource& file)
 {
-    SourceStat stat;
+    m_follower.SetWholeReadEvery(std::chrono::milliseconds(WholeReadEveryMs));
+    CStoreSink sink(*this);
     std::string error;
     bool lost = false;
-    if (!file.Stat(stat, error, lost))
-        return false;
-    // An empty file is read whole as well, in case it is one that only says it is empty.
-    if (stat.Length == 0 && (m_wholeText || BytesRead == 0))
-        return ReadWhole(file, stat);
-    m_wholeText.reset();
-    return AppendFrom(file, stat);
-}
-
-bool CSkimtrailDoc::ReadWhole(CLocalSource& file, const SourceStat& stat)
-{
-    if (IsAnotherFile(stat)) {
-        m_wholeText.reset();
-        StartOver("rotated");
-    } else if (m_sinceWholeRead.isValid() && m_sinceWholeRead.elapsed() < WholeReadEveryMs)
-        return false;
-    m_sinceWholeRead.start();
-    m_fileRead = stat.Identity;
-    m_fileGone = false;
-    std::string text;
-    if (ReadToEnd(file.Descriptor(), text, WHOLE_FILE_LIMIT) < 1 || text == m_wholeText)
-        return false;
-    if (m_wholeText)
-        StartOver("rewritten");
-    m_wholeText = text;
-    return AppendAll(text.data(), std::ssize(text));
-}
-
-bool CSkimtrailDoc::IsAnotherFile(const SourceStat& stat) const
-{
-    return m_fileGone || (m_fileRead && stat.Identity && *m_fileRead != *stat.Identity);
+    return m_follower.Poll(file, sink, error, lost) == CFollower::Outcome::Arrived;
 }
 
 void CSkimtrailDoc::StartOver(const char* reason)
 {
     BytesRead = 0;
-    m_probe.Clear();
     m_startOverPending = true;
     Q_EMIT StartedOver(QStringLiteral("%1 was %2; reading it from its start")
                            .arg(FilePath, QLatin1String(reason)));
-}
-
-const char* CSkimtrailDoc::StartOverReason(CLogSource& file, const SourceStat& stat) const
-{
-    if (IsAnotherFile(stat))
-        return "rotated";
-    if (stat.Length < BytesRead)
-        return "truncated";
-    // Written anew within one poll, to any length: what was read is no longer there.
-    if (!m_probe.StillHolds(file))
-        return "rewritten";
-    return nullptr;
-}
-
-bool CSkimtrailDoc::AppendFrom(CLogSource& file, const SourceStat& stat)
-{
-    // A log that was truncated, rotated or rewritten is read again from its start, below the
-    // old text.
-    if (const char* reason = StartOverReason(file, stat))
-        StartOver(reason);
-    m_fileRead = stat.Identity;
-    m_fileGone = false;
-    const std::int64_t n = std::min(stat.Length - BytesRead, MAX_POLL_SLICE);
-    return n >= 1 && AppendPiece(file, BytesRead, n);
 }
 
 std::int64_t CSkimtrailDoc::MakeRoom(std::int64_t n)
@@ -494,30 +461,6 @@ std::int32_t CSkimtrailDoc::LineStart(std::int64_t line) const
     if (line <= 0)
         return 0;
     return line < Store.LineCount ? Store.Lines[line].Offset : Store.TextLength;
-}
-
-bool CSkimtrailDoc::AppendPiece(CLogSource& file, std::int64_t offset, std::int64_t n)
-{
-    // Making room, reserving and appending may each move the store's text.
-    const CStoreChange change(*this);
-    n = MakeRoom(n);
-    if (n < 1 || !EndOldTextForNewFile())
-        return false;
-    // Read straight into the store's block: no copy of the bytes on their way in.
-    char* room = Store.ReserveAppend(static_cast<std::int32_t>(n));
-    if (room == nullptr)
-        return false;
-    std::string error;
-    bool lost = false;
-    const std::int64_t got = file.ReadAt(offset, room, n, error, lost);
-    if (got < 1 || !Store.CommitAppend(static_cast<std::int32_t>(got))) {
-        Store.CancelAppend();
-        return false;
-    }
-    NoteNewFileStart(static_cast<std::int32_t>(got));
-    BytesRead = offset + got;
-    m_probe.Record(file, BytesRead, Store.Text + Store.TextLength - got, got);
-    return true;
 }
 
 bool CSkimtrailDoc::EndOldTextForNewFile()

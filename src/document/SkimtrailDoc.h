@@ -1,13 +1,12 @@
 #pragma once
 
 #include "command/CommandTarget.h"
-#include "document/RewriteProbe.h"
+#include "source/Follower.h"
 #include "source/LogSource.h"
 #include "source/SourceNames.h"
 #include "textstore/TextStore.h"
 
 #include <QBasicTimer>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -139,6 +138,8 @@ protected:
 private:
     // Tells StoreChanging when made and LinesChanged when it goes, around one change.
     class CStoreChange;
+    // Appends what the follower or the feed brings to the store, below the cap.
+    class CStoreSink;
 
     bool Open(const QByteArray& nativePath, const QString& path);
     // Empty when the path names a regular file that can be read, else the sentence saying
@@ -156,30 +157,17 @@ private:
     void SetReadProblem(const QString& reason);
     // Reads what the file gained since the last read (or all of it, when it started over).
     bool ReadOn(CLocalSource& file);
-    // Reads a file whose length reads 0 from its start to its end, and appends its text when
-    // that changed, starting over below the text it had.
-    bool ReadWhole(CLocalSource& file, const SourceStat& stat);
-    // The file that stat describes is not the one read so far.
-    bool IsAnotherFile(const SourceStat& stat) const;
-    // Reading goes on at the start of the file, below the old text; reason says why.
+    // Reading goes on at the start of a new file, below the old text; reason says why. The
+    // one place that starts over: the old text's last line is ended and the rule placed
+    // when the new file's first bytes arrive.
     void StartOver(const char* reason);
-    // Appends all n bytes, in as many pieces as the cap allows; true when any arrived.
-    bool AppendAll(const char* bytes, std::int64_t n);
-    // Reads from the file that stat describes.
-    bool AppendFrom(CLogSource& file, const SourceStat& stat);
-    // Why reading must start over at the file's beginning, or null when it reads on.
-    const char* StartOverReason(CLogSource& file, const SourceStat& stat) const;
     // How many of n bytes can be appended now, after dropping the oldest text when the cap
     // or the most lines held would be passed.
     std::int64_t MakeRoom(std::int64_t n);
     // Where line `line` of the store begins; the end of the text when there is no such line.
     std::int32_t LineStart(std::int64_t line) const;
-    // Appends up to n bytes read from the file at offset, making room below the cap first.
-    bool AppendPiece(CLogSource& file, std::int64_t offset, std::int64_t n);
     // Appends what the feed handed over; true when bytes arrived.
     bool TakeFromFeed();
-    // Appends n bytes, making room below the cap first; how many were appended.
-    std::int64_t AppendBytes(const char* bytes, std::int64_t n);
     // Ends the old text's last line when the bytes about to be appended begin a new file;
     // false when the store cannot.
     bool EndOldTextForNewFile();
@@ -189,23 +177,13 @@ private:
     bool FinishFeedFirstRead();
 
     QString m_title;
-    // Which file BytesRead counts the bytes of: another one at FilePath means the log was
-    // rotated, and reading starts over at its beginning. Unknown until the first read has
-    // opened the file.
-    std::optional<SourceIdentity> m_fileRead;
     QString m_readProblem;
-    // The file read so far vanished from the path: whatever appears there next is another
-    // file, even if it happens to get the same inode number.
-    bool m_fileGone = false;
     // The file read, held open between polls; none before the first read is taken, and after
     // the file it was left the path and was read to its end.
     std::unique_ptr<CLocalSource> m_file;
-    // What the file held where it was read, to tell it grown from written anew in place.
-    CRewriteProbe m_probe;
-    // The text of a file whose length reads 0 (/proc, some FUSE files) as it was last read
-    // whole; none for a file that tells its length.
-    std::optional<std::string> m_wholeText;
-    QElapsedTimer m_sinceWholeRead;
+    // What is known of the file read so far: how far it was read, which file it is (another
+    // one at the path means the log was rotated), whether it left the path.
+    CFollower m_follower;
     std::unique_ptr<CFirstRead> m_firstRead;
     // Reading started over and the new file's first line is not in the store yet.
     bool m_startOverPending = false;

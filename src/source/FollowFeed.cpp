@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr std::size_t TAIL_BYTES = 64;
 constexpr int FIRST_RETRY_MS = 500;
 constexpr int LAST_RETRY_MS = 30000;
 
@@ -14,7 +13,7 @@ constexpr int LAST_RETRY_MS = 30000;
 CFollowFeed::CFollowFeed(std::unique_ptr<CLogSource> source, int pollMs, std::int64_t keepBytes)
     : m_source(std::move(source))
     , m_pollMs(pollMs)
-    , m_keepBytes(keepBytes)
+    , m_follower({ .PieceBytes = SLICE_BYTES, .ProbeWhenIdle = false, .KeepBytes = keepBytes })
 {
     m_worker = std::thread([this] { Run(); });
 }
@@ -67,7 +66,7 @@ void CFollowFeed::Run()
             retryMs = std::min(retryMs * 2, LAST_RETRY_MS);
             std::string error;
             if (m_source->Reconnect(error)) {
-                m_checkTail = true;
+                m_follower.Recheck();
                 break;
             }
             SetState(FeedState::Retrying, error);
@@ -75,100 +74,66 @@ void CFollowFeed::Run()
     }
 }
 
-void CFollowFeed::StartOver()
-{
-    m_read = 0;
-    m_tail.clear();
-    Put({}, true);
-}
-
 bool CFollowFeed::Poll()
 {
-    SourceStat stat;
+    m_firstRead = !m_follower.Opened();
+    m_firstByte = -1;
     std::string error;
     bool lost = false;
-    if (!m_source->Stat(stat, error, lost)) {
+    const CFollower::Outcome outcome = m_follower.Poll(*m_source, *this, error, lost);
+    if (outcome == CFollower::Outcome::StatFailed) {
         if (lost) {
             SetState(FeedState::Retrying, error);
             return false;
         }
         // A file that could not be opened at all fails; one that vanished later waits to
         // come back, as a local log does.
-        if (!m_opened)
+        if (!m_follower.Opened())
             SetState(FeedState::Failed, error);
         else
-            SetGone(true);
+            m_follower.MarkGone();
+        SetGone(m_follower.Gone());
         return true;
     }
-
-    // Whatever appears where a vanished file was is another file.
-    bool startOver = Gone();
+    if (outcome == CFollower::Outcome::ReadFailed && lost) {
+        SetState(FeedState::Retrying, error);
+        return false;
+    }
     SetGone(false);
-    if (m_opened) {
-        if (m_identity && stat.Identity && *m_identity != *stat.Identity)
-            startOver = true;
-        else if (stat.Length < m_read)
-            startOver = true;
-    }
-    m_identity = stat.Identity;
-    if (startOver)
-        StartOver();
-
-    const bool first = !m_opened;
-    m_opened = true;
-    if (first) {
-        SetState(FeedState::Connecting);
-        // Of a file larger than what is kept, only its end is read.
-        if (stat.Length > m_keepBytes)
-            m_read = stat.Length - m_keepBytes;
-    }
-    const std::int64_t firstByte = m_read;
-
-    // Read from a little before the end of what was read, to see that those bytes are still
-    // the same: when not, the file was rewritten and reading starts over.
-    bool checkTail = !m_tail.empty() && (stat.Length > m_read || m_checkTail);
-    m_checkTail = false;
-    while (m_read < stat.Length || checkTail) {
-        if (!WaitForRoom([this] { return Stopping(); }))
-            return true;
-        const std::int64_t back = checkTail ? static_cast<std::int64_t>(m_tail.size()) : 0;
-        const std::int64_t n = std::min(stat.Length - m_read, SLICE_BYTES) + back;
-        std::string bytes(static_cast<std::size_t>(n), '\0');
-        const std::int64_t got = m_source->ReadAt(m_read - back, bytes.data(), n, error, lost);
-        if (got < 0) {
-            if (lost) {
-                SetState(FeedState::Retrying, error);
-                return false;
-            }
-            break;
-        }
-        bytes.resize(static_cast<std::size_t>(got));
-        if (checkTail) {
-            checkTail = false;
-            if (bytes.size() < m_tail.size() || bytes.compare(0, m_tail.size(), m_tail) != 0) {
-                StartOver();
-                continue;
-            }
-            bytes.erase(0, m_tail.size());
-        }
-        if (bytes.empty())
-            break;
-        const std::int64_t offset = m_read;
-        m_read += static_cast<std::int64_t>(bytes.size());
-        if (bytes.size() >= TAIL_BYTES)
-            m_tail = bytes.substr(bytes.size() - TAIL_BYTES);
-        else
-            m_tail = (m_tail + bytes)
-                         .substr(m_tail.size() + bytes.size() > TAIL_BYTES
-                                 ? m_tail.size() + bytes.size() - TAIL_BYTES
-                                 : 0);
-        Put(std::move(bytes), false, offset);
-        if (first && stat.Length > firstByte)
-            SetPercent(static_cast<int>((m_read - firstByte) * 100 / (stat.Length - firstByte)));
-    }
-    if (first)
+    if (m_firstRead)
         SetPercent(100);
     if (State() == FeedState::Connecting || State() == FeedState::Retrying)
         SetState(FeedState::Live);
+    return true;
+}
+
+void CFollowFeed::StartOver(const char* /*reason*/)
+{
+    Put({}, true);
+}
+
+char* CFollowFeed::Room(std::int64_t offset, std::int64_t& n)
+{
+    if (!WaitForRoom([this] { return Stopping(); }))
+        return nullptr;
+    if (m_firstRead && m_firstByte < 0) {
+        SetState(FeedState::Connecting);
+        m_firstByte = offset;
+    }
+    m_piece.assign(static_cast<std::size_t>(n), '\0');
+    m_pieceOffset = offset;
+    return m_piece.data();
+}
+
+bool CFollowFeed::Arrived(std::int64_t got)
+{
+    if (got < 1)
+        return false;
+    m_piece.resize(static_cast<std::size_t>(got));
+    Put(std::move(m_piece), false, m_pieceOffset);
+    const std::int64_t length = m_follower.Length();
+    if (m_firstRead && length > m_firstByte)
+        SetPercent(
+            static_cast<int>((m_pieceOffset + got - m_firstByte) * 100 / (length - m_firstByte)));
     return true;
 }

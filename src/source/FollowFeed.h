@@ -1,5 +1,6 @@
 #pragma once
 
+#include "source/Follower.h"
 #include "source/LogSource.h"
 
 #include <condition_variable>
@@ -7,10 +8,10 @@
 #include <memory>
 #include <thread>
 
-// Follows a file of a source that may block: a worker polls it, reads only what was
-// appended, tells a rotation or a rewrite, and reconnects with backoff when the way to the
-// file is lost. The document only takes complete appends. Owns the source and the worker.
-class CFollowFeed : public CSourceFeed
+// Follows a file of a source that may block: a worker polls it through a CFollower, hands
+// over what it read, and reconnects with backoff when the way to the file is lost. The
+// document only takes complete appends. Owns the source and the worker.
+class CFollowFeed : public CSourceFeed, private CAppendSink
 {
 public:
     // keepBytes: the most of a file that is read when it is first opened (its end).
@@ -30,22 +31,24 @@ private:
     // Sleeps up to ms, or less when asked to stop; false when asked to stop.
     bool Sleep(int ms);
     bool Stopping();
-    void StartOver();
+
+    void StartOver(const char* reason) override;
+    char* Room(std::int64_t offset, std::int64_t& n) override;
+    bool Arrived(std::int64_t got) override;
 
     std::unique_ptr<CLogSource> m_source;
     const int m_pollMs;
-    const std::int64_t m_keepBytes;
     std::mutex m_stopMutex;
     std::condition_variable m_stopSignal;
     bool m_stop = false;
 
-    // Worker's own: what has been read of which file.
-    std::int64_t m_read = 0;
-    std::optional<SourceIdentity> m_identity;
-    // The last bytes read, to tell a file rewritten in place from the same file grown.
-    std::string m_tail;
-    bool m_opened = false;
-    bool m_checkTail = false;
+    // Worker's own: what has been read of which file, and the piece being read.
+    CFollower m_follower;
+    std::string m_piece;
+    std::int64_t m_pieceOffset = 0;
+    // The poll under way is the first read; where its first piece began, for its progress.
+    bool m_firstRead = false;
+    std::int64_t m_firstByte = -1;
 
     std::thread m_worker;
 };

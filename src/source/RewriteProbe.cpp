@@ -1,4 +1,4 @@
-#include "document/RewriteProbe.h"
+#include "source/RewriteProbe.h"
 
 #include <algorithm>
 

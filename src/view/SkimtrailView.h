@@ -1,6 +1,6 @@
 #pragma once
 
-#include "command/CommandTarget.h"
+#include "command/CommandHandlers.h"
 #include "render/CellLayout.h"
 #include "render/LogRenderer.h"
 #include "view/ScrollRange.h"
@@ -34,7 +34,7 @@ class QWheelEvent;
 // log can be reached one line at a time); the bars only mirror it, scaled to their cap.
 // Owns its renderer and its scroll bars (as Qt children); the document is only pointed at and
 // must outlive the view.
-class CSkimtrailView : public QWidget, public CCmdTarget
+class CSkimtrailView : public QWidget
 {
     Q_OBJECT
 
@@ -63,6 +63,8 @@ public:
     void ShowText(std::int32_t start, std::int32_t length);
 
     CSkimtrailDoc* GetDocument() const { return m_pDocument; }
+    // The commands that act on this view and its log: copy, find, tags, follow, word wrap.
+    const CCommandHandlers& Commands() const { return m_commands; }
 
     // Shows, hides, places and sizes both bars and sets their ranges. False, doing nothing,
     // until a paint has measured the line height.
@@ -151,7 +153,6 @@ private:
     void RegisterCommands();
     void OnClearTags();
     void OnClearSelection();
-    void OnSettings();
     void ShowContextMenu();
     void OnCopy();
     void OnSelectAll();
@@ -204,6 +205,7 @@ private:
     void Repaint();
 
     CSkimtrailDoc* m_pDocument;
+    CCommandHandlers m_commands;
     // Selection with the mouse; a Qt child of the view.
     CMouseSelection* m_pMouseSelection;
     Role m_role;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "command/CommandTarget.h"
 #include "source/Follower.h"
 #include "source/LogSource.h"
 #include "source/SourceNames.h"
@@ -32,15 +31,11 @@ extern bool g_bReading;
 // that paints it, and forgets it when the view goes away.
 class QWidget;
 
-class CSkimtrailDoc : public QObject, public CCmdTarget
+class CSkimtrailDoc : public QObject
 {
     Q_OBJECT
 
 public:
-    // The document's commands that open dialogs (Find) are registered by the shell: the
-    // document itself shows nothing.
-    using CCmdTarget::AddCommand;
-
     explicit CSkimtrailDoc(QObject* parent = nullptr);
     ~CSkimtrailDoc() override;
 

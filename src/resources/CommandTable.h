@@ -5,8 +5,11 @@
 
 #include <vector>
 
-// One table for every command: its number, menu text, status-bar prompt and key. The menus,
-// the context menu, the key table and the prompts of the string table are all built from it.
+// One table for every command: its number, menu text, status-bar prompt and key. The main
+// frame's actions (its menus, keys and the logs' context menus) and the prompts of the string
+// table are all built from it. A new command is one row here, its place in a menu table, and
+// one handler added to the table of the window it acts on (CSkimtrailView::RegisterCommands
+// for a log view's command, CMainFrame::RegisterCommands for the frame's).
 
 struct CommandDef
 {
@@ -16,7 +19,7 @@ struct CommandDef
     // Its string-table entry: the status-bar prompt, optionally followed by a newline and a
     // short name; empty when the command has no prompt.
     const char* Prompt;
-    // The key the main frame binds to the command; none when it has no key.
+    // The key the window binds to the command; none when it has no key.
     QKeyCombination Key;
     // Whether the menus show the key at the item's right edge.
     bool MenuShowsKey;

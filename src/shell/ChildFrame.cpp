@@ -1,7 +1,6 @@
 #include "shell/ChildFrame.h"
 
 #include "document/SkimtrailDoc.h"
-#include "find/FindCommand.h"
 #include "resources/Icons.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
@@ -44,8 +43,7 @@ CChildFrame::CChildFrame(std::unique_ptr<CSkimtrailDoc> document, QWidget* paren
     m_pView = new CSkimtrailView(m_pDocument.get());
     m_pSearch = new CSearchArea(m_pDocument.get(), m_pView, this);
     setWidget(m_pSearch);
-    RegisterFindCommand(*m_pDocument);
-    AddCommand(
+    m_commands.Add(
         ID_VIEW_SEARCH_BAR, [this] { m_pSearch->ShowBar(!m_pSearch->IsBarShown()); },
         [this](CommandState& state) { state.Checked = m_pSearch->IsBarShown(); });
     CompleteSystemMenu();

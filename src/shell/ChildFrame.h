@@ -1,6 +1,6 @@
 #pragma once
 
-#include "command/CommandTarget.h"
+#include "command/CommandHandlers.h"
 
 #include <QMdiSubWindow>
 
@@ -13,10 +13,9 @@ class CSkimtrailView;
 // The child window of one open log: frames its view with the search bar and the filtered
 // pane, shows its document's title as caption and the document icon. Owns the document and
 // (as Qt children) the search area with the views; closing the window destroys both, the
-// views first, because they point at the document. Shows and hides the search bar
-// (ID_VIEW_SEARCH_BAR) and stands on the command route between the document and the main
-// frame.
-class CChildFrame : public QMdiSubWindow, public CCmdTarget
+// views first, because they point at the document. Its commands show and hide the search bar
+// (ID_VIEW_SEARCH_BAR).
+class CChildFrame : public QMdiSubWindow
 {
     Q_OBJECT
 
@@ -29,6 +28,7 @@ public:
     CSkimtrailView* GetActiveView() const { return m_pView; }
     // The search bar and the filtered pane around the view.
     CSearchArea* GetSearchArea() const { return m_pSearch; }
+    const CCommandHandlers& Commands() const { return m_commands; }
 
 private:
     // Gives the system menu its prompts and the item that goes to the next log window.
@@ -38,4 +38,5 @@ private:
     std::unique_ptr<CSkimtrailDoc> m_pDocument;
     CSkimtrailView* m_pView;
     CSearchArea* m_pSearch;
+    CCommandHandlers m_commands;
 };

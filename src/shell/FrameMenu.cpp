@@ -1,6 +1,6 @@
 #include "shell/FrameMenu.h"
 
-#include "command/CommandMenu.h"
+#include "command/CommandActions.h"
 #include "resources/MenuTables.h"
 
 #include <QAction>
@@ -9,20 +9,13 @@
 #include <QMouseEvent>
 #include <QStatusTipEvent>
 
-CFrameMenu::CFrameMenu(int menuId, QWidget* parent)
+CFrameMenu::CFrameMenu(int menuId, const CCommandActions& actions, QWidget* parent)
     : QObject(parent)
     , m_nMenuId(menuId)
 {
     for (const MenuPopupDef& popupDef : MenuTable(menuId)) {
         auto* popup = new QMenu(QString::fromLatin1(popupDef.Text), parent);
-        AddCommandItems(popup, popupDef);
-        const QList<QAction*> actions = popup->actions();
-        for (QAction* action : actions) {
-            if (const int command = ::CommandOf(action); command != 0) {
-                connect(action, &QAction::triggered, this,
-                    [this, command] { Q_EMIT CommandTriggered(command); });
-            }
-        }
+        actions.AddItems(popup, popupDef);
         connect(
             popup, &QMenu::aboutToShow, this, [this, popup] { Q_EMIT PopupAboutToShow(popup); });
         connect(
@@ -59,19 +52,4 @@ bool CFrameMenu::eventFilter(QObject* watched, QEvent* event)
         },
         Qt::QueuedConnection);
     return false;
-}
-
-QAction* CFrameMenu::MakeCommandAction(int command, const QString& text, QObject* parent)
-{
-    return ::MakeCommandAction(command, text, parent);
-}
-
-int CFrameMenu::CommandOf(const QAction* action)
-{
-    return ::CommandOf(action);
-}
-
-QAction* CFrameMenu::FindCommand(const QMenu* popup, int command)
-{
-    return FindCommandAction(popup, command);
 }

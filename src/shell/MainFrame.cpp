@@ -1,11 +1,11 @@
 #include "shell/MainFrame.h"
 
-#include "command/CommandMenu.h"
+#include "command/CommandActions.h"
 #include "document/SkimtrailDoc.h"
 #include "mditabs/MDIClientHook.h"
 #include "mditabs/MDITabBar.h"
-#include "resources/AcceleratorTable.h"
 #include "resources/Icons.h"
+#include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 #include "settings/SettingsDlg.h"
@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -62,11 +63,12 @@ QList<QMdiSubWindow*> WindowsWhere(const QMdiArea* area, bool minimized)
 
 } // namespace
 
-CMainFrame::CMainFrame(CCmdTarget* application, const CRecentFileList* recentFiles)
+CMainFrame::CMainFrame(const CCommandHandlers* application, const CRecentFileList* recentFiles)
     : m_pHook(std::make_unique<CMDIClientHook>())
     , m_wndStatusBar(nullptr)
     , m_pApplication(application)
     , m_pRecentFiles(recentFiles)
+    , m_pActions(new CCommandActions(this))
     , m_pMDIClient(new QMdiArea(this))
 {
     setWindowIcon(ApplicationIcon());
@@ -77,9 +79,9 @@ CMainFrame::CMainFrame(CCmdTarget* application, const CRecentFileList* recentFil
     m_pHook->Install(this, TAB_STYLE);
     setWindowTitle(g_initialCaption);
 
-    BuildMenus();
-    BuildAccelerators();
     RegisterCommands();
+    BuildMenus();
+    BuildWindowKeys();
     // Files dropped anywhere but on a tab open; a tab takes its own drags.
     setAcceptDrops(true);
     connect(m_pMDIClient, &QMdiArea::subWindowActivated, this, &CMainFrame::OnChildActivated);
@@ -143,26 +145,23 @@ void CMainFrame::CreateStatusBar()
 
 void CMainFrame::BuildMenus()
 {
-    m_pMainMenu = new CFrameMenu(IDR_MAINFRAME, this);
-    m_pLogMenu = new CFrameMenu(IDR_LOGTYPE, this);
+    connect(m_pActions, &CCommandActions::Triggered, this, &CMainFrame::ExecuteCommand);
+    m_pMainMenu = new CFrameMenu(IDR_MAINFRAME, *m_pActions, this);
+    m_pLogMenu = new CFrameMenu(IDR_LOGTYPE, *m_pActions, this);
     for (CFrameMenu* menu : { m_pMainMenu, m_pLogMenu }) {
-        connect(menu, &CFrameMenu::CommandTriggered, this, &CMainFrame::ExecuteCommand);
         connect(menu, &CFrameMenu::PopupAboutToShow, this, &CMainFrame::UpdatePopup);
-        connect(menu, &CFrameMenu::PopupAboutToHide, this, [this] { SetMessageText({}); });
+        connect(menu, &CFrameMenu::PopupAboutToHide, this, [this] {
+            SetMessageText({});
+            EnableHandledActions();
+        });
     }
     ShowMenu(IDR_MAINFRAME);
+    EnableHandledActions();
 }
 
-void CMainFrame::BuildAccelerators()
+void CMainFrame::BuildWindowKeys()
 {
-    for (const AcceleratorDef& accelerator : AcceleratorTable(IDR_MAINFRAME)) {
-        auto* action = new QAction(this);
-        action->setShortcut(QKeySequence(accelerator.Key));
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this,
-            [this, command = accelerator.Command] { ExecuteCommand(command); });
-        addAction(action);
-    }
+    m_pActions->BindKeys(this);
     // The document area's own keys for the next and the previous log window, beside the
     // Ctrl+Tab that Qt gives it.
     const std::array<std::pair<QKeyCombination, void (QMdiArea::*)()>, 2> windowKeys = { {
@@ -181,20 +180,20 @@ void CMainFrame::BuildAccelerators()
 void CMainFrame::RegisterCommands()
 {
     const auto whileChildActive = [this](CommandState& state) { state.Enabled = MDIGetActive(); };
-    AddCommand(ID_SETTINGS, [this] { OnSettings(); });
-    AddCommand(
+    m_commands.Add(ID_SETTINGS, [this] { OnSettings(); });
+    m_commands.Add(
         ID_VIEW_STATUS_BAR, [this] { OnBarCheck(); },
         [this](CommandState& state) { state.Checked = !m_wndStatusBar->isHidden(); });
-    AddCommand(
+    m_commands.Add(
         ID_FILE_CLOSE, [this] { OnFileClose(); }, whileChildActive);
-    AddCommand(
+    m_commands.Add(
         ID_FILE_CLOSE_ALL, [this] { OnFileCloseAll(); },
         [this](CommandState& state) { state.Enabled = !m_pMDIClient->subWindowList().isEmpty(); });
-    AddCommand(
+    m_commands.Add(
         ID_WINDOW_CASCADE, [this] { OnWindowCascade(); }, whileChildActive);
-    AddCommand(
+    m_commands.Add(
         ID_WINDOW_TILE_HORZ, [this] { OnWindowTileHorz(); }, whileChildActive);
-    AddCommand(
+    m_commands.Add(
         ID_WINDOW_ARRANGE, [this] { OnWindowArrange(); }, whileChildActive);
 }
 
@@ -277,41 +276,76 @@ void CMainFrame::PlaceNewChild(CChildFrame* child)
     child->setGeometry(CascadedChildGeometry(m_pMDIClient->viewport()->size(), step, previous));
 }
 
-CommandRoute CMainFrame::GetCommandRoute() const
+CommandScope CMainFrame::ScopeFrom(const QWidget* from) const
 {
-    return GetCommandRouteFrom(nullptr);
-}
-
-CommandRoute CMainFrame::GetCommandRouteFrom(const QWidget* from) const
-{
-    CChildFrame* child = nullptr;
+    const CChildFrame* child = nullptr;
     for (const QWidget* widget = from; widget && !child; widget = widget->parentWidget())
-        child = qobject_cast<CChildFrame*>(const_cast<QWidget*>(widget));
+        child = qobject_cast<const CChildFrame*>(widget);
     if (!child || child->mdiArea() != m_pMDIClient)
         child = MDIGetActive();
     if (!child)
-        return { const_cast<CMainFrame*>(this), m_pApplication };
-    return { child->GetActiveView(), child->GetActiveDocument(), child,
-        const_cast<CMainFrame*>(this), m_pApplication };
+        return { &m_commands, m_pApplication };
+    return { &child->GetActiveView()->Commands(), &child->Commands(), &m_commands, m_pApplication };
+}
+
+std::optional<CommandState> CMainFrame::CommandStateOf(int id) const
+{
+    return CommandStateIn(ScopeFrom(nullptr), id);
 }
 
 bool CMainFrame::ExecuteCommand(int id)
 {
+    return RunCommand(ScopeFrom(nullptr), id);
+}
+
+bool CMainFrame::RunCommand(const CommandScope& scope, int id)
+{
     // A message is about what came before; one the command itself gives stays.
     if (m_pMessageTimeout->isActive())
         SetMessageText({});
-    return RouteCommand(GetCommandRoute(), id);
+    return RunCommandIn(scope, id);
+}
+
+void CMainFrame::EnableHandledActions()
+{
+    const CommandScope scope = ScopeFrom(nullptr);
+    m_pActions->ShowStates([&scope](int id) -> std::optional<CommandState> {
+        for (const CCommandHandlers* handlers : scope) {
+            if (handlers && handlers->Handles(id))
+                return CommandState {};
+        }
+        return std::nullopt;
+    });
 }
 
 void CMainFrame::UpdatePopup(QMenu* popup)
 {
     ClearDynamicItems(popup);
-    if (QAction* placeholder = CFrameMenu::FindCommand(popup, ID_FILE_MRU_FILE1))
+    const QList<QAction*> items = popup->actions();
+    if (QAction* placeholder = m_pActions->Action(ID_FILE_MRU_FILE1); items.contains(placeholder))
         FillRecentFiles(popup, placeholder);
-    if (CFrameMenu::FindCommand(popup, ID_WINDOW_ARRANGE))
+    if (items.contains(m_pActions->Action(ID_WINDOW_ARRANGE)))
         FillWindowList(popup);
 
-    UpdateCommandStates(popup, GetCommandRoute());
+    CCommandActions::ShowStates(popup, [this](int id) { return CommandStateOf(id); });
+}
+
+void CMainFrame::ExecContextMenu(const MenuPopupDef& popup, QWidget* from, const QPoint& pos)
+{
+    const QPointer<QWidget> asker = from;
+    QMenu menu(from);
+    m_pActions->AddItems(&menu, popup);
+    CCommandActions::ShowStates(
+        &menu, [this, from](int id) { return CommandStateIn(ScopeFrom(from), id); });
+    const QAction* chosen = nullptr;
+    {
+        // The choice runs in the log the menu was asked in, which need not be the active one.
+        const QSignalBlocker inAskersLog(m_pActions);
+        chosen = menu.exec(pos);
+    }
+    EnableHandledActions();
+    if (chosen && asker)
+        RunCommand(ScopeFrom(asker), CommandOf(chosen));
 }
 
 void CMainFrame::FillRecentFiles(QMenu* popup, QAction* placeholder)
@@ -322,8 +356,7 @@ void CMainFrame::FillRecentFiles(QMenu* popup, QAction* placeholder)
     QList<QAction*>& items = m_dynamicItems[popup];
     for (int index = 0; index < count; ++index) {
         const int command = ID_FILE_MRU_FILE1 + index;
-        QAction* item
-            = CFrameMenu::MakeCommandAction(command, m_pRecentFiles->MenuText(index), popup);
+        QAction* item = MakeCommandAction(command, m_pRecentFiles->MenuText(index), popup);
         connect(item, &QAction::triggered, this, [this, command] { ExecuteCommand(command); });
         popup->insertAction(placeholder, item);
         items.append(item);
@@ -574,6 +607,7 @@ void CMainFrame::OnWindowArrange()
 void CMainFrame::OnChildActivated()
 {
     ShowMenu(MDIGetActive() ? IDR_LOGTYPE : IDR_MAINFRAME);
+    EnableHandledActions();
     OnUpdateFrameTitle();
     FollowActiveView();
     FocusActiveLog();

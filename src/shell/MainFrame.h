@@ -1,8 +1,7 @@
 #pragma once
 
-#include "command/CommandRoute.h"
-#include "command/CommandRouter.h"
-#include "command/CommandTarget.h"
+#include "command/CommandHandlers.h"
+#include "command/CommandMenuHost.h"
 
 #include <QHash>
 #include <QList>
@@ -12,8 +11,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class CChildFrame;
+class CCommandActions;
 class CFrameMenu;
 class CMDIClientHook;
 class CRecentFileList;
@@ -29,11 +30,12 @@ class QTimer;
 
 // The main window: a document area of log windows with the tab bar, a status bar with the
 // message pane and the lock-key indicators, the menu bar switched between the frame's menu
-// and the log window's menu, and the key table. It routes every command from menus and keys
-// along the command route. Owns the hook (which owns the tab bar), and as Qt children the
-// status bar, the menus and the log windows; the application and the recent-file list are
-// only pointed at and must outlive it.
-class CMainFrame : public QMainWindow, public CCmdTarget, public CCommandRouter
+// and the log window's menu, and the keys. Owns the command actions that its menus, keys and
+// the context menus of its logs are made of, and runs each command chosen from the first
+// table that holds it: the log window's, its own, the application's. Owns the hook (which
+// owns the tab bar), and as Qt children the status bar, the menus and the log windows; the
+// application's commands and the recent-file list are only pointed at and must outlive it.
+class CMainFrame : public QMainWindow, public CCommandMenuHost
 {
     Q_OBJECT
 
@@ -41,10 +43,10 @@ public:
     // Tabs in several rows along the bottom edge that light up under the pointer.
     static constexpr std::uint32_t TAB_STYLE = 0x243;
 
-    // application: the last target of the command route, may be null; recentFiles: the list
+    // application: the commands that belong to no window, may be null; recentFiles: the list
     // the File menu shows, may be null.
-    explicit CMainFrame(
-        CCmdTarget* application = nullptr, const CRecentFileList* recentFiles = nullptr);
+    explicit CMainFrame(const CCommandHandlers* application = nullptr,
+        const CRecentFileList* recentFiles = nullptr);
     ~CMainFrame() override;
 
     QMdiArea* MDIClient() const { return m_pMDIClient; }
@@ -63,13 +65,14 @@ public:
     void HoldActivation();
     void ReleaseActivation();
 
-    // The route of the active log window (the frame and the application when there is none).
-    CommandRoute GetCommandRoute() const;
-    CommandRoute GetCommandRouteFrom(const QWidget* from) const override;
-    // Offers a command from a menu or a key to the route; false when nothing ran it.
+    // The state of a command given in the active log window (or with none active); none when
+    // nothing handles it.
+    std::optional<CommandState> CommandStateOf(int id) const;
+    // Runs a command from a menu or a key in the active log window; false when nothing ran it.
     bool ExecuteCommand(int id);
     // Fills one popup's dynamic items and the state of every item, as it opens.
     void UpdatePopup(QMenu* popup);
+    void ExecContextMenu(const MenuPopupDef& popup, QWidget* from, const QPoint& pos) override;
     // The menu on the menu bar: IDR_LOGTYPE while a log window is active, else IDR_MAINFRAME.
     int CurrentMenuId() const { return m_nCurrentMenu; }
 
@@ -104,8 +107,17 @@ protected:
 private:
     void CreateStatusBar();
     void BuildMenus();
-    void BuildAccelerators();
+    void BuildWindowKeys();
     void RegisterCommands();
+    // The tables a command given inside from runs in: from's log window (the active one when
+    // from is in none of this frame's), this frame's, the application's.
+    CommandScope ScopeFrom(const QWidget* from) const;
+    bool RunCommand(const CommandScope& scope, int id);
+    // Between menus every action that a table holds is enabled, so that its key reaches it
+    // whatever happened since a menu last showed: a log's selection and tags change with every
+    // click, and telling its tags reads the whole log. A key's command is asked for its state
+    // as it runs.
+    void EnableHandledActions();
     // Gives a new log window its size and place in the document area.
     void PlaceNewChild(CChildFrame* child);
 
@@ -130,8 +142,10 @@ private:
     // Gives the active log window the keyboard focus.
     void FocusActiveLog();
 
-    CCmdTarget* m_pApplication;
+    CCommandHandlers m_commands;
+    const CCommandHandlers* m_pApplication;
     const CRecentFileList* m_pRecentFiles;
+    CCommandActions* m_pActions;
     QMdiArea* m_pMDIClient;
     QLabel* m_pMessagePane = nullptr;
     // Runs while a message shows.

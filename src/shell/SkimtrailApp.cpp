@@ -56,7 +56,7 @@ bool CSkimtrailApp::InitInstance(const CCommandLineInfo& commandLine)
     // The per-user store lives under the maker's name, beside the colour settings.
     QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
     m_recentFileList.ReadList();
-    m_pMainWnd = std::make_unique<CMainFrame>(this, &m_recentFileList);
+    m_pMainWnd = std::make_unique<CMainFrame>(&m_commands, &m_recentFileList);
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(m_pMainWnd.get());
     connect(m_pMainWnd.get(), &CMainFrame::FilesDropped, this, &CSkimtrailApp::OpenDocumentFiles);
     connect(m_pMainWnd.get(), &CMainFrame::Closing, this, &CSkimtrailApp::SaveSession);
@@ -202,13 +202,13 @@ void CSkimtrailApp::SaveSession() const
 
 void CSkimtrailApp::RegisterCommands()
 {
-    AddCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
-    AddCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
-    AddCommand(ID_FILE_OPEN_REMOTE, [this] { OnFileOpenRemote(); });
-    AddCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
-    AddCommand(ID_APP_EXIT, [this] { m_pMainWnd->close(); });
+    m_commands.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    m_commands.Add(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    m_commands.Add(ID_FILE_OPEN_REMOTE, [this] { OnFileOpenRemote(); });
+    m_commands.Add(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    m_commands.Add(ID_APP_EXIT, [this] { m_pMainWnd->close(); });
     for (int index = 0; index < CRecentFileList::MAX_FILES; ++index) {
-        AddCommand(
+        m_commands.Add(
             ID_FILE_MRU_FILE1 + index, [this, index] { OnOpenRecentFile(index); },
             [this, index](
                 CommandState& state) { state.Enabled = index < m_recentFileList.GetSize(); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "command/CommandTarget.h"
+#include "command/CommandHandlers.h"
 #include "shell/RecentFileList.h"
 
 #include <QObject>
@@ -19,7 +19,7 @@ class QPrinter;
 // to no window: About, File Open, the recent files, Print Setup and Exit. Owns the main
 // frame, the document template, the recent-file list and the printer settings. One per run,
 // made after the QApplication.
-class CSkimtrailApp : public QObject, public CCmdTarget
+class CSkimtrailApp : public QObject
 {
     Q_OBJECT
 
@@ -69,6 +69,7 @@ private:
     void OnOtherStart(const QList<QByteArray>& nativeFiles);
     void OnStopSignal();
 
+    CCommandHandlers m_commands;
     CRecentFileList m_recentFileList;
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
     // After the template, so that the windows go before the template they were made by.

@@ -1,9 +1,10 @@
 #include "view/SkimtrailView.h"
 
-#include "command/CommandMenu.h"
-#include "command/CommandRouter.h"
+#include "command/CommandActions.h"
+#include "command/CommandMenuHost.h"
 #include "document/SizeText.h"
 #include "document/SkimtrailDoc.h"
+#include "find/FindCommand.h"
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
 #include "render/LineNumbers.h"
@@ -758,39 +759,28 @@ void CSkimtrailView::ShowContextMenu()
     const std::vector<MenuPopupDef>& menuBar = MenuTable(IDR_LOGTYPE);
     if (menuBar.size() <= EDIT_POPUP)
         return;
-    // The route of this view, as the menu bar has it; alone, only the view and its document.
-    const CCommandRouter* router = FindCommandRouter(this);
-    const CommandRoute route
-        = router ? router->GetCommandRouteFrom(this) : CommandRoute { this, m_pDocument };
-
-    QMenu menu(this);
-    AddCommandItems(&menu, menuBar[EDIT_POPUP]);
-    UpdateCommandStates(&menu, route);
-    // Where the pointer is now, not where the button went up.
-    const QAction* chosen = menu.exec(QCursor::pos());
-    if (chosen == nullptr)
-        return;
-    // The route is asked again: the menu's run may have changed it.
-    const int command = CommandOf(chosen);
-    RouteCommand(
-        router ? router->GetCommandRouteFrom(this) : CommandRoute { this, m_pDocument }, command);
+    // Where the pointer is now, not where the button went up. The window's menu when there is
+    // one, so that its items are the menu bar's; alone, only this view's commands.
+    if (CCommandMenuHost* host = FindCommandMenuHost(this))
+        host->ExecContextMenu(menuBar[EDIT_POPUP], this, QCursor::pos());
+    else
+        ExecCommandMenu(menuBar[EDIT_POPUP], { &m_commands }, this, QCursor::pos());
 }
 
 void CSkimtrailView::RegisterCommands()
 {
-    AddCommand(
+    m_commands.Add(
         ID_CLEAR_TAGS, [this] { OnClearTags(); },
         [this](
             CommandState& state) { state.Enabled = m_pDocument->Store.CountMarked(MARK_TAG) > 0; });
-    AddCommand(
+    m_commands.Add(
         ID_CLEAR_SELECTION, [this] { OnClearSelection(); },
         [this](CommandState& state) {
             std::int32_t extent = 0;
             m_pDocument->Store.GetSelection(nullptr, &extent);
             state.Enabled = extent > 0;
         });
-    AddCommand(ID_SETTINGS, [this] { OnSettings(); });
-    AddCommand(
+    m_commands.Add(
         ID_VIEW_WORD_WRAP,
         [this] {
             SetWordWrap(!IsWordWrap());
@@ -799,35 +789,36 @@ void CSkimtrailView::RegisterCommands()
                 HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, IsWordWrap() ? 1 : 0);
         },
         [this](CommandState& state) { state.Checked = IsWordWrap(); });
-    AddCommand(ID_HIGHLIGHTING, [] {
+    m_commands.Add(ID_HIGHLIGHTING, [] {
         // Without a parent, as the rules concern every log; a Save reaches every view.
         dlgHighlighting dialog;
         dialog.exec();
     });
-    AddCommand(
+    m_commands.Add(
         ID_EDIT_COPY, [this] { OnCopy(); },
         [this](CommandState& state) {
             std::int32_t extent = 0;
             m_pDocument->Store.GetSelection(nullptr, &extent);
             state.Enabled = extent > 0;
         });
-    AddCommand(
+    m_commands.Add(
         ID_EDIT_SELECT_ALL, [this] { OnSelectAll(); },
         [this](CommandState& state) { state.Enabled = m_pDocument->Store.TextLength > 1; });
 
     const auto anyTag = [this](CommandState& state) {
         state.Enabled = m_pDocument->Store.CountMarked(MARK_TAG) > 0;
     };
-    AddCommand(
+    m_commands.Add(
         ID_NEXT_TAG, [this] { GoToTag(true); }, anyTag);
-    AddCommand(
+    m_commands.Add(
         ID_PREV_TAG, [this] { GoToTag(false); }, anyTag);
-    AddCommand(ID_FIND_NEXT, [this] { FindAgain(true); });
-    AddCommand(ID_FIND_PREVIOUS, [this] { FindAgain(false); });
-    AddCommand(
+    m_commands.Add(ID_FIND, [this] { RunFindCommand(m_pDocument->FindTarget); });
+    m_commands.Add(ID_FIND_NEXT, [this] { FindAgain(true); });
+    m_commands.Add(ID_FIND_PREVIOUS, [this] { FindAgain(false); });
+    m_commands.Add(
         ID_GOTO_LINE, [this] { OnGoToLine(); },
         [this](CommandState& state) { state.Enabled = m_pDocument->Store.LineCount > 0; });
-    AddCommand(
+    m_commands.Add(
         ID_FOLLOW_END, [this] { FollowEnd(); },
         [this](CommandState& state) { state.Checked = IsFollowing(); });
 }
@@ -836,7 +827,7 @@ void CSkimtrailView::FindAgain(bool forward)
 {
     if (m_lastFindText.empty()) {
         m_pDocument->FindTarget = this;
-        m_pDocument->OnCommand(ID_FIND);
+        RunFindCommand(this);
         return;
     }
     OnFindRequest(m_lastFindText, FIND_NEXT | (forward ? FIND_FORWARD : FIND_BACKWARD));
@@ -961,14 +952,6 @@ void CSkimtrailView::OnClearSelection()
 {
     m_pDocument->Store.SetSelection(0, 0);
     Repaint();
-}
-
-void CSkimtrailView::OnSettings()
-{
-    // Without a parent, as the colours concern every log and not this one only. A Save
-    // reaches this view, like every other, through the colour notice.
-    dlgSettings dialog;
-    dialog.exec();
 }
 
 int CSkimtrailView::ScrollBarExtent() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "command/CommandTarget.h"
+#include "command/CommandHandlers.h"
 #include "render/CellLayout.h"
 #include "render/LogRenderer.h"
 #include "view/Viewport.h"
@@ -33,7 +33,7 @@ class QWheelEvent;
 // Where it is scrolled is its viewport's; the bars only mirror that, and feed it their moves.
 // Owns its renderer and its scroll bars (as Qt children); the document is only pointed at and
 // must outlive the view.
-class CSkimtrailView : public QWidget, public CCmdTarget
+class CSkimtrailView : public QWidget
 {
     Q_OBJECT
 
@@ -62,6 +62,8 @@ public:
     void ShowText(std::int32_t start, std::int32_t length);
 
     CSkimtrailDoc* GetDocument() const { return m_pDocument; }
+    // The commands that act on this view and its log: copy, find, tags, follow, word wrap.
+    const CCommandHandlers& Commands() const { return m_commands; }
 
     // Lays the viewport out for the rows and the window as they are now and mirrors it onto
     // both bars. False, doing nothing, until a paint has measured the line height.
@@ -147,7 +149,6 @@ private:
     void RegisterCommands();
     void OnClearTags();
     void OnClearSelection();
-    void OnSettings();
     void ShowContextMenu();
     void OnCopy();
     void OnSelectAll();
@@ -196,6 +197,7 @@ private:
     void Repaint();
 
     CSkimtrailDoc* m_pDocument;
+    CCommandHandlers m_commands;
     // Selection with the mouse; a Qt child of the view.
     CMouseSelection* m_pMouseSelection;
     Role m_role;

@@ -1,6 +1,5 @@
 #include "resources/CommandTable.h"
 
-#include "resources/AcceleratorTable.h"
 #include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
@@ -17,11 +16,10 @@ namespace {
 
 std::optional<QKeyCombination> BoundKey(int command)
 {
-    for (const AcceleratorDef& accelerator : AcceleratorTable(IDR_MAINFRAME)) {
-        if (accelerator.Command == command)
-            return accelerator.Key;
-    }
-    return std::nullopt;
+    const CommandDef* entry = FindCommand(command);
+    if (!entry || !entry->HasKey())
+        return std::nullopt;
+    return entry->Key;
 }
 
 TEST(CommandTable, EveryMenuItemIsACommandOfTheTableAndEveryKeyRunsOneCommand)
@@ -32,9 +30,11 @@ TEST(CommandTable, EveryMenuItemIsACommandOfTheTableAndEveryKeyRunsOneCommand)
         ids.insert(command.Id);
     }
     QSet<int> keys;
-    for (const AcceleratorDef& accelerator : AcceleratorTable(IDR_MAINFRAME)) {
-        const int key = accelerator.Key.toCombined();
-        EXPECT_FALSE(keys.contains(key)) << KeyText(accelerator.Key).toStdString();
+    for (const CommandDef& command : CommandTable()) {
+        if (!command.HasKey())
+            continue;
+        const int key = command.Key.toCombined();
+        EXPECT_FALSE(keys.contains(key)) << KeyText(command.Key).toStdString();
         keys.insert(key);
     }
     for (const int menuId : { IDR_MAINFRAME, IDR_LOGTYPE }) {

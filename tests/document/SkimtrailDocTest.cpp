@@ -1,7 +1,5 @@
 #include "document/SkimtrailDoc.h"
 
-#include "resources/ResourceIds.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -1060,14 +1058,6 @@ TEST(DocumentTitle, ChangesAreAnnouncedOnlyWhenTheTextChanges)
     EXPECT_EQ(spy.at(0).at(0).toString(), titles[0]);
     EXPECT_EQ(spy.at(1).at(0).toString(), titles[2]);
     EXPECT_EQ(doc.GetTitle(), titles[2]);
-}
-
-TEST(DocumentFind, TheDocumentAloneOpensNoDialog)
-{
-    // Find's dialog belongs to the shell, which registers the command for each document.
-    CSkimtrailDoc doc;
-    EXPECT_FALSE(doc.HandlesCommand(ID_FIND));
-    EXPECT_FALSE(doc.OnCommand(ID_FIND));
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "ShellFixture.h"
-#include "resources/AcceleratorTable.h"
 #include "resources/CommandTable.h"
 #include "resources/ResourceIds.h"
 #include "shell/ChildFrame.h"
@@ -228,33 +227,33 @@ TEST_F(ShellTest, CtrlFFindsOnlyWhenALogIsOpen)
     EXPECT_EQ(watcher.Seen().front().ClassName, QStringLiteral("dlgFind"));
 }
 
-// Stands last on the route and records every command of the key table that reaches it.
-class RecordingTarget : public CCmdTarget
+// The application's commands: every command of the table with a key, each recording its run.
+CCommandHandlers RecordingKeyedCommands(std::vector<int>& ran)
 {
-public:
-    RecordingTarget()
-    {
-        for (const AcceleratorDef& accelerator : AcceleratorTable(IDR_MAINFRAME))
-            AddCommand(
-                accelerator.Command, [this, id = accelerator.Command] { ran.push_back(id); });
+    CCommandHandlers handlers;
+    for (const CommandDef& command : CommandTable()) {
+        if (command.HasKey())
+            handlers.Add(command.Id, [&ran, id = command.Id] { ran.push_back(id); });
     }
-
-    std::vector<int> ran;
-};
+    return handlers;
+}
 
 TEST(FrameKeysTest, EveryKeyOfTheTableRunsItsCommandAndTheMenusShowIt)
 {
-    RecordingTarget application;
+    std::vector<int> ran;
+    const CCommandHandlers application = RecordingKeyedCommands(ran);
     CMainFrame frame(&application);
     frame.show();
     frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     std::vector<int> expected;
-    for (const AcceleratorDef& accelerator : AcceleratorTable(IDR_MAINFRAME)) {
-        SCOPED_TRACE(accelerator.Command);
-        QTest::keyClick(&frame, accelerator.Key.key(), accelerator.Key.keyboardModifiers());
-        expected.push_back(accelerator.Command);
-        EXPECT_EQ(application.ran, expected);
+    for (const CommandDef& command : CommandTable()) {
+        if (!command.HasKey())
+            continue;
+        SCOPED_TRACE(command.Id);
+        QTest::keyClick(&frame, command.Key.key(), command.Key.keyboardModifiers());
+        expected.push_back(command.Id);
+        EXPECT_EQ(ran, expected);
     }
     // The new commands' keys, each at its item's right edge.
     for (const char* item : { "&Copy\tCtrl+C", "Select &All\tCtrl+A", "Find &Next\tF3",
@@ -262,14 +261,33 @@ TEST(FrameKeysTest, EveryKeyOfTheTableRunsItsCommandAndTheMenusShowIt)
              "Go to &Line...\tCtrl+G", "&Follow End\tCtrl+End" }) {
         const QString text = QString::fromUtf8(item);
         const QKeySequence key(text.section(QLatin1Char('\t'), 1), QKeySequence::NativeText);
-        EXPECT_NE(std::find_if(AcceleratorTable(IDR_MAINFRAME).begin(),
-                      AcceleratorTable(IDR_MAINFRAME).end(),
-                      [&](const AcceleratorDef& accelerator) {
-                          return accelerator.Key == key[0]
-                              && CommandMenuText(accelerator.Command) == text;
+        EXPECT_NE(std::find_if(CommandTable().begin(), CommandTable().end(),
+                      [&](const CommandDef& command) {
+                          return command.HasKey() && command.Key == key[0]
+                              && CommandMenuText(command.Id) == text;
                       }),
-            AcceleratorTable(IDR_MAINFRAME).end())
+            CommandTable().end())
             << item;
+    }
+}
+
+TEST_F(ShellTest, SettingsOpensOverTheMainWindowWithOrWithoutALog)
+{
+    Start({});
+    for (const bool withLog : { false, true }) {
+        SCOPED_TRACE(withLog ? "with a log" : "without a log");
+        if (withLog)
+            app->OpenDocumentFile(MakeLog(QStringLiteral("a.log")));
+        Settle();
+        const QWidget* parent = nullptr;
+        const ModalWatcher watcher([&](QDialog& dialog) {
+            parent = dialog.parentWidget();
+            dialog.reject();
+        });
+        EXPECT_TRUE(Frame().ExecuteCommand(ID_SETTINGS));
+        ASSERT_EQ(watcher.Seen().size(), 1u);
+        EXPECT_EQ(watcher.Seen().front().ClassName, QStringLiteral("dlgSettings"));
+        EXPECT_EQ(parent, &Frame());
     }
 }
 

@@ -153,12 +153,12 @@ TEST_F(ShellTest, CloseAllClosesEveryLogAndIsGreyedWithoutOne)
     Start({ MakeLog(QStringLiteral("a.log")), MakeLog(QStringLiteral("b.log")),
         MakeLog(QStringLiteral("c.log")) });
     ASSERT_EQ(ChildCount(), 3);
-    EXPECT_TRUE(RouteCommandState(Frame().GetCommandRoute(), ID_FILE_CLOSE_ALL)->Enabled);
+    EXPECT_TRUE(Frame().CommandStateOf(ID_FILE_CLOSE_ALL)->Enabled);
     EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_CLOSE_ALL));
     Settle();
     EXPECT_EQ(ChildCount(), 0);
     EXPECT_EQ(Frame().CurrentMenuId(), IDR_MAINFRAME);
-    EXPECT_FALSE(RouteCommandState(Frame().GetCommandRoute(), ID_FILE_CLOSE_ALL)->Enabled);
+    EXPECT_FALSE(Frame().CommandStateOf(ID_FILE_CLOSE_ALL)->Enabled);
     EXPECT_FALSE(Frame().ExecuteCommand(ID_FILE_CLOSE_ALL));
 }
 

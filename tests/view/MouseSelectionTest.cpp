@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -225,22 +226,23 @@ TEST_F(MouseSelection, CopyPutsTheSelectionOnTheClipboardAndIsOfferedOnlyWithOne
 {
     Open("top\r\nna\xC3\xAFve\r\nbad \xFF byte\r\ntab\there\r\n");
     const auto copyEnabled = [this] {
-        CommandState state;
-        EXPECT_TRUE(m_view->OnUpdateCommand(ID_EDIT_COPY, state));
-        return state.Enabled;
+        std::optional<CommandState> state;
+        state = m_view->Commands().StateOf(ID_EDIT_COPY);
+        EXPECT_TRUE(state);
+        return state->Enabled;
     };
     EXPECT_FALSE(copyEnabled());
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     // The tab ends 6 pixels short of cell 4 (the gutter is not a whole number of cells).
     Drag(At({ 1, 2.5 }), At({ 3, 4.0 }));
     EXPECT_TRUE(copyEnabled());
-    ASSERT_TRUE(m_view->OnCommand(ID_EDIT_COPY));
+    ASSERT_TRUE(m_view->Commands().Run(ID_EDIT_COPY));
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
         QString::fromUtf8("\xC3\xAFve\nbad \xEF\xBF\xBD byte\ntab\th"));
 
-    ASSERT_TRUE(m_view->OnCommand(ID_EDIT_SELECT_ALL));
+    ASSERT_TRUE(m_view->Commands().Run(ID_EDIT_SELECT_ALL));
     EXPECT_TRUE(copyEnabled());
-    ASSERT_TRUE(m_view->OnCommand(ID_EDIT_COPY));
+    ASSERT_TRUE(m_view->Commands().Run(ID_EDIT_COPY));
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
         QString::fromUtf8("top\nna\xC3\xAFve\nbad \xEF\xBF\xBD byte\ntab\there\n"));
 

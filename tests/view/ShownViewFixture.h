@@ -32,14 +32,10 @@ protected:
         m_path = m_dir.filePath(QStringLiteral("app.log"));
         ASSERT_NO_FATAL_FAILURE(WriteFile(content, QIODevice::WriteOnly));
         ASSERT_TRUE(m_doc.OnOpenDocument(m_path));
-        Opened(m_doc);
         m_view = new CSkimtrailView(&m_doc, &m_host);
         ASSERT_TRUE(ShowAndPaint(m_host, *m_view, size));
         ASSERT_GT(m_view->Renderer.LineHeight, 0);
     }
-
-    // What a fixture does with the document once it is open and before its view is made.
-    virtual void Opened(CSkimtrailDoc&) { }
 
     void WriteFile(const QByteArray& bytes, QIODevice::OpenMode mode)
     {

@@ -2,7 +2,6 @@
 
 #include "ShownViewFixture.h"
 #include "document/SkimtrailDoc.h"
-#include "find/FindCommand.h"
 #include "find/FindDlg.h"
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
@@ -65,12 +64,10 @@ struct SeenBox
     int RoomBesideTitle;
 };
 
-// The shown view, with the find command the shell registers for every document it opens.
+// The shown view.
 class ViewTest : public ShownViewFixture
 {
 protected:
-    void Opened(CSkimtrailDoc& document) override { RegisterFindCommand(document); }
-
     void Append(const QByteArray& bytes) { WriteFile(bytes, QIODevice::Append); }
 
     // Opens content written to a file of the given name in a document of the test's own.
@@ -618,9 +615,10 @@ TEST_F(ViewTest, ClearCommandsAreOfferedOnlyWhenThereIsSomethingToClear)
 {
     Open(Lines(0, 5));
     const auto enabled = [this](int command) {
-        CommandState state;
-        EXPECT_TRUE(m_view->OnUpdateCommand(command, state));
-        return state.Enabled;
+        std::optional<CommandState> state;
+        state = m_view->Commands().StateOf(command);
+        EXPECT_TRUE(state);
+        return state->Enabled;
     };
     EXPECT_FALSE(enabled(ID_CLEAR_TAGS));
     EXPECT_FALSE(enabled(ID_CLEAR_SELECTION));
@@ -633,12 +631,12 @@ TEST_F(ViewTest, ClearCommandsAreOfferedOnlyWhenThereIsSomethingToClear)
     m_doc.Store.SetSelection(4, 3);
     EXPECT_TRUE(enabled(ID_CLEAR_SELECTION));
 
-    EXPECT_TRUE(m_view->OnCommand(ID_CLEAR_TAGS));
+    EXPECT_TRUE(m_view->Commands().Run(ID_CLEAR_TAGS));
     EXPECT_EQ(m_doc.Store.CountMarked(MARK_TAG), 0);
     EXPECT_FALSE(enabled(ID_CLEAR_TAGS));
     EXPECT_TRUE(enabled(ID_CLEAR_SELECTION));
 
-    EXPECT_TRUE(m_view->OnCommand(ID_CLEAR_SELECTION));
+    EXPECT_TRUE(m_view->Commands().Run(ID_CLEAR_SELECTION));
     std::int32_t start = -1;
     std::int32_t extent = -1;
     m_doc.Store.GetSelection(&start, &extent);
@@ -757,9 +755,13 @@ TEST_F(ViewTest, SettingsSavedReachTheViewAtOnceAndCancelledOnesNever)
     };
     for (const auto& c : cases) {
         const COLORREF before = Renderer().TextColor;
-        const bool opened = Answer<dlgSettings>([this] { m_view->OnCommand(ID_SETTINGS); },
+        // The dialog belongs to the main window; what it saves reaches every view alike.
+        const bool opened = Answer<dlgSettings>(
+            [] {
+                dlgSettings dialog;
+                dialog.exec();
+            },
             [&](dlgSettings* dialog) {
-                EXPECT_EQ(dialog->parentWidget(), nullptr);
                 ChooseOtherColor(dialog->m_cbTextColor, before);
                 dialog->findChild<QPushButton*>(QLatin1String(c.Button))->click();
             });
@@ -848,13 +850,15 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
 TEST_F(ViewTest, TagKeysGoToTheNextAndPreviousTaggedLineWrappingAround)
 {
     Open(Lines(0, 200));
-    CommandState state;
-    ASSERT_TRUE(m_view->OnUpdateCommand(ID_NEXT_TAG, state));
-    EXPECT_FALSE(state.Enabled);
+    std::optional<CommandState> state;
+    state = m_view->Commands().StateOf(ID_NEXT_TAG);
+    ASSERT_TRUE(state);
+    EXPECT_FALSE(state->Enabled);
     for (const std::int32_t line : { 5, 60, 120, 180 })
         m_doc.Store.SetMarks(line, MARK_TAG);
-    ASSERT_TRUE(m_view->OnUpdateCommand(ID_PREV_TAG, state));
-    EXPECT_TRUE(state.Enabled);
+    state = m_view->Commands().StateOf(ID_PREV_TAG);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->Enabled);
 
     QTest::keyClick(m_view, Qt::Key_Home, Qt::ControlModifier);
     const int rows = m_view->height() / Renderer().LineHeight;
@@ -874,7 +878,7 @@ TEST_F(ViewTest, TagKeysGoToTheNextAndPreviousTaggedLineWrappingAround)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(testing::Message() << "to line " << step.Line);
-        ASSERT_TRUE(m_view->OnCommand(step.Command));
+        ASSERT_TRUE(m_view->Commands().Run(step.Command));
         EXPECT_LE(Renderer().FirstLine, step.Line);
         EXPECT_LT(step.Line, Renderer().FirstLine + rows);
     }
@@ -894,7 +898,7 @@ TEST_F(ViewTest, FindAgainSearchesTheLastTextTheFindDialogSentBothWays)
     } steps[] = { { ID_FIND_NEXT, 101 }, { ID_FIND_NEXT, 102 }, { ID_FIND_PREVIOUS, 101 } };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.Line);
-        ASSERT_TRUE(m_view->OnCommand(step.Command));
+        ASSERT_TRUE(m_view->Commands().Run(step.Command));
         EXPECT_EQ(selectedLine(), step.Line);
         EXPECT_LE(Renderer().FirstLine, static_cast<std::int32_t>(step.Line));
         EXPECT_GT(Renderer().FirstLine + m_view->height() / Renderer().LineHeight,
@@ -904,7 +908,7 @@ TEST_F(ViewTest, FindAgainSearchesTheLastTextTheFindDialogSentBothWays)
     // Past the last hit: the Find dialog's box, and the selection stays.
     ASSERT_FALSE(SendFind("line 000199", FIND_NEXT | FIND_FORWARD));
     std::optional<QString> said;
-    Answer<QMessageBox>([this] { m_view->OnCommand(ID_FIND_NEXT); },
+    Answer<QMessageBox>([this] { m_view->Commands().Run(ID_FIND_NEXT); },
         [&](QMessageBox* box) {
             said = box->text();
             box->button(QMessageBox::Ok)->click();
@@ -917,7 +921,7 @@ TEST_F(ViewTest, FindAgainWithoutALastTextOpensTheFindDialogOnThisView)
 {
     Open(Lines(0, 20));
     QPointer<QWidget> target;
-    const bool opened = Answer<dlgFind>([this] { m_view->OnCommand(ID_FIND_PREVIOUS); },
+    const bool opened = Answer<dlgFind>([this] { m_view->Commands().Run(ID_FIND_PREVIOUS); },
         [&](dlgFind* dialog) {
             target = dialog->m_hTargetWnd;
             dialog->reject();
@@ -959,7 +963,7 @@ TEST_F(ViewTest, GoToLineTakesTheFilesOwnNumbersAndSaysWhereItWentInstead)
 
     // Asked for by the command, which offers the numbers held.
     QString label;
-    Answer<QInputDialog>([this] { m_view->OnCommand(ID_GOTO_LINE); },
+    Answer<QInputDialog>([this] { m_view->Commands().Run(ID_GOTO_LINE); },
         [&](QInputDialog* dialog) {
             label = dialog->labelText();
             dialog->setTextValue(QStringLiteral("1100"));
@@ -1022,7 +1026,7 @@ TEST_F(ViewTest, AfterAStartOverLinesAreNumberedAsTheNewFileDoes)
 
     QString label;
     QString offered;
-    Answer<QInputDialog>([this] { m_view->OnCommand(ID_GOTO_LINE); },
+    Answer<QInputDialog>([this] { m_view->Commands().Run(ID_GOTO_LINE); },
         [&](QInputDialog* dialog) {
             label = dialog->labelText();
             offered = dialog->textValue();
@@ -1037,20 +1041,23 @@ TEST_F(ViewTest, AfterAStartOverLinesAreNumberedAsTheNewFileDoes)
 TEST_F(ViewTest, FollowEndIsCheckedWhileFollowingAndGoesBackToIt)
 {
     Open(Lines(0, 200));
-    CommandState state;
-    ASSERT_TRUE(m_view->OnUpdateCommand(ID_FOLLOW_END, state));
-    EXPECT_TRUE(state.Checked);
+    std::optional<CommandState> state;
+    state = m_view->Commands().StateOf(ID_FOLLOW_END);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->Checked);
     m_view->ScrollByLines(-5);
     EXPECT_EQ(
         m_view->FollowStateText(), QStringLiteral("Held at line %1").arg(Renderer().FirstLine + 1));
-    ASSERT_TRUE(m_view->OnUpdateCommand(ID_FOLLOW_END, state));
-    EXPECT_FALSE(state.Checked);
+    state = m_view->Commands().StateOf(ID_FOLLOW_END);
+    ASSERT_TRUE(state);
+    EXPECT_FALSE(state->Checked);
 
-    ASSERT_TRUE(m_view->OnCommand(ID_FOLLOW_END));
+    ASSERT_TRUE(m_view->Commands().Run(ID_FOLLOW_END));
     EXPECT_TRUE(m_view->IsFollowing());
     EXPECT_EQ(Vert()->value(), Vert()->maximum());
-    ASSERT_TRUE(m_view->OnUpdateCommand(ID_FOLLOW_END, state));
-    EXPECT_TRUE(state.Checked);
+    state = m_view->Commands().StateOf(ID_FOLLOW_END);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->Checked);
 }
 
 TEST_F(ViewTest, TheStartOverRuleShowsInTheView)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -123,20 +124,22 @@ TEST_F(WordWrapTest, TheCommandWrapsThisWindowAndNewWindowsStartAsTheLastChoice)
 {
     CSkimtrailView& first = Open(LongLines(3, 80));
     EXPECT_FALSE(first.HorzScrollBar->isHidden());
-    CommandState state;
-    ASSERT_TRUE(first.OnUpdateCommand(ID_VIEW_WORD_WRAP, state));
-    EXPECT_FALSE(state.Checked);
+    std::optional<CommandState> state;
+    state = first.Commands().StateOf(ID_VIEW_WORD_WRAP);
+    ASSERT_TRUE(state);
+    EXPECT_FALSE(state->Checked);
 
-    ASSERT_TRUE(first.OnCommand(ID_VIEW_WORD_WRAP));
+    ASSERT_TRUE(first.Commands().Run(ID_VIEW_WORD_WRAP));
     EXPECT_TRUE(first.IsWordWrap());
     EXPECT_TRUE(first.HorzScrollBar->isHidden());
-    ASSERT_TRUE(first.OnUpdateCommand(ID_VIEW_WORD_WRAP, state));
-    EXPECT_TRUE(state.Checked);
+    state = first.Commands().StateOf(ID_VIEW_WORD_WRAP);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->Checked);
 
     CSkimtrailView& second = Open(LongLines(3, 80));
     EXPECT_TRUE(second.IsWordWrap());
     EXPECT_TRUE(second.HorzScrollBar->isHidden());
-    ASSERT_TRUE(second.OnCommand(ID_VIEW_WORD_WRAP));
+    ASSERT_TRUE(second.Commands().Run(ID_VIEW_WORD_WRAP));
     EXPECT_FALSE(second.IsWordWrap());
     EXPECT_TRUE(first.IsWordWrap());
     EXPECT_FALSE(Open(LongLines(3, 80)).IsWordWrap());

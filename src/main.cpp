@@ -2,14 +2,14 @@
 #include "shell/CommandLineInfo.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainFrame.h"
-#include "shell/NativePath.h"
 #include "shell/Screenshot.h"
 #include "shell/SkimtrailApp.h"
-#include "source/SourceNames.h"
+#include "source/SourceRegistry.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -42,7 +42,8 @@ bool SharesTheRunningProgram(const CCommandLineInfo& commandLine)
 {
     // Standard input belongs to this start: the running program could not read it.
     return !commandLine.NewWindow && commandLine.ScreenshotPath.isEmpty()
-        && !commandLine.Files.contains(QStringLiteral("-"))
+        && std::ranges::all_of(commandLine.NativeFiles,
+            [](const QByteArray& file) { return SourceKindOf(file).Reopenable(); })
         && (commandLine.Kind == CCommandLineInfo::Request::None
             || commandLine.Kind == CCommandLineInfo::Request::Open);
 }
@@ -52,7 +53,7 @@ QList<QByteArray> AbsolutePaths(const QList<QByteArray>& files)
     // The running program has a working folder of its own; another host's file keeps its form.
     QList<QByteArray> paths;
     for (const QByteArray& file : files)
-        paths.append(KeptNativeName(file));
+        paths.append(SourceKindOf(file).KeptName(file));
     return paths;
 }
 

@@ -65,7 +65,7 @@ bool CSkimtrailDoc::Open(const QByteArray& nativePath, const QString& path)
 {
     CancelReading();
     m_feed.reset();
-    m_kind = SourceKind::LocalFile;
+    m_kind = &LocalFileKind();
     struct stat info = {};
     OpenError = CheckReadable(nativePath, path, info);
     if (!OpenError.isEmpty())
@@ -209,12 +209,12 @@ void CSkimtrailDoc::CancelReading()
 }
 
 bool CSkimtrailDoc::OpenFeed(
-    std::unique_ptr<CSourceFeed> feed, const QString& shownName, SourceKind kind)
+    std::unique_ptr<CSourceFeed> feed, const QString& shownName, const CSourceKind& kind)
 {
     CancelReading();
     m_file.reset();
     m_feed = std::move(feed);
-    m_kind = kind;
+    m_kind = &kind;
     FilePath = shownName;
     NativePath.clear();
     BytesRead = 0;
@@ -287,7 +287,7 @@ QString CSkimtrailDoc::SourceNote() const
     case FeedState::Ended:
         if (!m_feed->Error().empty())
             return QStringLiteral("(incomplete)");
-        return m_kind == SourceKind::StandardInput ? QStringLiteral("(ended)") : QString();
+        return m_kind->EndedNote();
     case FeedState::Connecting:
     case FeedState::Live:
     case FeedState::Failed:

@@ -2,7 +2,7 @@
 
 #include "source/Follower.h"
 #include "source/LogSource.h"
-#include "source/SourceNames.h"
+#include "source/SourceRegistry.h"
 #include "textstore/TextStore.h"
 
 #include <QBasicTimer>
@@ -47,8 +47,9 @@ public:
     bool OnOpenNativePath(const QByteArray& nativePath);
     // Opens a log whose bytes a worker brings (another host, standard input, a .gz), under
     // the name shown. The same as a file's open otherwise: false with OpenError, or the
-    // first read goes on in the background. Owns the feed.
-    bool OpenFeed(std::unique_ptr<CSourceFeed> feed, const QString& shownName, SourceKind kind);
+    // first read goes on in the background. Owns the feed; kind is the registry's.
+    bool OpenFeed(
+        std::unique_ptr<CSourceFeed> feed, const QString& shownName, const CSourceKind& kind);
     // Appends what the file gained since the last read, at most a bounded slice of it;
     // true when bytes arrived.
     bool ReadAppended();
@@ -56,7 +57,7 @@ public:
     // A first read runs in the background; polling waits for it.
     bool IsReading() const { return m_firstRead != nullptr || m_feedFirstRead; }
     // Where the bytes come from: a local file, or a feed of the kind.
-    SourceKind Kind() const { return m_kind; }
+    const CSourceKind& Kind() const { return *m_kind; }
     // What the caption says of where the bytes come from: "(ended)", "(connection lost,
     // retrying)", a slow host, a file that cannot be read; empty while all is well.
     QString SourceNote() const;
@@ -183,7 +184,7 @@ private:
     // Reading started over and the new file's first line is not in the store yet.
     bool m_startOverPending = false;
 
-    SourceKind m_kind = SourceKind::LocalFile;
+    const CSourceKind* m_kind = &LocalFileKind();
     std::unique_ptr<CSourceFeed> m_feed;
     // The feed's first read is on its way; the timer looks for its end.
     bool m_feedFirstRead = false;

@@ -6,12 +6,9 @@
 #include "settings/LogCap.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
-#include "shell/NativePath.h"
-#include "source/FollowFeed.h"
 #include "source/GuiPrompter.h"
-#include "source/GzipFeed.h"
-#include "source/SftpSource.h"
-#include "source/StreamFeed.h"
+#include "source/LocalPath.h"
+#include "source/SourceRegistry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,10 +16,8 @@
 #include <QMdiArea>
 #include <QMessageBox>
 
-#include <climits>
-#include <cstdlib>
 #include <memory>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -55,14 +50,6 @@ private:
     bool m_bBusy;
 };
 
-QByteArray CanonicalOrAbsolute(const QByteArray& nativePath)
-{
-    char resolved[PATH_MAX];
-    if (::realpath(nativePath.constData(), resolved) != nullptr)
-        return QByteArray(resolved);
-    return AbsoluteNativePath(nativePath);
-}
-
 } // namespace
 
 CMultiDocTemplate::CMultiDocTemplate(CMainFrame* mainFrame)
@@ -80,76 +67,37 @@ CSkimtrailDoc* CMultiDocTemplate::OpenDocumentFile(const QString& path, QString*
 
 CSkimtrailDoc* CMultiDocTemplate::OpenNativeFile(const QByteArray& nativePath, QString* error)
 {
-    if (const SourceKind kind = SourceKindOf(QFile::decodeName(nativePath));
-        kind != SourceKind::LocalFile)
-        return OpenFeed(nativePath, kind, error);
-    // The document keeps the full path, which its caption shows, however the file was named.
-    const QByteArray fullPath = AbsoluteNativePath(nativePath);
-    const QByteArray canonicalPath = CanonicalOrAbsolute(fullPath);
-    if (CSkimtrailDoc* open = FindOpenDocument(canonicalPath))
+    const CSourceKind& kind = SourceKindOf(nativePath);
+    const OpenLogKey key { &kind, kind.SameLogKey(nativePath) };
+    if (CSkimtrailDoc* open = FindOpenDocument(key))
         return open;
 
     auto document = std::make_unique<CSkimtrailDoc>();
     document->MaxLogMiB = ReadMaxLogMiB();
-    bool opened = false;
-    {
-        const BusyReading busy(m_pMainFrame, QFile::decodeName(fullPath));
-        opened = document->OnOpenNativePath(fullPath);
-    }
-    if (!opened) {
+    if (!Open(*document, kind, nativePath)) {
         Refuse(*document, error);
         return nullptr;
     }
     CChildFrame* child = Show(std::move(document));
-    m_openLocalFiles.insert(canonicalPath, child);
+    m_openLogs.insert(key, child);
     return child->GetActiveDocument();
 }
 
-CSkimtrailDoc* CMultiDocTemplate::OpenFeed(
-    const QByteArray& nativePath, SourceKind kind, QString* error)
+bool CMultiDocTemplate::Open(
+    CSkimtrailDoc& document, const CSourceKind& kind, const QByteArray& nativePath)
 {
-    const QString name = QFile::decodeName(nativePath);
-    QString shown;
-    std::optional<SshTarget> target;
-    switch (kind) {
-    case SourceKind::Remote:
-        target = SshTarget::Parse(name);
-        shown = target->Display();
-        break;
-    case SourceKind::StandardInput:
-        shown = StandardInputName();
-        break;
-    case SourceKind::Gzip:
-    case SourceKind::LocalFile:
-        shown = QFile::decodeName(AbsoluteNativePath(nativePath));
-        break;
+    std::unique_ptr<CSourceFeed> feed
+        = kind.MakeFeed(nativePath, SourceNeeds { document.CapBytes(), m_pPrompter });
+    if (!feed) {
+        // The document keeps the full path, which its caption shows, however the file was
+        // named.
+        const QByteArray fullPath = AbsoluteNativePath(nativePath);
+        const BusyReading busy(m_pMainFrame, QFile::decodeName(fullPath));
+        return document.OnOpenNativePath(fullPath);
     }
-    if (CSkimtrailDoc* open = FindOpenFeed(shown))
-        return open;
-
-    auto document = std::make_unique<CSkimtrailDoc>();
-    document->MaxLogMiB = ReadMaxLogMiB();
-    std::unique_ptr<CSourceFeed> feed;
-    if (target) {
-        // One connection per host, shared by its logs; ~/.ssh as OpenSSH finds it. Of a large
-        // file only the end that the log holds is fetched.
-        const SshOptions options { {}, m_pPrompter, 10 };
-        feed = std::make_unique<CFollowFeed>(
-            std::make_unique<CSftpSource>(*target, CSshHost::Shared(*target, options)), 100,
-            document->CapBytes());
-    } else if (kind == SourceKind::StandardInput) {
-        feed = std::make_unique<CStreamFeed>(STDIN_FILENO);
-    } else {
-        feed = std::make_unique<CGzipFeed>(AbsoluteNativePath(nativePath), shown.toStdString());
-    }
-    // An archive is as old as its file, not as its reading.
-    if (kind == SourceKind::Gzip && QFileInfo::exists(shown))
-        document->ModifiedAtOpen = QFileInfo(shown).lastModified().toSecsSinceEpoch();
-    if (!document->OpenFeed(std::move(feed), shown, kind)) {
-        Refuse(*document, error);
-        return nullptr;
-    }
-    return Show(std::move(document))->GetActiveDocument();
+    if (const std::optional<std::int64_t> modified = kind.ModifiedAt(nativePath))
+        document.ModifiedAtOpen = *modified;
+    return document.OpenFeed(std::move(feed), kind.ShownName(nativePath), kind);
 }
 
 void CMultiDocTemplate::Refuse(const CSkimtrailDoc& document, QString* error) const
@@ -158,20 +106,6 @@ void CMultiDocTemplate::Refuse(const CSkimtrailDoc& document, QString* error) co
         *error = document.OpenError;
     else
         QMessageBox::warning(m_pMainFrame, LoadString(AFX_IDS_APP_TITLE), document.OpenError);
-}
-
-CSkimtrailDoc* CMultiDocTemplate::FindOpenFeed(const QString& shownName) const
-{
-    const QList<QMdiSubWindow*> windows = m_pMainFrame->MDIClient()->subWindowList();
-    for (QMdiSubWindow* window : windows) {
-        auto* child = qobject_cast<CChildFrame*>(window);
-        if (!child || child->GetActiveDocument()->Kind() == SourceKind::LocalFile
-            || child->GetActiveDocument()->FilePath != shownName)
-            continue;
-        m_pMainFrame->ActivateChild(child);
-        return child->GetActiveDocument();
-    }
-    return nullptr;
 }
 
 CChildFrame* CMultiDocTemplate::Show(std::unique_ptr<CSkimtrailDoc> document)
@@ -208,9 +142,9 @@ void CMultiDocTemplate::ConnectDocument(CSkimtrailDoc* document, CChildFrame* ch
     });
 }
 
-CSkimtrailDoc* CMultiDocTemplate::FindOpenDocument(const QByteArray& canonicalPath) const
+CSkimtrailDoc* CMultiDocTemplate::FindOpenDocument(const OpenLogKey& key) const
 {
-    CChildFrame* child = m_openLocalFiles.value(canonicalPath);
+    CChildFrame* child = m_openLogs.value(key);
     if (!child)
         return nullptr;
     m_pMainFrame->ActivateChild(child);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "source/SourceNames.h"
-
 #include <QByteArray>
 #include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 
@@ -14,6 +13,7 @@ class CChildFrame;
 class CMainFrame;
 class CSkimtrailDoc;
 class CGuiPrompter;
+class CSourceKind;
 
 // Opens a path as a log window: makes the document, reads the file, and on success the
 // child frame with its view in the main frame's document area. Points at the main frame,
@@ -35,12 +35,14 @@ public:
     CSkimtrailDoc* OpenNativeFile(const QByteArray& nativePath, QString* error = nullptr);
 
 private:
-    // The open local log whose file resolves to canonicalPath, activated.
-    CSkimtrailDoc* FindOpenDocument(const QByteArray& canonicalPath) const;
-    // A log read by a worker: another host's file, standard input, a .gz.
-    CSkimtrailDoc* OpenFeed(const QByteArray& nativePath, SourceKind kind, QString* error);
-    // The open log of another kind than a local file that goes by shownName, activated.
-    CSkimtrailDoc* FindOpenFeed(const QString& shownName) const;
+    // A log of one kind, by what is equal for all the names of one log.
+    using OpenLogKey = QPair<const CSourceKind*, QByteArray>;
+
+    // The open log of key, activated.
+    CSkimtrailDoc* FindOpenDocument(const OpenLogKey& key) const;
+    // Reads the log of nativePath into document, in place or through the worker its kind
+    // makes; false when it cannot be opened.
+    bool Open(CSkimtrailDoc& document, const CSourceKind& kind, const QByteArray& nativePath);
     // Tells why document did not open, in error or a message box.
     void Refuse(const CSkimtrailDoc& document, QString* error) const;
     // Gives an opened document its window.
@@ -51,7 +53,7 @@ private:
     CMainFrame* m_pMainFrame;
     // Asks the questions of every SSH connection, in dialogs over the main frame.
     std::shared_ptr<CGuiPrompter> m_pPrompter;
-    // The window of each local file open, by the file's resolved path, so that a file opened
-    // again is found without resolving the path of every open log.
-    QHash<QByteArray, QPointer<CChildFrame>> m_openLocalFiles;
+    // The window of each log open, so that a log opened again is found without asking after
+    // every open log (for a local file, without resolving every open log's path).
+    QHash<OpenLogKey, QPointer<CChildFrame>> m_openLogs;
 };

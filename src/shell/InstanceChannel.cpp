@@ -1,6 +1,6 @@
 #include "shell/InstanceChannel.h"
 
-#include "source/SourceNames.h"
+#include "source/SourceRegistry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,7 +97,7 @@ CInstanceChannel::Request CInstanceChannel::DecodeRequest(const QByteArray& byte
         // Only absolute paths: a relative one would be taken from wherever this program runs.
         // Another host's file is named in full by its remote form.
         if (nativeFile.isEmpty() || nativeFile.contains('\0')
-            || (!nativeFile.startsWith('/') && SourceKindOf(file) != SourceKind::Remote))
+            || !SourceKindOf(nativeFile).NamedInFull(nativeFile))
             return malformed();
         request.Files.append(file);
         request.NativeFiles.append(nativeFile);

@@ -1,15 +1,11 @@
 #include "shell/NativePath.h"
 
-#include "source/SourceNames.h"
-
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStringList>
 
-#include <climits>
 #include <dirent.h>
-#include <unistd.h>
 
 namespace {
 
@@ -40,33 +36,6 @@ QByteArray EntryShownAs(const QByteArray& folder, const QString& shown)
 }
 
 } // namespace
-
-QByteArray AbsoluteNativePath(const QByteArray& nativePath)
-{
-    QByteArray path = nativePath;
-    if (!path.startsWith('/')) {
-        char directory[PATH_MAX];
-        if (::getcwd(directory, sizeof(directory)) != nullptr)
-            path = QByteArray(directory) + '/' + path;
-    }
-    // Latin-1 maps each byte to one character and back, so cleaning never touches bytes
-    // that are not UTF-8.
-    return QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
-}
-
-QByteArray KeptNativeName(const QByteArray& nativePath)
-{
-    const QString shown = QFile::decodeName(nativePath);
-    switch (SourceKindOf(shown)) {
-    case SourceKind::StandardInput:
-    case SourceKind::Remote:
-        return QFile::encodeName(KeptSourceName(shown));
-    case SourceKind::Gzip:
-    case SourceKind::LocalFile:
-        break;
-    }
-    return AbsoluteNativePath(nativePath);
-}
 
 QByteArray NativePathOf(const QString& path)
 {

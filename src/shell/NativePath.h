@@ -9,13 +9,6 @@ class QSettings;
 // (QFile::decodeName) turns such bytes into U+FFFD and cannot give them back, so whatever
 // keeps or hands on a path keeps these bytes.
 
-// The path made absolute and cleaned without decoding its bytes.
-QByteArray AbsoluteNativePath(const QByteArray& nativePath);
-
-// The name a later start can open: a local file's path made absolute, keeping its bytes;
-// another host's file in its remote form; standard input as it is.
-QByteArray KeptNativeName(const QByteArray& nativePath);
-
 // The bytes of a path that a file dialog gave as text. A part of it shown with U+FFFD is
 // looked up among the names of its folder; the one name there that shows the same gives its
 // bytes. Other text is encoded as it is.

@@ -2,7 +2,7 @@
 
 #include "settings/UserSettings.h"
 #include "shell/NativePath.h"
-#include "source/SourceNames.h"
+#include "source/SourceRegistry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,11 +50,12 @@ void CRecentFileList::Add(const QString& path)
 void CRecentFileList::Add(const QByteArray& nativePath)
 {
     // Standard input cannot be opened again later; another host's file keeps its form.
-    if (SourceKindOf(QFile::decodeName(nativePath)) == SourceKind::StandardInput)
+    const CSourceKind& kind = SourceKindOf(nativePath);
+    if (!kind.Reopenable())
         return;
-    const QByteArray absolute = KeptNativeName(nativePath);
-    m_files.removeAll(absolute);
-    m_files.prepend(absolute);
+    const QByteArray kept = kind.KeptName(nativePath);
+    m_files.removeAll(kept);
+    m_files.prepend(kept);
     while (m_files.size() > MAX_FILES)
         m_files.removeLast();
     WriteList();

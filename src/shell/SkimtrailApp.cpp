@@ -186,7 +186,7 @@ void CSkimtrailApp::SaveSession() const
         if (!child)
             continue;
         // Standard input cannot be read again at the next start.
-        if (child->GetActiveDocument()->Kind() == SourceKind::StandardInput)
+        if (!child->GetActiveDocument()->Kind().Reopenable())
             continue;
         if (child == active)
             session.Active = static_cast<int>(session.Files.size());

@@ -1,5 +1,6 @@
 #include "document/SkimtrailDoc.h"
 #include "source/GzipFeed.h"
+#include "source/SourceKinds.h"
 #include "source/StreamFeed.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,10 @@
 #include <zlib.h>
 
 namespace {
+
+const CRemoteFileKind g_remoteFile;
+const CStandardInputKind g_standardInput;
+const CGzipFileKind g_gzipFile;
 
 // A feed whose worker is the test: it hands over what the test says, when it says.
 class CScriptedFeed : public CSourceFeed
@@ -53,8 +58,8 @@ TEST(FeedDocumentTest, AFeedStillConnectingOpensAtOnceAndItsFirstReadArrivesLate
         CSkimtrailDoc doc;
         doc.BackgroundAfterMs = 20;
         QSignalSpy done(&doc, &CSkimtrailDoc::FirstReadDone);
-        ASSERT_TRUE(doc.OpenFeed(
-            std::move(feed), QStringLiteral("web1:/var/log/app.log"), SourceKind::Remote));
+        ASSERT_TRUE(
+            doc.OpenFeed(std::move(feed), QStringLiteral("web1:/var/log/app.log"), g_remoteFile));
         EXPECT_TRUE(doc.IsReading());
         EXPECT_FALSE(doc.ReadAppended());
         if (c.fails) {
@@ -88,7 +93,7 @@ TEST(FeedDocumentTest, AFeedThatStartsOverIsReadFromItsStartBelowTheOldText)
     script->Put("old 1\nold 2\n");
     script->SetState(FeedState::Live);
     CSkimtrailDoc doc;
-    ASSERT_TRUE(doc.OpenFeed(std::move(feed), QStringLiteral("web1:app.log"), SourceKind::Remote));
+    ASSERT_TRUE(doc.OpenFeed(std::move(feed), QStringLiteral("web1:app.log"), g_remoteFile));
     QSignalSpy startedOver(&doc, &CSkimtrailDoc::StartedOver);
     script->Put("new\n", true);
     EXPECT_TRUE(doc.ReadAppended());
@@ -121,8 +126,7 @@ TEST(FeedDocumentTest, AStartOverBeginsALineOfItsOwn)
         script->Put(c.old);
         script->SetState(FeedState::Live);
         CSkimtrailDoc doc;
-        ASSERT_TRUE(
-            doc.OpenFeed(std::move(feed), QStringLiteral("web1:app.log"), SourceKind::Remote));
+        ASSERT_TRUE(doc.OpenFeed(std::move(feed), QStringLiteral("web1:app.log"), g_remoteFile));
         script->Put(c.fresh, true);
         EXPECT_TRUE(doc.ReadAppended());
         EXPECT_EQ(TextOf(doc), c.old + c.fresh);
@@ -139,7 +143,7 @@ TEST(FeedDocumentTest, BytesReadIsWhereTheFileWasReadTo)
     script->Put("the end\n", false, 1000);
     script->SetState(FeedState::Live);
     CSkimtrailDoc doc;
-    ASSERT_TRUE(doc.OpenFeed(std::move(feed), QStringLiteral("web1:big.log"), SourceKind::Remote));
+    ASSERT_TRUE(doc.OpenFeed(std::move(feed), QStringLiteral("web1:big.log"), g_remoteFile));
     EXPECT_EQ(TextOf(doc), "the end\n");
     EXPECT_EQ(doc.BytesRead, 1008);
     // Whoever reads the store on another thread hears of the change before and after it.
@@ -158,19 +162,19 @@ TEST(FeedDocumentTest, TheCaptionNoteSaysWhereTheFeedStands)
     struct Case
     {
         const char* name;
-        SourceKind kind;
+        const CSourceKind* kind;
         FeedState state;
         const char* error;
         const char* note;
     };
     const Case cases[] = {
-        { "remote, live", SourceKind::Remote, FeedState::Live, "", "" },
-        { "remote, lost", SourceKind::Remote, FeedState::Retrying, "connection lost, retrying",
+        { "remote, live", &g_remoteFile, FeedState::Live, "", "" },
+        { "remote, lost", &g_remoteFile, FeedState::Retrying, "connection lost, retrying",
             "(connection lost, retrying)" },
-        { "remote, slow", SourceKind::Remote, FeedState::Slow, "", "(the host answers slowly)" },
-        { "standard input, ended", SourceKind::StandardInput, FeedState::Ended, "", "(ended)" },
-        { "archive, whole", SourceKind::Gzip, FeedState::Ended, "", "" },
-        { "archive, damaged", SourceKind::Gzip, FeedState::Ended, "the archive is damaged",
+        { "remote, slow", &g_remoteFile, FeedState::Slow, "", "(the host answers slowly)" },
+        { "standard input, ended", &g_standardInput, FeedState::Ended, "", "(ended)" },
+        { "archive, whole", &g_gzipFile, FeedState::Ended, "", "" },
+        { "archive, damaged", &g_gzipFile, FeedState::Ended, "the archive is damaged",
             "(incomplete)" },
     };
     for (const Case& c : cases) {
@@ -178,7 +182,7 @@ TEST(FeedDocumentTest, TheCaptionNoteSaysWhereTheFeedStands)
         CScriptedFeed* script = feed.get();
         script->SetState(FeedState::Live);
         CSkimtrailDoc doc;
-        ASSERT_TRUE(doc.OpenFeed(std::move(feed), QStringLiteral("x"), c.kind)) << c.name;
+        ASSERT_TRUE(doc.OpenFeed(std::move(feed), QStringLiteral("x"), *c.kind)) << c.name;
         script->SetState(c.state, c.error);
         EXPECT_EQ(doc.SourceNote().toStdString(), c.note) << c.name;
     }
@@ -190,7 +194,7 @@ TEST(FeedDocumentTest, StandardInputGrowsAndEndsKeepingItsText)
     ASSERT_EQ(pipe(pipeFds), 0);
     CSkimtrailDoc doc;
     ASSERT_TRUE(doc.OpenFeed(std::make_unique<CStreamFeed>(pipeFds[0]),
-        QStringLiteral("(standard input)"), SourceKind::StandardInput));
+        QStringLiteral("(standard input)"), g_standardInput));
     EXPECT_FALSE(doc.IsReading()) << "a silent writer does not keep the window waiting";
     ASSERT_EQ(write(pipeFds[1], "one\n", 4), 4);
     ASSERT_TRUE(Until([&] { return doc.ReadAppended() || TextOf(doc) == "one\n"; }));
@@ -213,7 +217,7 @@ TEST(FeedDocumentTest, StandardInputPastTheLineLimitDropsItsOldestLines)
     CSkimtrailDoc doc;
     doc.MaxLines = MAX_LINES;
     ASSERT_TRUE(doc.OpenFeed(std::make_unique<CStreamFeed>(pipeFds[0]),
-        QStringLiteral("(standard input)"), SourceKind::StandardInput));
+        QStringLiteral("(standard input)"), g_standardInput));
     ASSERT_EQ(write(pipeFds[1], content.data(), content.size()), std::ssize(content));
     close(pipeFds[1]);
     ASSERT_TRUE(Until([&] {
@@ -251,7 +255,7 @@ TEST(FeedDocumentTest, ADamagedArchiveKeepsWhatCouldBeReadAndSaysWhy)
     CSkimtrailDoc doc;
     QSignalSpy incomplete(&doc, &CSkimtrailDoc::ReadIncomplete);
     ASSERT_TRUE(doc.OpenFeed(std::make_unique<CGzipFeed>(QByteArray::fromStdString(path), path),
-        QString::fromStdString(path), SourceKind::Gzip));
+        QString::fromStdString(path), g_gzipFile));
     ASSERT_TRUE(Until([&] { return incomplete.count() == 1; }));
     const std::string why = incomplete.at(0).at(0).toString().toStdString();
     EXPECT_NE(why.find(path), std::string::npos) << why;

@@ -148,6 +148,47 @@ TEST_F(ShellTest, FileOpenOpensEveryFileChosen)
     EXPECT_EQ(app->GetRecentFileList().Files().mid(0, 2), (QStringList { second, first }));
 }
 
+// Two names of one log open one window, whatever kind of source it is; once that window
+// closes, the name opens a new one.
+TEST_F(ShellTest, ALogNamedAgainIsTheWindowOpenUntilItCloses)
+{
+    Start({});
+    const QString log = MakeLog(QStringLiteral("app.log"));
+    const QString link = folder.filePath(QStringLiteral("current.log"));
+    ASSERT_TRUE(QFile::link(log, link));
+    // "one\n", compressed.
+    const QByteArray gzipped("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff\xcb\xcf\x4b\xe5\x02\x00"
+                             "\x9f\xa8\x17\xf8\x04\x00\x00\x00",
+        24);
+    const QString archive = MakeLog(QStringLiteral("app.log.1.gz"), gzipped);
+    struct Case
+    {
+        const char* name;
+        QString first;
+        QString again;
+    };
+    const Case cases[] = {
+        { "a local file and a link to it", log, link },
+        { "a local file in another spelling", log, folder.path() + QStringLiteral("/./app.log") },
+        { "an archive in another spelling", archive,
+            folder.path() + QStringLiteral("/logs/../app.log.1.gz") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSkimtrailDoc* first = app->OpenDocumentFile(c.first);
+        ASSERT_NE(first, nullptr);
+        Settle();
+        EXPECT_EQ(app->OpenDocumentFile(c.again), first);
+        EXPECT_EQ(ChildCount(), 1);
+        Frame().MDIGetActive()->close();
+        Settle();
+        ASSERT_NE(app->OpenDocumentFile(c.again), nullptr);
+        EXPECT_EQ(ChildCount(), 1);
+        Frame().MDIGetActive()->close();
+        Settle();
+    }
+}
+
 TEST_F(ShellTest, CloseAllClosesEveryLogAndIsGreyedWithoutOne)
 {
     Start({ MakeLog(QStringLiteral("a.log")), MakeLog(QStringLiteral("b.log")),

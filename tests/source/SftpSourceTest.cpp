@@ -3,11 +3,9 @@
 #include "FeedWait.h"
 #include "SshServer.h"
 #include "source/FollowFeed.h"
-#include "source/SourceNames.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <deque>
@@ -418,36 +416,6 @@ TEST(SshTargetTest, CommandLineFormsNameRemoteFiles)
         EXPECT_EQ(again->SessionKey(), target->SessionKey()) << c.arg;
         EXPECT_EQ(again->Path, target->Path) << c.arg;
     }
-}
-
-TEST(SourceNamesTest, ALocalFileWinsOverTheRemoteFormItsNameHas)
-{
-    QTemporaryDir dir;
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    std::ofstream("web1:app.log") << "local\n";
-    struct Case
-    {
-        const char* name;
-        SourceKind kind;
-        const char* kept;
-    };
-    const std::string here = dir.path().toStdString();
-    const Case cases[] = {
-        { "-", SourceKind::StandardInput, "-" },
-        { "web1:app.log", SourceKind::LocalFile, "" },
-        { "web2:app.log", SourceKind::Remote, "web2:app.log" },
-        { "sftp://anna@web2:22/var/log/x", SourceKind::Remote, "sftp://anna@web2:22/var/log/x" },
-        { "old.log.1.gz", SourceKind::Gzip, "" },
-        { "plain.log", SourceKind::LocalFile, "" },
-    };
-    for (const Case& c : cases) {
-        const QString name = QString::fromUtf8(c.name);
-        EXPECT_EQ(SourceKindOf(name), c.kind) << c.name;
-        const std::string kept = *c.kept ? c.kept : here + '/' + c.name;
-        EXPECT_EQ(KeptSourceName(name).toStdString(), kept) << c.name;
-    }
-    QDir::setCurrent(before);
 }
 
 } // namespace

@@ -1,0 +1,137 @@
+#include "source/SourceKinds.h"
+
+#include "source/FollowFeed.h"
+#include "source/GzipFeed.h"
+#include "source/LocalPath.h"
+#include "source/SftpSource.h"
+#include "source/SshHost.h"
+#include "source/StreamFeed.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <climits>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+// How often a remote log is asked whether it grew, and how long its host may keep silent
+// before a connect or a request counts as failed.
+constexpr int REMOTE_POLL_MS = 100;
+constexpr int REMOTE_TIMEOUT_S = 10;
+
+std::optional<SshTarget> TargetOf(const QByteArray& name)
+{
+    return SshTarget::Parse(QFile::decodeName(name));
+}
+
+} // namespace
+
+bool CStandardInputKind::Recognises(const QByteArray& name) const
+{
+    return name == "-";
+}
+
+QString CStandardInputKind::ShownName(const QByteArray& /*name*/) const
+{
+    return QStringLiteral("(standard input)");
+}
+
+QByteArray CStandardInputKind::KeptName(const QByteArray& name) const
+{
+    return name;
+}
+
+std::unique_ptr<CSourceFeed> CStandardInputKind::MakeFeed(
+    const QByteArray& /*name*/, const SourceNeeds& /*needs*/) const
+{
+    return std::make_unique<CStreamFeed>(STDIN_FILENO);
+}
+
+QString CStandardInputKind::EndedNote() const
+{
+    return QStringLiteral("(ended)");
+}
+
+bool CRemoteFileKind::Recognises(const QByteArray& name) const
+{
+    return !QFileInfo::exists(QFile::decodeName(name)) && TargetOf(name).has_value();
+}
+
+QString CRemoteFileKind::ShownName(const QByteArray& name) const
+{
+    return TargetOf(name)->Display();
+}
+
+QByteArray CRemoteFileKind::KeptName(const QByteArray& name) const
+{
+    return QFile::encodeName(ShownName(name));
+}
+
+std::unique_ptr<CSourceFeed> CRemoteFileKind::MakeFeed(
+    const QByteArray& name, const SourceNeeds& needs) const
+{
+    // One connection per host, shared by its logs; ~/.ssh as OpenSSH finds it. Of a large
+    // file only the end that the log holds is fetched.
+    const SshTarget target = *TargetOf(name);
+    const SshOptions options { {}, needs.Prompter, REMOTE_TIMEOUT_S };
+    return std::make_unique<CFollowFeed>(
+        std::make_unique<CSftpSource>(target, CSshHost::Shared(target, options)), REMOTE_POLL_MS,
+        needs.CapBytes);
+}
+
+bool CGzipFileKind::Recognises(const QByteArray& name) const
+{
+    return name.endsWith(".gz");
+}
+
+QString CGzipFileKind::ShownName(const QByteArray& name) const
+{
+    return QFile::decodeName(AbsoluteNativePath(name));
+}
+
+QByteArray CGzipFileKind::KeptName(const QByteArray& name) const
+{
+    return AbsoluteNativePath(name);
+}
+
+std::unique_ptr<CSourceFeed> CGzipFileKind::MakeFeed(
+    const QByteArray& name, const SourceNeeds& /*needs*/) const
+{
+    return std::make_unique<CGzipFeed>(AbsoluteNativePath(name), ShownName(name).toStdString());
+}
+
+std::optional<std::int64_t> CGzipFileKind::ModifiedAt(const QByteArray& name) const
+{
+    const QFileInfo file(ShownName(name));
+    if (!file.exists())
+        return std::nullopt;
+    return file.lastModified().toSecsSinceEpoch();
+}
+
+QString CLocalFileKind::ShownName(const QByteArray& name) const
+{
+    return QFile::decodeName(AbsoluteNativePath(name));
+}
+
+QByteArray CLocalFileKind::SameLogKey(const QByteArray& name) const
+{
+    const QByteArray absolute = AbsoluteNativePath(name);
+    char resolved[PATH_MAX];
+    if (::realpath(absolute.constData(), resolved) != nullptr)
+        return QByteArray(resolved);
+    return absolute;
+}
+
+QByteArray CLocalFileKind::KeptName(const QByteArray& name) const
+{
+    return AbsoluteNativePath(name);
+}
+
+std::unique_ptr<CSourceFeed> CLocalFileKind::MakeFeed(
+    const QByteArray& /*name*/, const SourceNeeds& /*needs*/) const
+{
+    return nullptr;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "source/SourceKind.h"
+
+// The kinds of log source the program knows. A new kind is one more class here and one
+// more entry in the list of SourceRegistry.cpp.
+
+// "-": standard input, read as it arrives until its writer closes it.
+class CStandardInputKind : public CSourceKind
+{
+public:
+    bool Recognises(const QByteArray& name) const override;
+    QString ShownName(const QByteArray& name) const override;
+    QByteArray KeptName(const QByteArray& name) const override;
+    bool Reopenable() const override { return false; }
+    std::unique_ptr<CSourceFeed> MakeFeed(
+        const QByteArray& name, const SourceNeeds& needs) const override;
+    QString EndedNote() const override;
+};
+
+// A file on another host, followed over SFTP: user@host:/path, host:path or
+// sftp://user@host:port/path. A name of that form that also names an existing local file
+// is the local one.
+class CRemoteFileKind : public CSourceKind
+{
+public:
+    bool Recognises(const QByteArray& name) const override;
+    QString ShownName(const QByteArray& name) const override;
+    QByteArray KeptName(const QByteArray& name) const override;
+    bool NamedInFull(const QByteArray& /*name*/) const override { return true; }
+    std::unique_ptr<CSourceFeed> MakeFeed(
+        const QByteArray& name, const SourceNeeds& needs) const override;
+};
+
+// A local compressed rotation (.gz), read decompressed once and not followed.
+class CGzipFileKind : public CSourceKind
+{
+public:
+    bool Recognises(const QByteArray& name) const override;
+    QString ShownName(const QByteArray& name) const override;
+    QByteArray KeptName(const QByteArray& name) const override;
+    std::unique_ptr<CSourceFeed> MakeFeed(
+        const QByteArray& name, const SourceNeeds& needs) const override;
+    std::optional<std::int64_t> ModifiedAt(const QByteArray& name) const override;
+};
+
+// Any other name: a local file, which the document reads and follows itself. Two names
+// that resolve to one file are one log.
+class CLocalFileKind : public CSourceKind
+{
+public:
+    bool Recognises(const QByteArray& /*name*/) const override { return true; }
+    QString ShownName(const QByteArray& name) const override;
+    QByteArray SameLogKey(const QByteArray& name) const override;
+    QByteArray KeptName(const QByteArray& name) const override;
+    std::unique_ptr<CSourceFeed> MakeFeed(
+        const QByteArray& name, const SourceNeeds& needs) const override;
+};

@@ -1,0 +1,38 @@
+#include "source/SourceRegistry.h"
+
+#include "source/SourceKinds.h"
+
+#include <array>
+
+namespace {
+
+const CStandardInputKind g_standardInput;
+const CRemoteFileKind g_remoteFile;
+const CGzipFileKind g_gzipFile;
+const CLocalFileKind g_localFile;
+
+// In the order they are asked: a kind comes before those whose names it takes over (a
+// remote form before the local file it could also be), and the local file, which takes
+// every name, comes last.
+const std::array<const CSourceKind*, 4> g_kinds {
+    &g_standardInput,
+    &g_remoteFile,
+    &g_gzipFile,
+    &g_localFile,
+};
+
+} // namespace
+
+const CSourceKind& SourceKindOf(const QByteArray& name)
+{
+    for (const CSourceKind* kind : g_kinds) {
+        if (kind->Recognises(name))
+            return *kind;
+    }
+    return g_localFile;
+}
+
+const CSourceKind& LocalFileKind()
+{
+    return g_localFile;
+}

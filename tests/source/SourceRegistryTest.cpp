@@ -1,0 +1,112 @@
+#include "source/SourceRegistry.h"
+
+#include "source/SourceKinds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <typeinfo>
+
+namespace {
+
+// Runs a test in a folder of its own, so that relative names resolve there.
+class SourceRegistryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
+    }
+    void TearDown() override { QDir::setCurrent(m_before); }
+
+    std::string Here() const { return m_folder.path().toStdString(); }
+
+private:
+    QString m_before = QDir::currentPath();
+    QTemporaryDir m_folder;
+};
+
+TEST_F(SourceRegistryTest, ALocalFileWinsOverTheRemoteFormItsNameHas)
+{
+    std::ofstream("web1:app.log") << "local\n";
+    struct Case
+    {
+        const char* name;
+        const std::type_info& kind;
+        const char* kept; // empty: the name made absolute here
+    };
+    const Case cases[] = {
+        { "-", typeid(CStandardInputKind), "-" },
+        { "web1:app.log", typeid(CLocalFileKind), "" },
+        { "web2:app.log", typeid(CRemoteFileKind), "web2:app.log" },
+        { "sftp://anna@web2:22/var/log/x", typeid(CRemoteFileKind),
+            "sftp://anna@web2:22/var/log/x" },
+        { "old.log.1.gz", typeid(CGzipFileKind), "" },
+        { "plain.log", typeid(CLocalFileKind), "" },
+    };
+    for (const Case& c : cases) {
+        const QByteArray name(c.name);
+        const CSourceKind& kind = SourceKindOf(name);
+        EXPECT_EQ(typeid(kind), c.kind) << c.name;
+        const std::string kept = *c.kept ? c.kept : Here() + '/' + c.name;
+        EXPECT_EQ(kind.KeptName(name).toStdString(), kept) << c.name;
+    }
+}
+
+TEST_F(SourceRegistryTest, EachKindSaysHowItsLogIsShownKeptAndHandedOver)
+{
+    struct Case
+    {
+        const char* name;
+        const char* shown; // empty: the name made absolute here
+        bool reopenable;
+        bool namedInFull;
+    };
+    const Case cases[] = {
+        { "-", "(standard input)", false, false },
+        { "anna@web2:/var/log/app.log", "anna@web2:/var/log/app.log", true, true },
+        { "/var/log/app.log.2.gz", "/var/log/app.log.2.gz", true, true },
+        { "rotated.gz", "", true, false },
+        { "/var/log/app.log", "/var/log/app.log", true, true },
+        { "logs/../app.log", "", true, false },
+    };
+    for (const Case& c : cases) {
+        const QByteArray name(c.name);
+        const CSourceKind& kind = SourceKindOf(name);
+        const std::string shown = *c.shown
+            ? c.shown
+            : QDir::cleanPath(QDir::current().filePath(QString::fromUtf8(c.name))).toStdString();
+        EXPECT_EQ(kind.ShownName(name).toStdString(), shown) << c.name;
+        EXPECT_EQ(kind.Reopenable(), c.reopenable) << c.name;
+        EXPECT_EQ(kind.NamedInFull(name), c.namedInFull) << c.name;
+    }
+}
+
+TEST_F(SourceRegistryTest, TwoNamesOfOneLocalFileAreOneLog)
+{
+    std::ofstream("app.log") << "local\n";
+    ASSERT_TRUE(QFile::link(QStringLiteral("app.log"), QStringLiteral("current.log")));
+    const CSourceKind& kind = SourceKindOf("current.log");
+    EXPECT_EQ(&kind, &LocalFileKind());
+    EXPECT_EQ(kind.SameLogKey("current.log"),
+        kind.SameLogKey(QByteArray::fromStdString(Here()) + "/app.log"));
+    EXPECT_NE(kind.KeptName("current.log"), kind.KeptName("app.log"))
+        << "the name the user gave is the one kept";
+    EXPECT_EQ(kind.MakeFeed("current.log", {}), nullptr) << "the document reads it itself";
+}
+
+TEST_F(SourceRegistryTest, ALocalNameKeepsBytesThatAreNotUtf8)
+{
+    const QByteArray name("caf\xe9.log");
+    for (const QByteArray& given : { name, name + ".gz" }) {
+        const CSourceKind& kind = SourceKindOf(given);
+        EXPECT_EQ(kind.KeptName(given), QByteArray::fromStdString(Here()) + '/' + given);
+    }
+}
+
+} // namespace

@@ -48,8 +48,10 @@ void CLogRenderer::ForgetLineLayouts()
     m_cellCheckpoints.Clear();
 }
 
-void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& store)
+void CLogRenderer::Paint(
+    QPainter& target, const QRect& rect, const CTextStore& store, const PaintInput& input)
 {
+    m_input = input;
     MeasureFont(store);
     if (rect.isEmpty())
         return;
@@ -59,28 +61,30 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
     painter.setFont(*Font);
     painter.fillRect(rect, ToQColor(TextBackColor));
 
-    const CRowMap& rows = Rows != nullptr ? *Rows : AllLinesMap();
+    const CRowMap& rows = m_input.Rows != nullptr ? *m_input.Rows : AllLinesMap();
     const std::int32_t rowCount = rows.RowCount(store);
     if (rowCount <= 0)
         return;
     const std::int64_t last = std::min<std::int64_t>(
-        rowCount, static_cast<std::int64_t>(rect.height() / LineHeight) + FirstLine + 2);
-    int y = FirstLineY;
+        rowCount, static_cast<std::int64_t>(rect.height() / LineHeight) + m_input.FirstLine + 2);
+    int y = m_input.FirstLineY;
     const int gutterFill = GutterWidth - 2;
     const QColor lineBack = ToQColor(LineBackColor);
     painter.fillRect(QRect(0, 0, gutterFill, rect.height()), lineBack);
 
     CLinePainter lines(*this, painter, rect, store, m_cellCheckpoints);
-    const CHighlightRules* rules
-        = Highlights && !Highlights->Inactive() ? Highlights.get() : nullptr;
+    const CHighlightRules* rules = m_input.Highlights && !m_input.Highlights->Inactive()
+        ? m_input.Highlights.get()
+        : nullptr;
     if (rules != nullptr && !m_highlightCache)
         m_highlightCache = std::make_shared<CHighlightCache>();
-    if (WordWrap) {
+    if (m_input.WordWrap) {
         PaintWrapped(painter, rect, store, rows, lines, rules);
         return;
     }
-    const std::int64_t origin = FirstColumnX - static_cast<std::int64_t>(CharWidth) * FirstColumn;
-    for (std::int64_t row = FirstLine; row < last; ++row, y += LineHeight) {
+    const std::int64_t origin
+        = m_input.FirstColumnX - static_cast<std::int64_t>(CharWidth) * m_input.FirstColumn;
+    for (std::int64_t row = m_input.FirstLine; row < last; ++row, y += LineHeight) {
         if (row < 0)
             continue;
         const std::int32_t index = rows.LineOfRow(store, static_cast<std::int32_t>(row));
@@ -111,10 +115,10 @@ void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTex
     const std::int64_t width = WrapWidth(rect.width());
     // FirstLine counts the map's entries, each a line of the store wrapped into its rows.
     const std::int32_t entries = rows.RowCount(store);
-    int y = FirstLineY;
-    std::int32_t entry = std::clamp(FirstLine, 0, entries - 1);
+    int y = m_input.FirstLineY;
+    std::int32_t entry = std::clamp(m_input.FirstLine, 0, entries - 1);
     std::int32_t row
-        = Wrap.RowOfByte(store, rows.LineOfRow(store, entry), metrics, width, FirstRowByte);
+        = Wrap.RowOfByte(store, rows.LineOfRow(store, entry), metrics, width, m_input.FirstRowByte);
     for (; entry < entries && y < rect.height(); ++entry, row = 0) {
         const std::int32_t line = rows.LineOfRow(store, entry);
         const std::vector<std::int32_t>& starts = Wrap.RowStarts(store, line, metrics, width);
@@ -123,7 +127,7 @@ void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTex
         const LineHighlight* highlight
             = rules != nullptr ? &m_highlightCache->For(*rules, store, line) : nullptr;
         if (row == 0) {
-            for (const std::int64_t start : StartOverLines) {
+            for (const std::int64_t start : m_input.StartOverLines) {
                 const std::int64_t first = start - store.DroppedLines;
                 if (first >= 0 && first < store.LineCount
                     && rows.RowAtOrAfter(store, static_cast<std::int32_t>(first)) == entry)
@@ -173,14 +177,15 @@ void CLogRenderer::DrawStartOverRules(QPainter& painter, const QRect& rect, cons
     // over both, so that the rule stays clear of the glyphs of either.
     const QColor rule = ToQColor(LineBackColor);
     // Over rows of chosen lines the rule goes above the first row at or after the new text.
-    for (const std::int64_t start : StartOverLines) {
+    for (const std::int64_t start : m_input.StartOverLines) {
         const std::int64_t line = start - store.DroppedLines;
         if (line < 0 || line >= store.LineCount)
             continue;
         const std::int64_t row = rows.RowAtOrAfter(store, static_cast<std::int32_t>(line));
-        if (row < FirstLine || row >= last)
+        if (row < m_input.FirstLine || row >= last)
             continue;
-        const auto y = static_cast<int>(FirstLineY + (row - FirstLine) * LineHeight);
+        const auto y
+            = static_cast<int>(m_input.FirstLineY + (row - m_input.FirstLine) * LineHeight);
         painter.fillRect(QRect(GutterWidth, y - 1, rect.right() + 1 - GutterWidth, 2), rule);
     }
 }
@@ -204,16 +209,17 @@ void CLogRenderer::MeasureFont(const CTextStore& store)
         for (std::int32_t i = 0; i < 60; ++i)
             TabStops[i] = i * CharWidth * TabSize;
     }
-    MeasureGutter(store);
+    MeasureGutter(store, m_input.StartOverLines);
 }
 
-void CLogRenderer::MeasureGutter(const CTextStore& store)
+void CLogRenderer::MeasureGutter(
+    const CTextStore& store, std::span<const std::int64_t> startOverLines)
 {
     if (!Font || store.LineCount <= 0)
         return;
     int digits = 0;
     for (std::int64_t largest = LargestShownNumber(
-             StartOverLines, store.DroppedLines, store.DroppedLines + store.LineCount);
+             startOverLines, store.DroppedLines, store.DroppedLines + store.LineCount);
          largest > 0; largest /= 10)
         ++digits;
     digits = std::max(digits, 6);
@@ -235,6 +241,6 @@ void CLogRenderer::DrawLineNumber(
     const COLORREF color = countdown != 0 ? NewTextColor : LineColor;
     char number[24];
     const int length = std::snprintf(number, sizeof number, "%06lld",
-        static_cast<long long>(ShownLineNumber(StartOverLines, store.DroppedLines + line)));
+        static_cast<long long>(ShownLineNumber(m_input.StartOverLines, store.DroppedLines + line)));
     lines.DrawPlainText(number, length, 2 * CharWidth, y, color, LineBackColor);
 }

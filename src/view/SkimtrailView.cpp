@@ -138,16 +138,12 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent, Role ro
     ReadColors();
     m_wordWrap
         = CSettingsKey::ReadDwordAt(HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, 0) != 0;
-    Renderer.WordWrap = m_wordWrap;
     // The colours are the user's: a Save from any window recolours this one too.
     connect(
         &CColorNotice::Instance(), &CColorNotice::ColorsSaved, this, &CSkimtrailView::LoadColors);
     // So are the highlight rules: every log paints with the ones saved last.
-    Renderer.Highlights = CHighlightNotice::Instance().Current();
-    connect(&CHighlightNotice::Instance(), &CHighlightNotice::RulesSaved, this, [this] {
-        Renderer.Highlights = CHighlightNotice::Instance().Current();
-        Repaint();
-    });
+    connect(&CHighlightNotice::Instance(), &CHighlightNotice::RulesSaved, this,
+        &CSkimtrailView::Repaint);
     RegisterCommands();
 
     const int extent = ScrollBarExtent();
@@ -198,7 +194,6 @@ void CSkimtrailView::RowsChanged()
 void CSkimtrailView::SetHighlight(std::shared_ptr<const CMatcher> matcher)
 {
     m_highlight = std::move(matcher);
-    Renderer.Highlight = m_highlight.get();
     update();
 }
 
@@ -359,7 +354,6 @@ void CSkimtrailView::SetWordWrap(bool wrap)
     const auto top = static_cast<std::int32_t>(FirstLineShown());
     const bool following = IsFollowing();
     m_wordWrap = wrap;
-    Renderer.WordWrap = wrap;
     if (wrap) {
         m_wrapTop = { top, 0 };
         m_wrapBottom = following ? m_wrapTop : WrapRow { top + 1, 0 };
@@ -718,45 +712,38 @@ void CSkimtrailView::PaintLog(QPainter& painter)
         painter.fillRect(
             QRect(right + 1, bottom + 1, extent, extent), palette().color(QPalette::Button));
     // The gutter widens as the numbers grow, before the columns that fit beside it are counted.
-    Renderer.StartOverLines = m_pDocument->StartOverLines;
-    Renderer.MeasureGutter(m_pDocument->Store);
+    Renderer.MeasureGutter(m_pDocument->Store, m_pDocument->StartOverLines);
     // The area was taken before the bars are laid out: a bar that appears now covers it.
     UpdateScrollBars();
     if (m_role == Role::Log)
         m_pDocument->FindTarget = this;
-    Renderer.Rows = m_rows;
-    ComputeScrollFields();
-    Renderer.Paint(painter, QRect(0, 0, right, bottom), m_pDocument->Store);
+    Renderer.Paint(painter, QRect(0, 0, right, bottom), m_pDocument->Store, MakePaintInput());
 }
 
-void CSkimtrailView::ComputeScrollFields()
+PaintInput CSkimtrailView::MakePaintInput() const
 {
-    Renderer.WordWrap = m_wordWrap;
+    PaintInput input;
+    input.Rows = m_rows;
+    input.StartOverLines = m_pDocument->StartOverLines;
+    input.Highlight = m_highlight.get();
+    input.Highlights = CHighlightNotice::Instance().Current();
+    input.WordWrap = m_wordWrap;
     if (m_wordWrap) {
-        Renderer.FirstLine = m_wrapTop.Line;
-        Renderer.FirstRowByte = m_wrapTop.Byte;
-        Renderer.FirstLineY = 0;
-        Renderer.FirstColumn = 0;
-        Renderer.FirstColumnX = 0;
-        return;
+        input.FirstLine = m_wrapTop.Line;
+        input.FirstRowByte = m_wrapTop.Byte;
+        return input;
     }
     if (!VertScrollBar->isHidden()) {
         const std::int64_t first = m_vertPixels / Renderer.LineHeight;
-        Renderer.FirstLine = static_cast<std::int32_t>(first);
-        Renderer.FirstLineY = static_cast<std::int32_t>(first * Renderer.LineHeight - m_vertPixels);
-    } else {
-        Renderer.FirstLine = 0;
-        Renderer.FirstLineY = 0;
+        input.FirstLine = static_cast<std::int32_t>(first);
+        input.FirstLineY = static_cast<std::int32_t>(first * Renderer.LineHeight - m_vertPixels);
     }
     if (!HorzScrollBar->isHidden()) {
         const std::int64_t first = m_horzPixels / Renderer.CharWidth;
-        Renderer.FirstColumn = static_cast<std::int32_t>(first);
-        Renderer.FirstColumnX
-            = static_cast<std::int32_t>(first * Renderer.CharWidth - m_horzPixels);
-    } else {
-        Renderer.FirstColumn = 0;
-        Renderer.FirstColumnX = 0;
+        input.FirstColumn = static_cast<std::int32_t>(first);
+        input.FirstColumnX = static_cast<std::int32_t>(first * Renderer.CharWidth - m_horzPixels);
     }
+    return input;
 }
 
 void CSkimtrailView::resizeEvent(QResizeEvent* event)
@@ -917,12 +904,13 @@ void CSkimtrailView::keyPressEvent(QKeyEvent* event)
 
 std::int32_t CSkimtrailView::RowAtY(int y)
 {
-    if (Renderer.LineHeight == 0 || y < Renderer.FirstLineY)
+    const PaintInput& painted = Renderer.LastInput();
+    if (Renderer.LineHeight == 0 || y < painted.FirstLineY)
         return -1;
     if (m_wordWrap)
         return WrappedRows().LineBelow(m_wrapTop, y / Renderer.LineHeight);
     const std::int64_t row
-        = Renderer.FirstLine + (std::int64_t { y } - Renderer.FirstLineY) / Renderer.LineHeight;
+        = painted.FirstLine + (std::int64_t { y } - painted.FirstLineY) / Renderer.LineHeight;
     return row < Rows().RowCount(m_pDocument->Store) ? static_cast<std::int32_t>(row) : -1;
 }
 

@@ -92,10 +92,7 @@ void CLogRenderer::Paint(
             rules != nullptr ? &m_highlightCache->For(*rules, store, index) : nullptr);
         painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
         DrawLineNumber(lines, store, index, y);
-        if ((store.Lines[index].Marks & MARK_TAG) != 0) {
-            painter.fillRect(
-                QRect(1, y + 1, 2 * CharWidth - 2, LineHeight - 2), ToQColor(TagColor));
-        }
+        DrawTagMark(painter, store, index, y);
     }
     painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
     DrawStartOverRules(painter, rect, store, rows, last);
@@ -126,15 +123,8 @@ void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTex
         const std::int32_t length = std::max(0, VisibleLength(store, line));
         const LineHighlight* highlight
             = rules != nullptr ? &m_highlightCache->For(*rules, store, line) : nullptr;
-        if (row == 0) {
-            for (const std::int64_t start : m_input.StartOverLines) {
-                const std::int64_t first = start - store.DroppedLines;
-                if (first >= 0 && first < store.LineCount
-                    && rows.RowAtOrAfter(store, static_cast<std::int32_t>(first)) == entry)
-                    painter.fillRect(
-                        QRect(GutterWidth, y - 1, rect.right() + 1 - GutterWidth, 2), lineBack);
-            }
-        }
+        if (row == 0 && StartsOverAt(store, rows, entry))
+            DrawStartOverRule(painter, rect, y);
         for (; row < count && y < rect.height(); ++row, y += LineHeight) {
             const std::int32_t end
                 = row + 1 < count ? starts[static_cast<std::size_t>(row) + 1] : length;
@@ -146,10 +136,7 @@ void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTex
                 continue;
             }
             DrawLineNumber(lines, store, line, y);
-            if ((store.Lines[line].Marks & MARK_TAG) != 0) {
-                painter.fillRect(
-                    QRect(1, y + 1, 2 * CharWidth - 2, LineHeight - 2), ToQColor(TagColor));
-            }
+            DrawTagMark(painter, store, line, y);
         }
     }
     painter.fillRect(QRect(0, y, gutterFill, std::max(0, rect.height() - y)), lineBack);
@@ -170,23 +157,47 @@ void CLogRenderer::DrawContinuationMark(QPainter& painter, int y) const
     }
 }
 
-void CLogRenderer::DrawStartOverRules(QPainter& painter, const QRect& rect, const CTextStore& store,
-    const CRowMap& rows, std::int64_t last) const
+void CLogRenderer::DrawTagMark(
+    QPainter& painter, const CTextStore& store, std::int32_t line, int y) const
+{
+    if ((store.Lines[line].Marks & MARK_TAG) != 0)
+        painter.fillRect(QRect(1, y + 1, 2 * CharWidth - 2, LineHeight - 2), ToQColor(TagColor));
+}
+
+std::int64_t CLogRenderer::StartOverRow(
+    const CTextStore& store, const CRowMap& rows, std::int64_t start) const
+{
+    // Over rows of chosen lines the rule goes above the first row at or after the new text.
+    const std::int64_t line = start - store.DroppedLines;
+    if (line < 0 || line >= store.LineCount)
+        return -1;
+    return rows.RowAtOrAfter(store, static_cast<std::int32_t>(line));
+}
+
+bool CLogRenderer::StartsOverAt(
+    const CTextStore& store, const CRowMap& rows, std::int32_t entry) const
+{
+    return std::ranges::any_of(m_input.StartOverLines,
+        [&](std::int64_t start) { return StartOverRow(store, rows, start) == entry; });
+}
+
+void CLogRenderer::DrawStartOverRule(QPainter& painter, const QRect& rect, int y) const
 {
     // Two pixels on the border between the old file's last row and the new file's first,
     // over both, so that the rule stays clear of the glyphs of either.
-    const QColor rule = ToQColor(LineBackColor);
-    // Over rows of chosen lines the rule goes above the first row at or after the new text.
+    painter.fillRect(
+        QRect(GutterWidth, y - 1, rect.right() + 1 - GutterWidth, 2), ToQColor(LineBackColor));
+}
+
+void CLogRenderer::DrawStartOverRules(QPainter& painter, const QRect& rect, const CTextStore& store,
+    const CRowMap& rows, std::int64_t last) const
+{
     for (const std::int64_t start : m_input.StartOverLines) {
-        const std::int64_t line = start - store.DroppedLines;
-        if (line < 0 || line >= store.LineCount)
+        const std::int64_t row = StartOverRow(store, rows, start);
+        if (row < 0 || row < m_input.FirstLine || row >= last)
             continue;
-        const std::int64_t row = rows.RowAtOrAfter(store, static_cast<std::int32_t>(line));
-        if (row < m_input.FirstLine || row >= last)
-            continue;
-        const auto y
-            = static_cast<int>(m_input.FirstLineY + (row - m_input.FirstLine) * LineHeight);
-        painter.fillRect(QRect(GutterWidth, y - 1, rect.right() + 1 - GutterWidth, 2), rule);
+        DrawStartOverRule(painter, rect,
+            static_cast<int>(m_input.FirstLineY + (row - m_input.FirstLine) * LineHeight));
     }
 }
 

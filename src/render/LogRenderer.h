@@ -124,6 +124,13 @@ private:
     void PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
         const CRowMap& rows, CLinePainter& lines, const CHighlightRules* rules);
     void DrawContinuationMark(QPainter& painter, int y) const;
+    void DrawTagMark(QPainter& painter, const CTextStore& store, std::int32_t line, int y) const;
+    // The row above which the rule of a start-over line goes; -1 when the line is not held.
+    std::int64_t StartOverRow(
+        const CTextStore& store, const CRowMap& rows, std::int64_t start) const;
+    bool StartsOverAt(const CTextStore& store, const CRowMap& rows, std::int32_t entry) const;
+    void DrawStartOverRule(QPainter& painter, const QRect& rect, int y) const;
+    // The rules over the rows [FirstLine, last), drawn after the rows so that both pixels show.
     void DrawStartOverRules(QPainter& painter, const QRect& rect, const CTextStore& store,
         const CRowMap& rows, std::int64_t last) const;
 

@@ -56,7 +56,7 @@ void CLogRenderer::Paint(
     if (rect.isEmpty())
         return;
 
-    CMemoryDC memory(target, rect);
+    CMemoryDC memory(target, rect, m_surface);
     QPainter& painter = memory.Painter();
     painter.setFont(*Font);
     painter.fillRect(rect, ToQColor(TextBackColor));

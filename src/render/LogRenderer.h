@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QRawFont>
 #include <QRect>
 #include <QRgb>
@@ -136,6 +137,8 @@ private:
 
     // What the last paint showed; set as each paint begins.
     PaintInput m_input;
+    // The off-screen picture of the last paint, drawn over again by the next of the same size.
+    QImage m_surface;
     // The display font's glyph table, made with Font: text is placed cell by cell from it.
     QRawFont m_rawFont;
     // The digits GutterWidth was measured for; 0 until it is.

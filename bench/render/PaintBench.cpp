@@ -84,12 +84,13 @@ const CTextStore& LongMixedStore()
 }
 
 // One whole frame painted by the renderer as it stands, each iteration.
-void PaintEveryIteration(benchmark::State& state, CLogRenderer& renderer, const CTextStore& store)
+void PaintEveryIteration(benchmark::State& state, CLogRenderer& renderer, const CTextStore& store,
+    const PaintInput& input)
 {
     QImage frame(FRAME_WIDTH, FRAME_HEIGHT, QImage::Format_RGB32);
     QPainter painter(&frame);
     for (auto _ : state) {
-        renderer.Paint(painter, frame.rect(), store);
+        renderer.Paint(painter, frame.rect(), store, input);
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
@@ -99,9 +100,10 @@ void PaintFrames(benchmark::State& state, const CTextStore& store, std::int32_t 
 {
     CLogRenderer renderer;
     renderer.ComputeFadeGradient();
-    renderer.FirstColumn = firstColumn;
-    renderer.Highlight = highlight;
-    PaintEveryIteration(state, renderer, store);
+    PaintInput input;
+    input.FirstColumn = firstColumn;
+    input.Highlight = highlight;
+    PaintEveryIteration(state, renderer, store, input);
 }
 
 void PaintShortLines(benchmark::State& state)
@@ -133,14 +135,15 @@ void PaintWrapped(
 {
     CLogRenderer renderer;
     renderer.ComputeFadeGradient();
-    renderer.WordWrap = true;
-    renderer.FirstRowByte = firstRowByte;
+    PaintInput input;
+    input.WordWrap = true;
+    input.FirstRowByte = firstRowByte;
     QImage frame(FRAME_WIDTH, FRAME_HEIGHT, QImage::Format_RGB32);
     QPainter painter(&frame);
     for (auto _ : state) {
         if (cold)
             renderer.Wrap.Clear();
-        renderer.Paint(painter, frame.rect(), store);
+        renderer.Paint(painter, frame.rect(), store, input);
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
@@ -168,12 +171,13 @@ void PaintWithRules(benchmark::State& state, const CTextStore& store)
 {
     CLogRenderer renderer;
     renderer.ComputeFadeGradient();
-    renderer.Highlights = std::make_shared<const CHighlightRules>(std::vector<HighlightRule> {
+    PaintInput input;
+    input.Highlights = std::make_shared<const CHighlightRules>(std::vector<HighlightRule> {
         { "worker-3]", false, false, 0x000000, 0x99FFFF, true, true },
         { "served", false, true, 0x000000, 0xCCFFCC, false, true },
         { "id=[0-9]+7 ", true, false, 0xFFFFFF, 0x0000CC, false, true },
     });
-    PaintEveryIteration(state, renderer, store);
+    PaintEveryIteration(state, renderer, store, input);
 }
 
 void PaintShortLinesWithRules(benchmark::State& state)

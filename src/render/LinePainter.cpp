@@ -202,7 +202,7 @@ CLinePainter::SAttributes CLinePainter::AttributesAt(std::int32_t line, std::int
 void CLinePainter::FindMatches(
     std::int32_t line, std::int32_t length, std::int32_t shown, std::int64_t x)
 {
-    if (m_renderer.Highlight == nullptr) {
+    if (m_renderer.m_input.Highlight == nullptr) {
         m_matches.Clear();
         return;
     }
@@ -212,7 +212,7 @@ void CLinePainter::FindMatches(
         = std::min<std::int64_t>(length, shown + cells * 4 * (MAX_CLUSTER + 1) + MATCH_LOOKBACK);
     const std::string_view text(
         m_store.Text + m_store.Lines[line].Offset, static_cast<std::size_t>(length));
-    m_matches.Find(*m_renderer.Highlight, text,
+    m_matches.Find(*m_renderer.m_input.Highlight, text,
         static_cast<std::size_t>(std::max(0, shown - MATCH_LOOKBACK)),
         static_cast<std::size_t>(until));
 }
@@ -252,9 +252,9 @@ void CLinePainter::DrawRun(
 
 const HighlightRule* CLinePainter::RuleOf(std::int32_t rule) const
 {
-    if (rule < 0 || !m_renderer.Highlights)
+    if (rule < 0 || !m_renderer.m_input.Highlights)
         return nullptr;
-    const auto& rules = m_renderer.Highlights->Rules();
+    const auto& rules = m_renderer.m_input.Highlights->Rules();
     return static_cast<std::size_t>(rule) < rules.size() ? &rules[static_cast<std::size_t>(rule)]
                                                          : nullptr;
 }

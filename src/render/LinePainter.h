@@ -47,7 +47,7 @@ private:
     {
         bool Selected = false;
         std::int32_t Countdown = 0;
-        bool Match = false; // inside a hit of the renderer's Highlight
+        bool Match = false; // inside a hit of the input's matcher
         std::int32_t Rule = -1; // the highlight rule that colours it; -1: none
         bool operator==(const SAttributes&) const = default;
     };

@@ -48,39 +48,43 @@ void CLogRenderer::ForgetLineLayouts()
     m_cellCheckpoints.Clear();
 }
 
-void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& store)
+void CLogRenderer::Paint(
+    QPainter& target, const QRect& rect, const CTextStore& store, const PaintInput& input)
 {
+    m_input = input;
     MeasureFont(store);
     if (rect.isEmpty())
         return;
 
-    CMemoryDC memory(target, rect);
+    CMemoryDC memory(target, rect, m_surface);
     QPainter& painter = memory.Painter();
     painter.setFont(*Font);
     painter.fillRect(rect, ToQColor(TextBackColor));
 
-    const CRowMap& rows = Rows != nullptr ? *Rows : AllLinesMap();
+    const CRowMap& rows = m_input.Rows != nullptr ? *m_input.Rows : AllLinesMap();
     const std::int32_t rowCount = rows.RowCount(store);
     if (rowCount <= 0)
         return;
     const std::int64_t last = std::min<std::int64_t>(
-        rowCount, static_cast<std::int64_t>(rect.height() / LineHeight) + FirstLine + 2);
-    int y = FirstLineY;
+        rowCount, static_cast<std::int64_t>(rect.height() / LineHeight) + m_input.FirstLine + 2);
+    int y = m_input.FirstLineY;
     const int gutterFill = GutterWidth - 2;
     const QColor lineBack = ToQColor(LineBackColor);
     painter.fillRect(QRect(0, 0, gutterFill, rect.height()), lineBack);
 
     CLinePainter lines(*this, painter, rect, store, m_cellCheckpoints);
-    const CHighlightRules* rules
-        = Highlights && !Highlights->Inactive() ? Highlights.get() : nullptr;
+    const CHighlightRules* rules = m_input.Highlights && !m_input.Highlights->Inactive()
+        ? m_input.Highlights.get()
+        : nullptr;
     if (rules != nullptr && !m_highlightCache)
         m_highlightCache = std::make_shared<CHighlightCache>();
-    if (WordWrap) {
+    if (m_input.WordWrap) {
         PaintWrapped(painter, rect, store, rows, lines, rules);
         return;
     }
-    const std::int64_t origin = FirstColumnX - static_cast<std::int64_t>(CharWidth) * FirstColumn;
-    for (std::int64_t row = FirstLine; row < last; ++row, y += LineHeight) {
+    const std::int64_t origin
+        = m_input.FirstColumnX - static_cast<std::int64_t>(CharWidth) * m_input.FirstColumn;
+    for (std::int64_t row = m_input.FirstLine; row < last; ++row, y += LineHeight) {
         if (row < 0)
             continue;
         const std::int32_t index = rows.LineOfRow(store, static_cast<std::int32_t>(row));
@@ -88,10 +92,7 @@ void CLogRenderer::Paint(QPainter& target, const QRect& rect, const CTextStore& 
             rules != nullptr ? &m_highlightCache->For(*rules, store, index) : nullptr);
         painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
         DrawLineNumber(lines, store, index, y);
-        if ((store.Lines[index].Marks & MARK_TAG) != 0) {
-            painter.fillRect(
-                QRect(1, y + 1, 2 * CharWidth - 2, LineHeight - 2), ToQColor(TagColor));
-        }
+        DrawTagMark(painter, store, index, y);
     }
     painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
     DrawStartOverRules(painter, rect, store, rows, last);
@@ -111,10 +112,10 @@ void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTex
     const std::int64_t width = WrapWidth(rect.width());
     // FirstLine counts the map's entries, each a line of the store wrapped into its rows.
     const std::int32_t entries = rows.RowCount(store);
-    int y = FirstLineY;
-    std::int32_t entry = std::clamp(FirstLine, 0, entries - 1);
+    int y = m_input.FirstLineY;
+    std::int32_t entry = std::clamp(m_input.FirstLine, 0, entries - 1);
     std::int32_t row
-        = Wrap.RowOfByte(store, rows.LineOfRow(store, entry), metrics, width, FirstRowByte);
+        = Wrap.RowOfByte(store, rows.LineOfRow(store, entry), metrics, width, m_input.FirstRowByte);
     for (; entry < entries && y < rect.height(); ++entry, row = 0) {
         const std::int32_t line = rows.LineOfRow(store, entry);
         const std::vector<std::int32_t>& starts = Wrap.RowStarts(store, line, metrics, width);
@@ -122,15 +123,8 @@ void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTex
         const std::int32_t length = std::max(0, VisibleLength(store, line));
         const LineHighlight* highlight
             = rules != nullptr ? &m_highlightCache->For(*rules, store, line) : nullptr;
-        if (row == 0) {
-            for (const std::int64_t start : StartOverLines) {
-                const std::int64_t first = start - store.DroppedLines;
-                if (first >= 0 && first < store.LineCount
-                    && rows.RowAtOrAfter(store, static_cast<std::int32_t>(first)) == entry)
-                    painter.fillRect(
-                        QRect(GutterWidth, y - 1, rect.right() + 1 - GutterWidth, 2), lineBack);
-            }
-        }
+        if (row == 0 && StartsOverAt(store, rows, entry))
+            DrawStartOverRule(painter, rect, y);
         for (; row < count && y < rect.height(); ++row, y += LineHeight) {
             const std::int32_t end
                 = row + 1 < count ? starts[static_cast<std::size_t>(row) + 1] : length;
@@ -142,10 +136,7 @@ void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTex
                 continue;
             }
             DrawLineNumber(lines, store, line, y);
-            if ((store.Lines[line].Marks & MARK_TAG) != 0) {
-                painter.fillRect(
-                    QRect(1, y + 1, 2 * CharWidth - 2, LineHeight - 2), ToQColor(TagColor));
-            }
+            DrawTagMark(painter, store, line, y);
         }
     }
     painter.fillRect(QRect(0, y, gutterFill, std::max(0, rect.height() - y)), lineBack);
@@ -166,22 +157,47 @@ void CLogRenderer::DrawContinuationMark(QPainter& painter, int y) const
     }
 }
 
-void CLogRenderer::DrawStartOverRules(QPainter& painter, const QRect& rect, const CTextStore& store,
-    const CRowMap& rows, std::int64_t last) const
+void CLogRenderer::DrawTagMark(
+    QPainter& painter, const CTextStore& store, std::int32_t line, int y) const
+{
+    if ((store.Lines[line].Marks & MARK_TAG) != 0)
+        painter.fillRect(QRect(1, y + 1, 2 * CharWidth - 2, LineHeight - 2), ToQColor(TagColor));
+}
+
+std::int64_t CLogRenderer::StartOverRow(
+    const CTextStore& store, const CRowMap& rows, std::int64_t start) const
+{
+    // Over rows of chosen lines the rule goes above the first row at or after the new text.
+    const std::int64_t line = start - store.DroppedLines;
+    if (line < 0 || line >= store.LineCount)
+        return -1;
+    return rows.RowAtOrAfter(store, static_cast<std::int32_t>(line));
+}
+
+bool CLogRenderer::StartsOverAt(
+    const CTextStore& store, const CRowMap& rows, std::int32_t entry) const
+{
+    return std::ranges::any_of(m_input.StartOverLines,
+        [&](std::int64_t start) { return StartOverRow(store, rows, start) == entry; });
+}
+
+void CLogRenderer::DrawStartOverRule(QPainter& painter, const QRect& rect, int y) const
 {
     // Two pixels on the border between the old file's last row and the new file's first,
     // over both, so that the rule stays clear of the glyphs of either.
-    const QColor rule = ToQColor(LineBackColor);
-    // Over rows of chosen lines the rule goes above the first row at or after the new text.
-    for (const std::int64_t start : StartOverLines) {
-        const std::int64_t line = start - store.DroppedLines;
-        if (line < 0 || line >= store.LineCount)
+    painter.fillRect(
+        QRect(GutterWidth, y - 1, rect.right() + 1 - GutterWidth, 2), ToQColor(LineBackColor));
+}
+
+void CLogRenderer::DrawStartOverRules(QPainter& painter, const QRect& rect, const CTextStore& store,
+    const CRowMap& rows, std::int64_t last) const
+{
+    for (const std::int64_t start : m_input.StartOverLines) {
+        const std::int64_t row = StartOverRow(store, rows, start);
+        if (row < 0 || row < m_input.FirstLine || row >= last)
             continue;
-        const std::int64_t row = rows.RowAtOrAfter(store, static_cast<std::int32_t>(line));
-        if (row < FirstLine || row >= last)
-            continue;
-        const auto y = static_cast<int>(FirstLineY + (row - FirstLine) * LineHeight);
-        painter.fillRect(QRect(GutterWidth, y - 1, rect.right() + 1 - GutterWidth, 2), rule);
+        DrawStartOverRule(painter, rect,
+            static_cast<int>(m_input.FirstLineY + (row - m_input.FirstLine) * LineHeight));
     }
 }
 
@@ -204,16 +220,17 @@ void CLogRenderer::MeasureFont(const CTextStore& store)
         for (std::int32_t i = 0; i < 60; ++i)
             TabStops[i] = i * CharWidth * TabSize;
     }
-    MeasureGutter(store);
+    MeasureGutter(store, m_input.StartOverLines);
 }
 
-void CLogRenderer::MeasureGutter(const CTextStore& store)
+void CLogRenderer::MeasureGutter(
+    const CTextStore& store, std::span<const std::int64_t> startOverLines)
 {
     if (!Font || store.LineCount <= 0)
         return;
     int digits = 0;
     for (std::int64_t largest = LargestShownNumber(
-             StartOverLines, store.DroppedLines, store.DroppedLines + store.LineCount);
+             startOverLines, store.DroppedLines, store.DroppedLines + store.LineCount);
          largest > 0; largest /= 10)
         ++digits;
     digits = std::max(digits, 6);
@@ -235,6 +252,6 @@ void CLogRenderer::DrawLineNumber(
     const COLORREF color = countdown != 0 ? NewTextColor : LineColor;
     char number[24];
     const int length = std::snprintf(number, sizeof number, "%06lld",
-        static_cast<long long>(ShownLineNumber(StartOverLines, store.DroppedLines + line)));
+        static_cast<long long>(ShownLineNumber(m_input.StartOverLines, store.DroppedLines + line)));
     lines.DrawPlainText(number, length, 2 * CharWidth, y, color, LineBackColor);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "render/CellLayout.h"
+#include "render/PaintInput.h"
 #include "render/WrapLayout.h"
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QRawFont>
 #include <QRect>
 #include <QRgb>
@@ -14,10 +16,7 @@
 #include <span>
 
 class CHighlightCache;
-class CHighlightRules;
 class CLinePainter;
-class CMatcher;
-class CRowMap;
 class CTextStore;
 class QPainter;
 
@@ -64,10 +63,10 @@ inline COLORREF ColorRefFromQColor(const QColor& color)
     return ColorRefFromQRgb(color.rgb());
 }
 
-// How a CTextStore looks on screen: metrics, scroll position, colours, fade gradient, tab
-// stops and the display font. Held by value by each log view and by the Settings preview;
-// it owns its font. The owner writes the colours and the four scroll fields directly and
-// reads the metrics back after the first paint.
+// How a CTextStore looks on screen: metrics, colours, fade gradient, tab stops and the display
+// font. Held by value by each log view and by the Settings preview; it owns its font and the
+// layouts it keeps between paints. The owner writes the colours directly, hands each paint
+// what it shows as a PaintInput, and reads the metrics back after the first paint.
 class CLogRenderer
 {
 public:
@@ -77,24 +76,25 @@ public:
 
     // Fills FadeGradient from TextColor (entry 0) towards NewTextColor (entry 99).
     void ComputeFadeGradient();
-    // Paints the store into rect of the target (in the target's coordinates), off-screen.
-    void Paint(QPainter& target, const QRect& rect, const CTextStore& store);
+    // Paints the store into rect of the target (in the target's coordinates), off-screen, as
+    // the input says; the default input shows every line from the top with nothing over it.
+    void Paint(
+        QPainter& target, const QRect& rect, const CTextStore& store, const PaintInput& input = {});
+    // The input of the last paint: where its rows lay, for hit tests of what is on screen. Its
+    // pointers are the owner's and last as long as the owner keeps them.
+    const PaintInput& LastInput() const { return m_input; }
     // Lets go of the font; the next paint makes it again. Safe when none was made.
     void ReleaseFont();
     // Fits GutterWidth to the largest number the lines show (at least six digits) once the
     // font is made; the numbers are the files' own, from 1 again below each start-over. An owner
     // that lays out by GutterWidth calls it first.
-    void MeasureGutter(const CTextStore& store);
+    void MeasureGutter(const CTextStore& store, std::span<const std::int64_t> startOverLines);
     // Forgets the cell positions it keeps of long lines: for a store whose text started over.
     void ForgetLineLayouts();
 
     std::int32_t LineHeight = 0;
     std::int32_t GutterWidth = 0;
     std::int32_t CharWidth = 0;
-    std::int32_t FirstLine = 0;
-    std::int32_t FirstLineY = 0;
-    std::int32_t FirstColumn = 0;
-    std::int32_t FirstColumnX = 0;
     std::int32_t TabSize = 4;
     COLORREF TextColor = 0x00000000;
     COLORREF TextBackColor = 0x00FFFFFF;
@@ -107,29 +107,12 @@ public:
     COLORREF FadeGradient[100] = { COLOR_USE_TEXT };
     std::int32_t TabStops[60] = {};
     std::unique_ptr<QFont> Font;
-    // Where a new file's text begins after the log started over, in the file's own numbering
-    // less one (DroppedLines + index), oldest first: a rule is drawn above each such line, and
-    // the lines below it are numbered from 1 again.
-    // Points into the owner's list, which must stay put until the paint is done.
-    std::span<const std::int64_t> StartOverLines;
-    // The highlight rules the text is coloured by; none: as without rules. Shared by every view.
-    std::shared_ptr<const CHighlightRules> Highlights;
-    // Long lines wrap at the text area's width into rows. FirstLine is then the line of the
-    // top row and FirstRowByte the first byte of that row (a byte inside it is taken to mean
-    // its row); FirstLineY still moves the rows up, the column fields are not used.
-    bool WordWrap = false;
-    std::int32_t FirstRowByte = 0;
     // The rows of the lines wrapped lately; the view scrolls through the same ones it paints.
     mutable CWrapLayout Wrap;
 
     // The width lines wrap at in a paint rectangle of the given width.
     std::int64_t WrapWidth(int rectWidth) const;
-    // Which line each row shows; FirstLine counts rows. Null: every line, one row each. The
-    // owner keeps the map alive while it paints.
-    const CRowMap* Rows = nullptr;
-    // While set, every hit of this matcher that shows is drawn on MatchBackColor, under the
-    // selection and under the colours of fading text. The owner keeps it alive.
-    const CMatcher* Highlight = nullptr;
+    // The background of the hits of the input's matcher.
     COLORREF MatchBackColor = 0x0099FFFF;
 
 private:
@@ -142,9 +125,20 @@ private:
     void PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
         const CRowMap& rows, CLinePainter& lines, const CHighlightRules* rules);
     void DrawContinuationMark(QPainter& painter, int y) const;
+    void DrawTagMark(QPainter& painter, const CTextStore& store, std::int32_t line, int y) const;
+    // The row above which the rule of a start-over line goes; -1 when the line is not held.
+    std::int64_t StartOverRow(
+        const CTextStore& store, const CRowMap& rows, std::int64_t start) const;
+    bool StartsOverAt(const CTextStore& store, const CRowMap& rows, std::int32_t entry) const;
+    void DrawStartOverRule(QPainter& painter, const QRect& rect, int y) const;
+    // The rules over the rows [FirstLine, last), drawn after the rows so that both pixels show.
     void DrawStartOverRules(QPainter& painter, const QRect& rect, const CTextStore& store,
         const CRowMap& rows, std::int64_t last) const;
 
+    // What the last paint showed; set as each paint begins.
+    PaintInput m_input;
+    // The off-screen picture of the last paint, drawn over again by the next of the same size.
+    QImage m_surface;
     // The display font's glyph table, made with Font: text is placed cell by cell from it.
     QRawFont m_rawFont;
     // The digits GutterWidth was measured for; 0 until it is.

@@ -21,7 +21,13 @@ qreal PixelRatioOf(const QPainter& painter)
 } // namespace
 
 CMemoryDC::CMemoryDC(QPainter& target, const QRect& rect)
+    : CMemoryDC(target, rect, m_ownImage)
+{
+}
+
+CMemoryDC::CMemoryDC(QPainter& target, const QRect& rect, QImage& surface)
     : Rect(rect)
+    , Bitmap(surface)
     , Target(&target)
     , OffScreen(!IsPrinter(target))
 {
@@ -34,8 +40,10 @@ CMemoryDC::CMemoryDC(QPainter& target, const QRect& rect)
     const qreal ratio = PixelRatioOf(target);
     const QSize size(static_cast<int>(std::ceil(Rect.width() * ratio)),
         static_cast<int>(std::ceil(Rect.height() * ratio)));
-    Bitmap = QImage(size, QImage::Format_RGB32);
-    Bitmap.setDevicePixelRatio(ratio);
+    if (Bitmap.size() != size || Bitmap.devicePixelRatio() != ratio) {
+        Bitmap = QImage(size, QImage::Format_RGB32);
+        Bitmap.setDevicePixelRatio(ratio);
+    }
     if (Bitmap.isNull())
         return;
     m_painter.begin(&Bitmap);

@@ -12,7 +12,11 @@
 class CMemoryDC
 {
 public:
+    // Draws on an image of its own.
     CMemoryDC(QPainter& target, const QRect& rect);
+    // Draws on surface, which the caller keeps from one paint to the next: it is made again
+    // only when the size or the pixel ratio changes, not on every paint.
+    CMemoryDC(QPainter& target, const QRect& rect, QImage& surface);
     ~CMemoryDC();
     CMemoryDC(const CMemoryDC&) = delete;
     CMemoryDC& operator=(const CMemoryDC&) = delete;
@@ -21,10 +25,11 @@ public:
     QPainter& Painter() { return OffScreen ? m_painter : *Target; }
 
     QRect Rect;
-    QImage Bitmap;
+    QImage& Bitmap;
     QPainter* Target;
     bool OffScreen;
 
 private:
+    QImage m_ownImage;
     QPainter m_painter;
 };

@@ -140,7 +140,7 @@ void CSearchArea::OnGoToMatch(bool forward)
     const CTextStore& store = m_pDocument->Store;
     // From the hit last gone to, else the selection, else the top line of the log view.
     std::int32_t from = forward ? -1 : store.TextLength;
-    const std::int32_t top = m_logView->Renderer.FirstLine;
+    const std::int32_t top = m_logView->Renderer.LastInput().FirstLine;
     if (m_lastHit.Line >= 0 && store.SelStart == m_lastHit.Start)
         from = m_lastHit.Start;
     else if (store.SelExtent != 0)

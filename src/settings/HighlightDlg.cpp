@@ -253,7 +253,7 @@ void dlgHighlighting::UpdateStates()
 
 void dlgHighlighting::UpdatePreview()
 {
-    m_renderer.Highlights = std::make_shared<const CHighlightRules>(m_rules);
+    m_preview.SetHighlights(std::make_shared<const CHighlightRules>(m_rules));
     m_preview.update();
 }
 

@@ -104,7 +104,7 @@ void CPreviewPane::paintEvent(QPaintEvent*)
     if (m_pRenderer == nullptr || m_pStore == nullptr)
         return;
     QPainter painter(this);
-    m_pRenderer->Paint(painter, rect(), *m_pStore);
+    m_pRenderer->Paint(painter, rect(), *m_pStore, m_input);
 }
 
 dlgSettings::dlgSettings(QWidget* parent)
@@ -275,10 +275,6 @@ void dlgSettings::OnInitDialog(QPushButton* save)
     m_sampleStore.SetMarks(0, MARK_TAG);
 
     // The preview never scrolls.
-    m_renderer.FirstLine = 0;
-    m_renderer.FirstLineY = 0;
-    m_renderer.FirstColumn = 0;
-    m_renderer.FirstColumnX = 0;
     m_preview.m_pStore = &m_sampleStore;
     m_preview.m_pRenderer = &m_renderer;
     m_renderer.ComputeFadeGradient();

@@ -10,11 +10,15 @@
 #include <QSpinBox>
 #include <QWidget>
 
+#include <memory>
+#include <utility>
+
 class QBoxLayout;
 class QPushButton;
 class QShowEvent;
 
-// Shows a store through a renderer, as a log view would. Points to both, owns neither.
+// Shows a store through a renderer, as a log view would, from its top. Points to both, owns
+// neither; shares the highlight rules it colours by.
 class CPreviewPane : public QWidget
 {
     Q_OBJECT
@@ -22,11 +26,20 @@ class CPreviewPane : public QWidget
 public:
     explicit CPreviewPane(QWidget* parent = nullptr);
 
+    // Colours the sample by rules from the next paint on.
+    void SetHighlights(std::shared_ptr<const CHighlightRules> rules)
+    {
+        m_input.Highlights = std::move(rules);
+    }
+
     const CTextStore* m_pStore = nullptr;
     CLogRenderer* m_pRenderer = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    PaintInput m_input;
 };
 
 // The modal dialog in which the user picks the eight display colours, with a preview of a small

@@ -125,11 +125,12 @@ void CMouseSelection::timerEvent(QTimerEvent* event)
 
 CMouseSelection::SRowAt CMouseSelection::RowAtY(int y) const
 {
+    const PaintInput& painted = m_renderer.LastInput();
     const std::int64_t rows
-        = FloorDiv(std::int64_t { y } - m_renderer.FirstLineY, m_renderer.LineHeight);
+        = FloorDiv(std::int64_t { y } - painted.FirstLineY, m_renderer.LineHeight);
     SRowAt at;
-    if (!m_renderer.WordWrap) {
-        const std::int64_t line = m_renderer.FirstLine + rows;
+    if (!painted.WordWrap) {
+        const std::int64_t line = painted.FirstLine + rows;
         at.Line
             = static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, m_store.LineCount - 1));
         at.End = VisibleLength(m_store, at.Line);
@@ -138,9 +139,9 @@ CMouseSelection::SRowAt CMouseSelection::RowAtY(int y) const
     }
     // Wrapped rows, as the last paint laid them out from its top row.
     const CWrappedRows wrapped(m_renderer, m_store,
-        m_renderer.Rows != nullptr ? *m_renderer.Rows : AllLinesMap(),
+        painted.Rows != nullptr ? *painted.Rows : AllLinesMap(),
         m_renderer.WrapWidth(m_hooks.TextArea().width()));
-    const WrapRow top = wrapped.Snap({ m_renderer.FirstLine, m_renderer.FirstRowByte });
+    const WrapRow top = wrapped.Snap({ painted.FirstLine, painted.FirstRowByte });
     const WrapRow row = wrapped.Move(top, rows);
     at.Line = row.Line;
     at.Start = row.Byte;
@@ -169,15 +170,16 @@ CMouseSelection::SSpan CMouseSelection::SpanAt(QPoint point) const
     // Below the last line counts as past its end.
     if (row.Below)
         return { lineEnd, lineEnd - 1 };
-    const auto* text = reinterpret_cast<const unsigned char*>(m_store.Text + entry.Offset);
+    const auto* text = reinterpret_cast<const unsigned char*>(m_store.LineText(line).data());
+    const PaintInput& painted = m_renderer.LastInput();
     SCellMetrics metrics = CellMetricsOf(m_renderer);
     std::int64_t rowX = m_renderer.GutterWidth;
-    if (m_renderer.WordWrap) {
+    if (painted.WordWrap) {
         // A row's tab stops count from its own start.
         metrics.TextX = 0;
     } else {
-        rowX += m_renderer.FirstColumnX
-            - static_cast<std::int64_t>(m_renderer.CharWidth) * m_renderer.FirstColumn;
+        rowX += painted.FirstColumnX
+            - static_cast<std::int64_t>(m_renderer.CharWidth) * painted.FirstColumn;
     }
     const SCharHit hit = CharAtX(metrics, text + row.Start, row.End - row.Start, point.x() - rowX);
     // Past the end, a selection that starts there takes the line break (or the next row) and

@@ -145,16 +145,12 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent, Role ro
     const bool wrap
         = CSettingsKey::ReadDwordAt(HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, 0) != 0;
     m_viewport.SetWordWrap(wrap);
-    Renderer.WordWrap = wrap;
     // The colours are the user's: a Save from any window recolours this one too.
     connect(
         &CColorNotice::Instance(), &CColorNotice::ColorsSaved, this, &CSkimtrailView::LoadColors);
     // So are the highlight rules: every log paints with the ones saved last.
-    Renderer.Highlights = CHighlightNotice::Instance().Current();
-    connect(&CHighlightNotice::Instance(), &CHighlightNotice::RulesSaved, this, [this] {
-        Renderer.Highlights = CHighlightNotice::Instance().Current();
-        Repaint();
-    });
+    connect(&CHighlightNotice::Instance(), &CHighlightNotice::RulesSaved, this,
+        &CSkimtrailView::Repaint);
     RegisterCommands();
 
     const int extent = ScrollBarExtent();
@@ -205,7 +201,6 @@ void CSkimtrailView::RowsChanged()
 void CSkimtrailView::SetHighlight(std::shared_ptr<const CMatcher> matcher)
 {
     m_highlight = std::move(matcher);
-    Renderer.Highlight = m_highlight.get();
     update();
 }
 
@@ -271,7 +266,6 @@ void CSkimtrailView::SetWordWrap(bool wrap)
     if (wrap == m_viewport.IsWordWrap())
         return;
     m_viewport.SetWordWrap(wrap);
-    Renderer.WordWrap = wrap;
     UpdateScrollBars();
     Repaint();
     Q_EMIT WordWrapChanged(wrap);
@@ -536,27 +530,30 @@ void CSkimtrailView::PaintLog(QPainter& painter)
         painter.fillRect(
             QRect(right + 1, bottom + 1, extent, extent), palette().color(QPalette::Button));
     // The gutter widens as the numbers grow, before the columns that fit beside it are counted.
-    Renderer.StartOverLines = m_pDocument->StartOverLines;
-    Renderer.MeasureGutter(m_pDocument->Store);
+    Renderer.MeasureGutter(m_pDocument->Store, m_pDocument->StartOverLines);
     // The area was taken before the bars are laid out: a bar that appears now covers it.
     UpdateScrollBars();
     if (m_role == Role::Log)
         m_pDocument->FindTarget = this;
-    Renderer.Rows = m_rows;
-    ComputeScrollFields();
-    Renderer.Paint(painter, QRect(0, 0, right, bottom), m_pDocument->Store);
+    Renderer.Paint(painter, QRect(0, 0, right, bottom), m_pDocument->Store, MakePaintInput());
 }
 
-void CSkimtrailView::ComputeScrollFields()
+PaintInput CSkimtrailView::MakePaintInput() const
 {
+    PaintInput input;
+    input.Rows = m_rows;
+    input.StartOverLines = m_pDocument->StartOverLines;
+    input.Highlight = m_highlight.get();
+    input.Highlights = CHighlightNotice::Instance().Current();
     const ViewportTop top = m_viewport.Top();
-    Renderer.WordWrap = m_viewport.IsWordWrap();
-    Renderer.FirstLine = top.Line;
-    Renderer.FirstLineY = top.LineY;
-    Renderer.FirstColumn = top.Column;
-    Renderer.FirstColumnX = top.ColumnX;
-    if (Renderer.WordWrap)
-        Renderer.FirstRowByte = top.RowByte;
+    input.WordWrap = m_viewport.IsWordWrap();
+    input.FirstLine = top.Line;
+    input.FirstLineY = top.LineY;
+    input.FirstColumn = top.Column;
+    input.FirstColumnX = top.ColumnX;
+    if (input.WordWrap)
+        input.FirstRowByte = top.RowByte;
+    return input;
 }
 
 void CSkimtrailView::resizeEvent(QResizeEvent* event)
@@ -694,12 +691,13 @@ void CSkimtrailView::keyPressEvent(QKeyEvent* event)
 
 std::int32_t CSkimtrailView::RowAtY(int y)
 {
-    if (Renderer.LineHeight == 0 || y < Renderer.FirstLineY)
+    const PaintInput& painted = Renderer.LastInput();
+    if (Renderer.LineHeight == 0 || y < painted.FirstLineY)
         return -1;
     if (m_viewport.IsWordWrap())
         return m_viewport.LineBelowTop(y / Renderer.LineHeight);
     const std::int64_t row
-        = Renderer.FirstLine + (std::int64_t { y } - Renderer.FirstLineY) / Renderer.LineHeight;
+        = painted.FirstLine + (std::int64_t { y } - painted.FirstLineY) / Renderer.LineHeight;
     return row < Rows().RowCount(m_pDocument->Store) ? static_cast<std::int32_t>(row) : -1;
 }
 

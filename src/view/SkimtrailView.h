@@ -58,6 +58,7 @@ public:
     void RowsChanged();
     // Draws every hit of matcher that shows on the match background; null: none.
     void SetHighlight(std::shared_ptr<const CMatcher> matcher);
+    const CMatcher* Highlight() const { return m_highlight.get(); }
     // Selects length bytes of the store's text from start, brings them into view and repaints.
     void ShowText(std::int32_t start, std::int32_t length);
 
@@ -183,7 +184,8 @@ private:
     void OnGoToLine();
     // One paint of the whole view: lays the bars out, computes the scroll fields, paints.
     void PaintLog(QPainter& painter);
-    void ComputeScrollFields();
+    // What the next paint shows, from the scroll position and what is laid over the text.
+    PaintInput MakePaintInput() const;
     void SetCaption(const QString& caption);
     // The caption at creation: "Now", or the file's age when it was last modified earlier.
     void StartCaption();

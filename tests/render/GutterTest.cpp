@@ -68,7 +68,7 @@ TEST_F(Gutter, NumbersTheLinesAsTheFileDoesAndKeepsThemClearOfTheText)
     million += "x";
     store.Append(million.data(), static_cast<std::int32_t>(million.size()));
     store.SetFadeCountdown(0, 0);
-    renderer.FirstLine = 999'999;
+    input.FirstLine = 999'999;
     const QImage held = PaintFixture::Paint(kWidth, kHeight);
     const int heldGutter = renderer.GutterWidth;
 
@@ -132,11 +132,12 @@ TEST_F(Gutter, NumbersTheLinesOfANewFileFromOneAfterEachStartOver)
         other.LineColor = renderer.LineColor;
         other.LineBackColor = renderer.LineBackColor;
         other.ComputeFadeGradient();
-        other.StartOverLines = c.Starts;
+        PaintInput restartedInput;
+        restartedInput.StartOverLines = c.Starts;
         QImage image(kWidth, kHeight, QImage::Format_RGB32);
         {
             QPainter painter(&image);
-            other.Paint(painter, image.rect(), restarted);
+            other.Paint(painter, image.rect(), restarted, restartedInput);
         }
         ASSERT_EQ(other.GutterWidth, sixDigits);
         for (int line = 0; line < restarted.LineCount; ++line) {
@@ -188,8 +189,8 @@ TEST_F(Gutter, ARuleAcrossTheTextMarksWhereTheLogStartedOver)
         SCOPED_TRACE(c.Name);
         store.DroppedLines = c.Dropped;
         renderer.GutterWidth = 0;
-        renderer.FirstLine = c.FirstLine;
-        renderer.StartOverLines = c.Starts;
+        input.FirstLine = c.FirstLine;
+        input.StartOverLines = c.Starts;
         const QImage image = PaintFixture::Paint(kWidth, kHeight);
         for (int line = c.FirstLine; line < store.LineCount; ++line) {
             SCOPED_TRACE(line);

@@ -107,7 +107,7 @@ protected:
 
     void Use(std::vector<HighlightRule> rules)
     {
-        renderer.Highlights = std::make_shared<const CHighlightRules>(std::move(rules));
+        input.Highlights = std::make_shared<const CHighlightRules>(std::move(rules));
     }
     // A strip of the row's background below the glyphs of a cell.
     QRect BackOf(int line, int cell) const

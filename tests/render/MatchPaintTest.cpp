@@ -19,7 +19,7 @@ protected:
         renderer.MatchBackColor = 0x0080FFFF;
         MatcherResult made = MakeMatcher("HH", PatternKind::Literal, true);
         matcher = std::move(made.Matcher);
-        renderer.Highlight = matcher.get();
+        input.Highlight = matcher.get();
     }
 
     std::unique_ptr<CMatcher> matcher;
@@ -60,7 +60,7 @@ TEST_F(MatchPaint, HitsAreOnTheMatchBackgroundUnderTheSelectionAndTheFading)
 TEST_F(MatchPaint, WithoutAHighlightNothingIsOnTheMatchBackground)
 {
     LoadSettled("HH HH\n");
-    renderer.Highlight = nullptr;
+    input.Highlight = nullptr;
     Measure();
     const QImage image = Paint(kWidth, kHeight);
     EXPECT_FALSE(Contains(image, QRect(0, 0, kWidth, kHeight), renderer.MatchBackColor));
@@ -84,10 +84,10 @@ public:
 
 TEST_F(MatchPaint, RowsOfAMapShowTheirLinesWithTheirNumbers)
 {
-    renderer.Highlight = nullptr;
+    input.Highlight = nullptr;
     LoadSettled("x\n ab\nx\n ab\nx\n");
     const EveryOtherLine rows;
-    renderer.Rows = &rows;
+    input.Rows = &rows;
     Measure();
     const QImage mapped = Paint(kWidth, kHeight);
 

@@ -30,6 +30,29 @@ TEST(MemoryDC, DrawsOffScreenInTargetCoordinatesAndCopiesOnceAtTheEnd)
     EXPECT_EQ(target.pixel(9, 20), qRgb(255, 255, 255));
 }
 
+TEST(MemoryDC, KeepsASurfaceOfTheSameSizeAndMakesItAgainForAnother)
+{
+    QImage target(100, 80, QImage::Format_RGB32);
+    QPainter painter(&target);
+    painter.setBackground(QColor(Qt::blue));
+    QImage surface;
+    const auto paint = [&](const QRect& area) {
+        CMemoryDC memory(painter, area, surface);
+        EXPECT_EQ(&memory.Bitmap, &surface);
+        return surface.constBits();
+    };
+    const uchar* first = paint(QRect(0, 0, 50, 40));
+    {
+        CMemoryDC memory(painter, QRect(0, 0, 50, 40), surface);
+        memory.Painter().fillRect(QRect(0, 0, 5, 5), Qt::red);
+    }
+    EXPECT_EQ(paint(QRect(10, 10, 50, 40)), first)
+        << "a paint of the same size draws on the same image";
+    EXPECT_EQ(target.pixel(10, 10), qRgb(0, 0, 255)) << "what the last paint drew is gone";
+    paint(QRect(0, 0, 60, 40));
+    EXPECT_EQ(surface.size(), QSize(60, 40));
+}
+
 TEST(MemoryDC, DrawsStraightOntoAPrinterAndPutsItsStateBack)
 {
     QTemporaryDir folder;

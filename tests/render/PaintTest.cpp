@@ -75,7 +75,7 @@ TEST_F(Paint, RowsNumbersAndTagsMoveUpWithTheFirstRowOffset)
     Measure();
     for (int offset : { 0, -1, -5 }) {
         SCOPED_TRACE(offset);
-        renderer.FirstLineY = offset;
+        input.FirstLineY = offset;
         const QImage image = PaintFixture::Paint(kWidth, kHeight);
         const int lh = renderer.LineHeight;
         // The one-pixel gap between the markers of two tagged rows.
@@ -231,7 +231,7 @@ TEST_F(Paint, SevenDigitNumbersWidenTheGutterToHoldThem)
     for (int i = 0; i < 1000000; ++i)
         lines += "x\n";
     LoadSettled(lines);
-    renderer.FirstLine = 999999;
+    input.FirstLine = 999999;
     const QImage image = PaintFixture::Paint(kWidth, kHeight);
     const int y = RowY(999999);
     const int cw = renderer.CharWidth;
@@ -267,7 +267,7 @@ TEST_P(PaintTab, ExpandsToTheNextStopCountedFromTheTabOrigin)
     LoadSettled(c.text);
     Measure();
     renderer.GutterWidth = 8 * renderer.CharWidth + 6;
-    renderer.FirstColumn = c.firstColumn;
+    input.FirstColumn = c.firstColumn;
     const auto xy = static_cast<std::int32_t>(c.text.find("XY"));
     store.SetSelection(xy, 1);
     const QImage image = PaintFixture::Paint(kWidth, kHeight);
@@ -283,8 +283,8 @@ TEST_F(Paint, GutterCoversTextScrolledLeftButNotItsStrip)
     Measure();
     for (const auto& [column, pixels] : { std::pair { 0, 0 }, std::pair { 2, -3 } }) {
         SCOPED_TRACE(column);
-        renderer.FirstColumn = column;
-        renderer.FirstColumnX = pixels;
+        input.FirstColumn = column;
+        input.FirstColumnX = pixels;
         const QImage image = PaintFixture::Paint(kWidth, kHeight);
         const int y = RowY(0) + 1;
         const COLORREF strip = column == 0 ? renderer.TextBackColor : renderer.SelBackColor;

@@ -48,7 +48,7 @@ public:
     {
         QImage scratch(1, 1, QImage::Format_RGB32);
         QPainter painter(&scratch);
-        renderer.Paint(painter, scratch.rect(), store);
+        renderer.Paint(painter, scratch.rect(), store, input);
     }
 
     QImage Paint(int width, int height)
@@ -56,14 +56,14 @@ public:
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(Qt::green);
         QPainter painter(&image);
-        renderer.Paint(painter, image.rect(), store);
+        renderer.Paint(painter, image.rect(), store, input);
         return image;
     }
 
     int CellX(int cell) const { return renderer.GutterWidth + cell * renderer.CharWidth; }
     int RowY(int line) const
     {
-        return renderer.FirstLineY + (line - renderer.FirstLine) * renderer.LineHeight;
+        return input.FirstLineY + (line - input.FirstLine) * renderer.LineHeight;
     }
     QRect CellRect(int line, int cell) const
     {
@@ -98,6 +98,7 @@ public:
     }
 
     CLogRenderer renderer;
+    PaintInput input;
     CTextStore store;
 
 private:

@@ -27,8 +27,8 @@ protected:
 
     QImage PaintScrolled(std::int32_t firstColumn, std::int32_t pixels, int width)
     {
-        renderer.FirstColumn = firstColumn;
-        renderer.FirstColumnX = pixels;
+        input.FirstColumn = firstColumn;
+        input.FirstColumnX = pixels;
         return Paint(width, kRows * renderer.LineHeight);
     }
 

@@ -158,7 +158,7 @@ TEST_F(WrapPaint, RowsOfALineCarryTheNumberOnceAndAMarkAfter)
 {
     LoadSettled("HHHH HHH\nH");
     Measure();
-    renderer.WordWrap = true;
+    input.WordWrap = true;
     const QImage image = PaintFixture::Paint(WidthFor(6), kHeight);
     // "HHHH " then "HHH", then the next line.
     EXPECT_TRUE(Contains(image, Cell(0, 3), renderer.TextColor));
@@ -177,9 +177,9 @@ TEST_F(WrapPaint, TheTopRowMayStartInsideALine)
 {
     LoadSettled("HHHH HHH\nH");
     Measure();
-    renderer.WordWrap = true;
-    renderer.FirstLine = 0;
-    renderer.FirstRowByte = 6; // inside the second row
+    input.WordWrap = true;
+    input.FirstLine = 0;
+    input.FirstRowByte = 6; // inside the second row
     const QImage image = PaintFixture::Paint(WidthFor(6), kHeight);
     EXPECT_TRUE(AllOf(image, Digits(0), renderer.LineBackColor));
     EXPECT_TRUE(Contains(image, Mark(0), renderer.LineColor));
@@ -191,8 +191,8 @@ TEST_F(WrapPaint, SelectionAndWholeLineRulesRunToTheEdgeOfEveryRow)
 {
     LoadSettled("HH HH HH\nerror HH HHHH");
     Measure();
-    renderer.WordWrap = true;
-    renderer.Highlights = std::make_shared<const CHighlightRules>(
+    input.WordWrap = true;
+    input.Highlights = std::make_shared<const CHighlightRules>(
         std::vector<HighlightRule> { { "error", false, false, 0, 0x000000C0, true, true } });
     store.SetSelection(1, 4); // "H HH" across the first break
     // Three pixels past four cells: room for no other cell, clear of the glyphs.

@@ -101,7 +101,8 @@ protected:
     {
         const CLogRenderer& r = view->Renderer;
         return { r.GutterWidth + 3 * r.CharWidth,
-            r.FirstLineY + (row - r.FirstLine) * r.LineHeight + r.LineHeight / 2 };
+            r.LastInput().FirstLineY + (row - r.LastInput().FirstLine) * r.LineHeight
+                + r.LineHeight / 2 };
     }
     // Clicks the pane's row of a log line, wherever the pane was scrolled.
     void ClickPaneLine(std::int32_t line)
@@ -161,8 +162,8 @@ TEST_F(SearchAreaTest, AClickOnAPaneLineShowsItsMatchSelectedInTheLog)
     EXPECT_EQ(Selected(), "disk");
     EXPECT_EQ(Store().SelStart, Store().Lines[15].Offset + std::string("line 15 ERROR ").size());
     const CLogRenderer& log = m_log->Renderer;
-    EXPECT_LE(log.FirstLine, 15);
-    EXPECT_GT(log.FirstLine + m_log->height() / log.LineHeight, 15);
+    EXPECT_LE(log.LastInput().FirstLine, 15);
+    EXPECT_GT(log.LastInput().FirstLine + m_log->height() / log.LineHeight, 15);
 }
 
 TEST_F(SearchAreaTest, EnterAndF3GoThroughTheMatchesInTheLog)
@@ -206,14 +207,14 @@ TEST_F(SearchAreaTest, AnInvalidPatternClearsTheHitsOfThePreviousOne)
     EXPECT_TRUE(m_area->Bar()->HasPatternError());
     EXPECT_TRUE(Status().contains(QStringLiteral("offset"))) << Status().toStdString();
     EXPECT_TRUE(PaneLines().empty());
-    EXPECT_EQ(m_log->Renderer.Highlight, nullptr);
-    EXPECT_EQ(Pane()->Renderer.Highlight, nullptr);
+    EXPECT_EQ(m_log->Highlight(), nullptr);
+    EXPECT_EQ(Pane()->Highlight(), nullptr);
 
     // Mended, it searches again.
     Search(QStringLiteral("ERROR(disk)?"));
     EXPECT_FALSE(m_area->Bar()->HasPatternError());
     EXPECT_EQ(PaneLines().size(), 10u);
-    EXPECT_NE(m_log->Renderer.Highlight, nullptr);
+    EXPECT_NE(m_log->Highlight(), nullptr);
 }
 
 TEST_F(SearchAreaTest, EscapeHidesTheBarAndThePane)
@@ -245,8 +246,8 @@ TEST_F(SearchAreaTest, ALineThePatternRunsTooLongOnIsSkippedAndTheSearchGoesOn)
     EXPECT_TRUE(Status().endsWith(
         QStringLiteral("1 line skipped: the pattern ran too long on it (line 60001)")))
         << Status().toStdString();
-    EXPECT_NE(m_log->Renderer.Highlight, nullptr);
-    EXPECT_NE(Pane()->Renderer.Highlight, nullptr);
+    EXPECT_NE(m_log->Highlight(), nullptr);
+    EXPECT_NE(Pane()->Highlight(), nullptr);
 }
 
 // A hit search walks past a line it cannot finish on, and says so once.
@@ -338,7 +339,7 @@ TEST_F(SearchAreaTest, WithoutASelectionTheWalkStartsAtTheTopLineShownAndWrapsAr
     Search(QStringLiteral("slow"));
     m_log->GoToLine(101); // line index 100 at the top
     Paint();
-    ASSERT_EQ(m_log->Renderer.FirstLine, 100);
+    ASSERT_EQ(m_log->Renderer.LastInput().FirstLine, 100);
     QTest::keyClick(Field(), Qt::Key_Return);
     EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 100);
     QTest::keyClick(Field(), Qt::Key_F3, Qt::ShiftModifier);
@@ -364,7 +365,7 @@ TEST_F(SearchAreaTest, ThePaneWrapsAsItsLogDoes)
     m_log->SetWordWrap(true);
     Paint();
     EXPECT_TRUE(Pane()->IsWordWrap());
-    EXPECT_TRUE(Pane()->Renderer.WordWrap);
+    EXPECT_TRUE(Pane()->Renderer.LastInput().WordWrap);
     Pane()->SetWordWrap(false);
     EXPECT_FALSE(m_log->IsWordWrap());
 }

@@ -49,7 +49,8 @@ TEST_F(FollowPaneTest, TellsTheActiveLogsFollowStateAsItScrollsAndAsTheActiveWin
     EXPECT_EQ(PaneText("ID_INDICATOR_FOLLOW"), QStringLiteral("Following"));
     CSkimtrailView* held = ViewOf(0);
     held->ScrollByLines(-10);
-    const QString heldText = QStringLiteral("Held at line %1").arg(held->Renderer.FirstLine + 1);
+    const QString heldText
+        = QStringLiteral("Held at line %1").arg(held->Renderer.LastInput().FirstLine + 1);
     EXPECT_EQ(PaneText("ID_INDICATOR_FOLLOW"), heldText);
 
     // Another log's scrolling is not the active one's state.
@@ -59,7 +60,7 @@ TEST_F(FollowPaneTest, TellsTheActiveLogsFollowStateAsItScrollsAndAsTheActiveWin
     EXPECT_EQ(PaneText("ID_INDICATOR_FOLLOW"), QStringLiteral("Following"));
     Activate(0);
     EXPECT_EQ(PaneText("ID_INDICATOR_FOLLOW"),
-        QStringLiteral("Held at line %1").arg(held->Renderer.FirstLine + 1));
+        QStringLiteral("Held at line %1").arg(held->Renderer.LastInput().FirstLine + 1));
 
     held->FollowEnd();
     EXPECT_EQ(PaneText("ID_INDICATOR_FOLLOW"), QStringLiteral("Following"));

@@ -178,7 +178,7 @@ TEST_P(OpeningTest, NewWindowsOpenLargeEachOneTitleBarBelowTheLastAndLongLogsAtT
         view->repaint();
         ASSERT_FALSE(view->VertScrollBar->isHidden());
         EXPECT_EQ(view->VertScrollBar->value(), view->VertScrollBar->maximum());
-        EXPECT_GT(view->Renderer.FirstLine, 0);
+        EXPECT_GT(view->Renderer.LastInput().FirstLine, 0);
     }
     ExpectTabsFollowTheWindows(Frame());
 }

@@ -49,7 +49,7 @@ protected:
 
     std::string TopLineText()
     {
-        const LineEntry& line = m_doc.Store.Lines[Renderer().FirstLine];
+        const LineEntry& line = m_doc.Store.Lines[Renderer().LastInput().FirstLine];
         return std::string(m_doc.Store.Text + line.Offset, static_cast<std::size_t>(line.Length));
     }
 
@@ -71,8 +71,8 @@ protected:
     // How far the top of the text is scrolled, in pixels, as last painted.
     std::int64_t TopPixel()
     {
-        return std::int64_t { Renderer().FirstLine } * Renderer().LineHeight
-            - Renderer().FirstLineY;
+        return std::int64_t { Renderer().LastInput().FirstLine } * Renderer().LineHeight
+            - Renderer().LastInput().FirstLineY;
     }
 
     CLogRenderer& Renderer() { return m_view->Renderer; }
@@ -90,8 +90,8 @@ TEST_F(BigLogView, AtTheBarsMaximumTheLastLineShowsWholeAtAnyHeight)
         SCOPED_TRACE(height);
         Resize(height);
         ASSERT_EQ(Vert()->value(), Vert()->maximum());
-        const std::int64_t lastRowY = Renderer().FirstLineY
-            + (std::int64_t { m_doc.Store.LineCount } - 1 - Renderer().FirstLine)
+        const std::int64_t lastRowY = Renderer().LastInput().FirstLineY
+            + (std::int64_t { m_doc.Store.LineCount } - 1 - Renderer().LastInput().FirstLine)
                 * Renderer().LineHeight;
         EXPECT_GE(lastRowY, 0);
         EXPECT_LE(lastRowY + Renderer().LineHeight, m_view->height());
@@ -100,7 +100,7 @@ TEST_F(BigLogView, AtTheBarsMaximumTheLastLineShowsWholeAtAnyHeight)
 
         // Dragged there from the top, too.
         Vert()->triggerAction(QAbstractSlider::SliderToMinimum);
-        ASSERT_EQ(Renderer().FirstLine, 0);
+        ASSERT_EQ(Renderer().LastInput().FirstLine, 0);
         Vert()->triggerAction(QAbstractSlider::SliderToMaximum);
         EXPECT_EQ(TopPixel(),
             (std::int64_t { m_doc.Store.LineCount } - height / Renderer().LineHeight)
@@ -144,8 +144,8 @@ TEST_F(BigLogView, AHeldViewKeepsItsTextWhileLinesArriveAndOldOnesAreDropped)
 {
     for (int click = 0; click < 40; ++click)
         Vert()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    const std::int32_t first = Renderer().FirstLine;
-    const std::int32_t firstY = Renderer().FirstLineY;
+    const std::int32_t first = Renderer().LastInput().FirstLine;
+    const std::int32_t firstY = Renderer().LastInput().FirstLineY;
     const std::string text = TopLineText();
     ASSERT_EQ(first + 40 + m_view->height() / Renderer().LineHeight, m_doc.Store.LineCount);
     const QString held = m_view->FollowStateText();
@@ -153,8 +153,8 @@ TEST_F(BigLogView, AHeldViewKeepsItsTextWhileLinesArriveAndOldOnesAreDropped)
 
     AppendLines(20'000);
     m_view->repaint();
-    EXPECT_EQ(Renderer().FirstLine, first);
-    EXPECT_EQ(Renderer().FirstLineY, firstY);
+    EXPECT_EQ(Renderer().LastInput().FirstLine, first);
+    EXPECT_EQ(Renderer().LastInput().FirstLineY, firstY);
     EXPECT_EQ(TopLineText(), text);
     EXPECT_LT(Vert()->value(), Vert()->maximum());
     EXPECT_FALSE(m_view->IsFollowing());
@@ -166,8 +166,8 @@ TEST_F(BigLogView, AHeldViewKeepsItsTextWhileLinesArriveAndOldOnesAreDropped)
     const std::int64_t dropped = m_doc.Store.DroppedLines;
     ASSERT_GE(dropped, 5'000);
     m_view->repaint();
-    EXPECT_EQ(Renderer().FirstLine, first - dropped);
-    EXPECT_EQ(Renderer().FirstLineY, firstY);
+    EXPECT_EQ(Renderer().LastInput().FirstLine, first - dropped);
+    EXPECT_EQ(Renderer().LastInput().FirstLineY, firstY);
     EXPECT_EQ(TopLineText(), text);
     EXPECT_EQ(m_view->FollowStateText(), held);
     EXPECT_EQ(told.count(), 0) << "nothing shown was dropped";
@@ -175,8 +175,8 @@ TEST_F(BigLogView, AHeldViewKeepsItsTextWhileLinesArriveAndOldOnesAreDropped)
     // Everything shown was dropped: the view holds at the top of what is left, and says why.
     ASSERT_GT(m_doc.Store.DropOldest((first - static_cast<std::int32_t>(dropped) + 100) * 8), 0);
     m_view->repaint();
-    EXPECT_EQ(Renderer().FirstLine, 0);
-    EXPECT_EQ(Renderer().FirstLineY, 0);
+    EXPECT_EQ(Renderer().LastInput().FirstLine, 0);
+    EXPECT_EQ(Renderer().LastInput().FirstLineY, 0);
     EXPECT_FALSE(m_view->IsFollowing());
     ASSERT_EQ(told.count(), 1);
     EXPECT_EQ(told.at(0).at(0).toString(),
@@ -197,8 +197,8 @@ TEST_F(BigLogView, AViewAtTheBottomStaysThereAsTheLogGrowsAndDrops)
     ASSERT_GT(m_doc.Store.DropOldest(1'000 * 8), 0);
     m_view->repaint();
     EXPECT_EQ(Vert()->value(), Vert()->maximum());
-    EXPECT_EQ(
-        Renderer().FirstLine + m_view->height() / Renderer().LineHeight, m_doc.Store.LineCount);
+    EXPECT_EQ(Renderer().LastInput().FirstLine + m_view->height() / Renderer().LineHeight,
+        m_doc.Store.LineCount);
     EXPECT_TRUE(m_view->IsFollowing());
 }
 

@@ -43,7 +43,7 @@ protected:
     {
         const CLogRenderer& r = m_view->Renderer;
         const int x = r.GutterWidth + static_cast<int>(spot.Cells * r.CharWidth);
-        return { x, r.FirstLineY + spot.Row * r.LineHeight + r.LineHeight / 2 };
+        return { x, r.LastInput().FirstLineY + spot.Row * r.LineHeight + r.LineHeight / 2 };
     }
     QPoint Gutter(int row) const { return { m_view->Renderer.CharWidth * 3, At({ row, 0 }).y() }; }
 
@@ -116,7 +116,7 @@ TEST_F(MouseSelection, AViewScrolledSidewaysSelectsWhatIsUnderThePointer)
         digits += "0123456789";
     Open("top\n" + digits + "\n");
     m_view->ScrollByColumns(152);
-    ASSERT_EQ(m_view->Renderer.FirstColumn, 152);
+    ASSERT_EQ(m_view->Renderer.LastInput().FirstColumn, 152);
     Drag(At({ 1, 0.5 }), At({ 1, 4.5 }));
     EXPECT_EQ(Selected(), "23456");
 }
@@ -190,27 +190,28 @@ TEST_F(MouseSelection, DraggingPastAnEdgeScrollsAndKeepsSelecting)
         log += "line " + QByteArray::number(i) + "\n";
     Open(log);
     const CTextStore& store = m_doc.Store;
-    const std::int32_t bottomLine = m_view->Renderer.FirstLine + 5;
+    const std::int32_t bottomLine = m_view->Renderer.LastInput().FirstLine + 5;
     const std::int32_t anchorEnd = store.Lines[bottomLine].Offset + 1;
 
     QTest::mousePress(m_view, Qt::LeftButton, {}, At({ 5, 1.5 }));
     QTest::mouseMove(m_view, At({ 3, 1.5 }));
     QTest::mouseMove(m_view, QPoint(At({ 0, 1.5 }).x(), -3 * m_view->Renderer.LineHeight));
     QTest::qWait(20 * CMouseSelection::AUTOSCROLL_MS);
-    const std::int32_t firstWhileDragging = m_view->Renderer.FirstLine;
+    const std::int32_t firstWhileDragging = m_view->Renderer.LastInput().FirstLine;
     EXPECT_LT(firstWhileDragging, bottomLine - 40);
     EXPECT_EQ(store.SelStart + store.SelExtent, anchorEnd);
     // The selection reaches the line above the top edge, as the pointer is there.
     EXPECT_LT(store.SelStart, store.Lines[firstWhileDragging].Offset);
 
     QTest::mouseRelease(m_view, Qt::LeftButton, {}, QPoint(At({ 0, 1.5 }).x(), -10));
-    const std::int32_t firstAtRelease = m_view->Renderer.FirstLine;
+    const std::int32_t firstAtRelease = m_view->Renderer.LastInput().FirstLine;
     QTest::qWait(5 * CMouseSelection::AUTOSCROLL_MS);
-    EXPECT_EQ(m_view->Renderer.FirstLine, firstAtRelease) << "no scrolling once released";
+    EXPECT_EQ(m_view->Renderer.LastInput().FirstLine, firstAtRelease)
+        << "no scrolling once released";
 
     // And below the bottom edge, down to the end.
     QTest::mousePress(m_view, Qt::LeftButton, {}, At({ 1, 0.5 }));
-    const std::int32_t top = store.Lines[m_view->Renderer.FirstLine + 1].Offset;
+    const std::int32_t top = store.Lines[m_view->Renderer.LastInput().FirstLine + 1].Offset;
     QTest::mouseMove(m_view, At({ 2, 0.5 }));
     QTest::mouseMove(m_view, QPoint(At({ 0, 0.5 }).x(), m_view->height() + 200));
     QTest::qWait(40 * CMouseSelection::AUTOSCROLL_MS);
@@ -280,8 +281,8 @@ TEST_F(MouseSelection, AFindScrollsSidewaysToWhereTheCellsPlaceTheHit)
     QApplication::sendEvent(m_view, &request);
     const CLogRenderer& r = m_view->Renderer;
     const int columns = (m_view->width() - r.GutterWidth) / r.CharWidth;
-    EXPECT_LE(r.FirstColumn, 600);
-    EXPECT_GE(r.FirstColumn + columns, 606);
+    EXPECT_LE(r.LastInput().FirstColumn, 600);
+    EXPECT_GE(r.LastInput().FirstColumn + columns, 606);
 }
 
 } // namespace

@@ -152,11 +152,11 @@ TEST_F(ViewTest, AFileThatFitsShowsNoBars)
     Open(Lines(0, 3));
     EXPECT_TRUE(Vert()->isHidden());
     EXPECT_TRUE(Horz()->isHidden());
-    EXPECT_EQ(Renderer().FirstLine, 0);
-    EXPECT_EQ(Renderer().FirstLineY, 0);
+    EXPECT_EQ(Renderer().LastInput().FirstLine, 0);
+    EXPECT_EQ(Renderer().LastInput().FirstLineY, 0);
     // No bar: the wheel has nothing to move.
     Wheel(-120, m_view);
-    EXPECT_EQ(Renderer().FirstLine, 0);
+    EXPECT_EQ(Renderer().LastInput().FirstLine, 0);
 }
 
 TEST_F(ViewTest, ALongFileOpensAtItsEndOnAScaledRange)
@@ -166,9 +166,10 @@ TEST_F(ViewTest, ALongFileOpensAtItsEndOnAScaledRange)
     EXPECT_EQ(Vert()->value(), Vert()->maximum());
     EXPECT_LE(Vert()->maximum(), 16000);
     EXPECT_GT(m_view->VertScale(), 1.0);
-    const int rowsDrawn = (m_view->height() - Renderer().FirstLineY + Renderer().LineHeight - 1)
+    const int rowsDrawn
+        = (m_view->height() - Renderer().LastInput().FirstLineY + Renderer().LineHeight - 1)
         / Renderer().LineHeight;
-    EXPECT_GE(Renderer().FirstLine + rowsDrawn, m_doc.Store.LineCount);
+    EXPECT_GE(Renderer().LastInput().FirstLine + rowsDrawn, m_doc.Store.LineCount);
 }
 
 TEST_F(ViewTest, TheFirstPictureAlreadyShowsTheBarsAndALongLogAtItsEnd)
@@ -199,8 +200,8 @@ TEST_F(ViewTest, TheFirstPictureAlreadyShowsTheBarsAndALongLogAtItsEnd)
         EXPECT_EQ(!view.HorzScrollBar->isHidden(), c.horizontal);
         EXPECT_EQ(view.VertScrollBar->value(), view.VertScrollBar->maximum());
         const int rows = view.height() / renderer.LineHeight;
-        EXPECT_EQ(renderer.FirstLine > 0, c.vertical);
-        EXPECT_GE(renderer.FirstLine + rows, document.Store.LineCount - 1);
+        EXPECT_EQ(renderer.LastInput().FirstLine > 0, c.vertical);
+        EXPECT_GE(renderer.LastInput().FirstLine + rows, document.Store.LineCount - 1);
     }
 }
 
@@ -245,7 +246,8 @@ TEST_F(ViewTest, TheWheelMovesByItsDeltaTowardTheTopWhenPositive)
         Vert()->setValue(middle);
         Wheel(c.Delta, c.OverTheBar ? static_cast<QWidget*>(Vert()) : m_view);
         EXPECT_EQ(Vert()->value(), c.Expected) << c.Name;
-        EXPECT_EQ(Renderer().FirstLine, Vert()->value() / Renderer().LineHeight) << c.Name;
+        EXPECT_EQ(Renderer().LastInput().FirstLine, Vert()->value() / Renderer().LineHeight)
+            << c.Name;
     }
 }
 
@@ -290,9 +292,10 @@ TEST_F(ViewTest, KeysMoveByLinesPagesAndColumnsAndToTheEnds)
         m_view->GoToLine(kLine + 1);
         Horz()->setValue(kColumn * Renderer().CharWidth);
         QTest::keyClick(m_view, c.Key, c.Modifiers);
-        EXPECT_EQ(Renderer().FirstLine, c.Line) << c.Name;
-        EXPECT_EQ(Renderer().FirstColumn, c.Column) << c.Name;
-        EXPECT_EQ(Vert()->value(), Renderer().FirstLine * Renderer().LineHeight) << c.Name;
+        EXPECT_EQ(Renderer().LastInput().FirstLine, c.Line) << c.Name;
+        EXPECT_EQ(Renderer().LastInput().FirstColumn, c.Column) << c.Name;
+        EXPECT_EQ(Vert()->value(), Renderer().LastInput().FirstLine * Renderer().LineHeight)
+            << c.Name;
     }
 }
 
@@ -333,8 +336,8 @@ TEST_F(ViewTest, EndScrollsTheWidestLineToItsLastCharacter)
         const auto* text = reinterpret_cast<const unsigned char*>(store.Text + wide.Offset);
         const std::int64_t lineEnd
             = XOfByte(CellMetricsOf(renderer), text, wide.Length, wide.Length);
-        const std::int64_t origin
-            = renderer.FirstColumnX - std::int64_t { renderer.CharWidth } * renderer.FirstColumn;
+        const std::int64_t origin = renderer.LastInput().FirstColumnX
+            - std::int64_t { renderer.CharWidth } * renderer.LastInput().FirstColumn;
         const std::int64_t endOnScreen = renderer.GutterWidth + origin + lineEnd;
         const int right = view.width() - view.style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 1;
         EXPECT_LE(endOnScreen, right);
@@ -358,8 +361,8 @@ TEST_F(ViewTest, AViewBroughtToTheBottomByAKeyFollowsTheEndAgain)
         next += 20;
         m_view->OnPollTimer();
         EXPECT_EQ(Vert()->value(), Vert()->maximum());
-        EXPECT_EQ(
-            Renderer().FirstLine + m_view->height() / Renderer().LineHeight, m_doc.Store.LineCount);
+        EXPECT_EQ(Renderer().LastInput().FirstLine + m_view->height() / Renderer().LineHeight,
+            m_doc.Store.LineCount);
     }
 }
 
@@ -388,8 +391,8 @@ TEST_F(ViewTest, ScrollingByAnyNumberOfLinesOrColumnsStopsAtTheEnds)
     for (const auto& c : cases) {
         m_view->ScrollByLines(c.Lines);
         m_view->ScrollByColumns(c.Columns);
-        EXPECT_EQ(Renderer().FirstLine, c.FirstLine) << c.Name;
-        EXPECT_EQ(Renderer().FirstColumn, c.FirstColumn) << c.Name;
+        EXPECT_EQ(Renderer().LastInput().FirstLine, c.FirstLine) << c.Name;
+        EXPECT_EQ(Renderer().LastInput().FirstColumn, c.FirstColumn) << c.Name;
     }
 }
 
@@ -451,7 +454,7 @@ TEST_F(ViewTest, BarClicksStepByLinesAndPages)
         const QRect part = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, c.Part, bar);
         QTest::mouseClick(bar, Qt::LeftButton, {}, part.center());
         EXPECT_EQ(bar->value(), middle + c.Moved) << c.Name;
-        EXPECT_EQ(Renderer().FirstLine, bar->value() / lineHeight) << c.Name;
+        EXPECT_EQ(Renderer().LastInput().FirstLine, bar->value() / lineHeight) << c.Name;
     }
 }
 
@@ -477,7 +480,7 @@ TEST_F(ViewTest, DraggingTheThumbScrollsToWhereItIs)
     QApplication::sendEvent(bar, &move);
     EXPECT_GT(bar->value(), 0);
     EXPECT_EQ(bar->value(), bar->sliderPosition());
-    EXPECT_EQ(Renderer().FirstLine, bar->value() / Renderer().LineHeight);
+    EXPECT_EQ(Renderer().LastInput().FirstLine, bar->value() / Renderer().LineHeight);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
 }
 
@@ -501,14 +504,14 @@ TEST_F(ViewTest, ResizedToFitHidesTheBarKeepsItsRangeAndShowsTheTop)
     Wheel(5, m_view);
     const int maximum = Vert()->maximum();
     const int position = Vert()->value();
-    ASSERT_NE(Renderer().FirstLine, 0);
+    ASSERT_NE(Renderer().LastInput().FirstLine, 0);
 
     Resize({ 400, 40 * Renderer().LineHeight });
     EXPECT_TRUE(Vert()->isHidden());
     EXPECT_EQ(Vert()->maximum(), maximum);
     EXPECT_EQ(Vert()->value(), position);
-    EXPECT_EQ(Renderer().FirstLine, 0);
-    EXPECT_EQ(Renderer().FirstLineY, 0);
+    EXPECT_EQ(Renderer().LastInput().FirstLine, 0);
+    EXPECT_EQ(Renderer().LastInput().FirstLineY, 0);
 }
 
 TEST_F(ViewTest, TheCaptionTellsTheAgeOfTheLastGrowth)
@@ -587,8 +590,8 @@ TEST_F(ViewTest, DoubleClickTogglesTheTagOfTheRowUnderThePointer)
     Open(Lines(0, 100), { 400, 200 });
     Wheel(5, m_view);
     const int lineHeight = Renderer().LineHeight;
-    const int firstLine = Renderer().FirstLine;
-    const int firstLineY = Renderer().FirstLineY;
+    const int firstLine = Renderer().LastInput().FirstLine;
+    const int firstLineY = Renderer().LastInput().FirstLineY;
     ASSERT_LT(firstLineY, 0) << "the first row is partly scrolled off";
     const struct
     {
@@ -690,7 +693,7 @@ TEST_F(ViewTest, AHitOnTheFirstLineWhileShowingTheEndScrollsToTheTop)
     ASSERT_GT(Vert()->value(), 0);
     EXPECT_EQ(SendFind("marker", FIND_NEXT | FIND_FORWARD), std::nullopt);
     EXPECT_EQ(Vert()->value(), 0);
-    EXPECT_EQ(Renderer().FirstLine, 0);
+    EXPECT_EQ(Renderer().LastInput().FirstLine, 0);
     EXPECT_EQ(m_doc.Store.SelStart, 6);
 }
 
@@ -702,9 +705,9 @@ TEST_F(ViewTest, AHitInAVisibleLineKeepsTheVerticalPositionAndScrollsSideways)
     EXPECT_EQ(SendFind("marker", FIND_NEXT | FIND_FORWARD), std::nullopt);
     EXPECT_EQ(Vert()->value(), position);
     EXPECT_GT(Horz()->value(), 0);
-    EXPECT_LE(Renderer().FirstColumn, 300);
-    EXPECT_GE(
-        Renderer().FirstColumn + (m_view->width() - Renderer().GutterWidth) / Renderer().CharWidth,
+    EXPECT_LE(Renderer().LastInput().FirstColumn, 300);
+    EXPECT_GE(Renderer().LastInput().FirstColumn
+            + (m_view->width() - Renderer().GutterWidth) / Renderer().CharWidth,
         300);
 }
 
@@ -879,8 +882,8 @@ TEST_F(ViewTest, TagKeysGoToTheNextAndPreviousTaggedLineWrappingAround)
     for (const auto& step : steps) {
         SCOPED_TRACE(testing::Message() << "to line " << step.Line);
         ASSERT_TRUE(m_view->Commands().Run(step.Command));
-        EXPECT_LE(Renderer().FirstLine, step.Line);
-        EXPECT_LT(step.Line, Renderer().FirstLine + rows);
+        EXPECT_LE(Renderer().LastInput().FirstLine, step.Line);
+        EXPECT_LT(step.Line, Renderer().LastInput().FirstLine + rows);
     }
 }
 
@@ -900,8 +903,8 @@ TEST_F(ViewTest, FindAgainSearchesTheLastTextTheFindDialogSentBothWays)
         SCOPED_TRACE(step.Line);
         ASSERT_TRUE(m_view->Commands().Run(step.Command));
         EXPECT_EQ(selectedLine(), step.Line);
-        EXPECT_LE(Renderer().FirstLine, static_cast<std::int32_t>(step.Line));
-        EXPECT_GT(Renderer().FirstLine + m_view->height() / Renderer().LineHeight,
+        EXPECT_LE(Renderer().LastInput().FirstLine, static_cast<std::int32_t>(step.Line));
+        EXPECT_GT(Renderer().LastInput().FirstLine + m_view->height() / Renderer().LineHeight,
             static_cast<std::int32_t>(step.Line));
     }
 
@@ -957,7 +960,7 @@ TEST_F(ViewTest, GoToLineTakesTheFilesOwnNumbersAndSaysWhereItWentInstead)
         said.clear();
         m_view->ScrollByLines(-3);
         m_view->GoToLine(c.Number);
-        EXPECT_EQ(Renderer().FirstLine, c.FirstLine) << c.Name;
+        EXPECT_EQ(Renderer().LastInput().FirstLine, c.FirstLine) << c.Name;
         EXPECT_EQ(said, c.Said.isEmpty() ? QStringList() : QStringList { c.Said }) << c.Name;
     }
 
@@ -970,7 +973,7 @@ TEST_F(ViewTest, GoToLineTakesTheFilesOwnNumbersAndSaysWhereItWentInstead)
             dialog->accept();
         });
     EXPECT_EQ(label, QStringLiteral("Line number (1001 - 1201):"));
-    EXPECT_EQ(Renderer().FirstLine, 99);
+    EXPECT_EQ(Renderer().LastInput().FirstLine, 99);
 }
 
 TEST_F(ViewTest, GoToLineZeroSaysLinesAreNumberedFromOne)
@@ -980,7 +983,7 @@ TEST_F(ViewTest, GoToLineZeroSaysLinesAreNumberedFromOne)
     QObject::connect(
         m_view, &CSkimtrailView::StatusMessage, [&](const QString& text) { said << text; });
     m_view->GoToLine(0);
-    EXPECT_EQ(Renderer().FirstLine, 0);
+    EXPECT_EQ(Renderer().LastInput().FirstLine, 0);
     EXPECT_EQ(
         said, QStringList { QStringLiteral("There is no line 0: lines are numbered from 1") });
 }
@@ -1015,7 +1018,7 @@ TEST_F(ViewTest, AfterAStartOverLinesAreNumberedAsTheNewFileDoes)
         said.clear();
         m_view->ScrollByLines(-3);
         m_view->GoToLine(c.Number);
-        EXPECT_EQ(Renderer().FirstLine, c.FirstLine) << c.Name;
+        EXPECT_EQ(Renderer().LastInput().FirstLine, c.FirstLine) << c.Name;
         EXPECT_EQ(m_view->FollowStateText(), c.Held) << c.Name;
         EXPECT_EQ(said, c.Said.isEmpty() ? QStringList() : QStringList { c.Said }) << c.Name;
     }
@@ -1035,7 +1038,7 @@ TEST_F(ViewTest, AfterAStartOverLinesAreNumberedAsTheNewFileDoes)
         });
     EXPECT_EQ(label, QStringLiteral("Line number (1 - 81):"));
     EXPECT_EQ(offered, QStringLiteral("1"));
-    EXPECT_EQ(Renderer().FirstLine, 121);
+    EXPECT_EQ(Renderer().LastInput().FirstLine, 121);
 }
 
 TEST_F(ViewTest, FollowEndIsCheckedWhileFollowingAndGoesBackToIt)
@@ -1046,8 +1049,8 @@ TEST_F(ViewTest, FollowEndIsCheckedWhileFollowingAndGoesBackToIt)
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->Checked);
     m_view->ScrollByLines(-5);
-    EXPECT_EQ(
-        m_view->FollowStateText(), QStringLiteral("Held at line %1").arg(Renderer().FirstLine + 1));
+    EXPECT_EQ(m_view->FollowStateText(),
+        QStringLiteral("Held at line %1").arg(Renderer().LastInput().FirstLine + 1));
     state = m_view->Commands().StateOf(ID_FOLLOW_END);
     ASSERT_TRUE(state);
     EXPECT_FALSE(state->Checked);

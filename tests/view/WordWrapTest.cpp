@@ -106,7 +106,7 @@ protected:
     }
     static std::pair<std::int32_t, std::int32_t> Top(const CSkimtrailView& view)
     {
-        return { view.Renderer.FirstLine, view.Renderer.FirstRowByte };
+        return { view.Renderer.LastInput().FirstLine, view.Renderer.LastInput().FirstRowByte };
     }
 
     struct SOpen
@@ -270,13 +270,13 @@ TEST_F(WordWrapTest, TurningWrapOnAndOffKeepsTheTopLineOfABigLog)
     CSkimtrailView& view = Open(text);
     view.EnsureLineVisible(150000);
     view.repaint();
-    ASSERT_EQ(view.Renderer.FirstLine, 150000);
+    ASSERT_EQ(view.Renderer.LastInput().FirstLine, 150000);
     view.SetWordWrap(true);
     EXPECT_EQ(Top(view), std::make_pair(150000, 0));
     EXPECT_FALSE(view.IsFollowing());
     view.SetWordWrap(false);
     view.repaint();
-    EXPECT_EQ(view.Renderer.FirstLine, 150000);
+    EXPECT_EQ(view.Renderer.LastInput().FirstLine, 150000);
     view.SetWordWrap(true);
     Key(view, Qt::Key_End);
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);

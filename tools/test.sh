@@ -2,7 +2,8 @@
 # The whole test suite: installs what is missing, then builds and runs every test twice,
 # once in an ordinary build and once under AddressSanitizer and UndefinedBehaviorSanitizer,
 # both with warnings as errors, checks the formatting of every C++ file, and checks that no
-# library includes the headers of one it does not link.
+# library includes the headers of one it does not link and that no new member carries a type
+# prefix.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/tools/install-deps.sh"
@@ -26,5 +27,6 @@ echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DSKIMTRAIL_SANITIZE=ON
 echo "== formatting"
 "$top/tools/check-format.sh"
-echo "== includes"
+echo "== includes and names"
 "$top/tools/check-includes.sh"
+"$top/tools/check-names.sh"

@@ -269,14 +269,14 @@ void CMDIClientHook::PostSyncPass()
     // One pass takes in every change before it: many windows opened together post one pass,
     // not one per window.
     CMDITabBar* bar = m_tabBar;
-    if (!bar || m_bSyncPosted)
+    if (!bar || m_syncPosted)
         return;
-    m_bSyncPosted = true;
+    m_syncPosted = true;
     QMetaObject::invokeMethod(
         bar,
         [hook = QPointer<CMDIClientHook>(this), bar] {
             if (CMDIClientHook* alive = hook)
-                alive->m_bSyncPosted = false;
+                alive->m_syncPosted = false;
             bar->SyncTabs();
         },
         Qt::QueuedConnection);

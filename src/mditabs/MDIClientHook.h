@@ -59,5 +59,5 @@ private:
 
     QPointer<QWidget> m_pDocumentArea;
     // A pass is posted and has not run yet.
-    bool m_bSyncPosted = false;
+    bool m_syncPosted = false;
 };

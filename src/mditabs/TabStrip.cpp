@@ -194,7 +194,7 @@ int CTabStrip::SetCurSel(int index)
     if (index >= -1 && index < GetItemCount() && index != m_nCurSel) {
         m_nCurSel = index;
         // The rows may change places; the selected tab's row comes back into view.
-        m_nRowScroll = 0;
+        m_rowScroll = 0;
         m_layout.reset();
         update();
     }
@@ -326,7 +326,7 @@ void CTabStrip::wheelEvent(QWheelEvent* event)
         return;
     }
     // Turning the wheel down brings the rows beyond the band into it, one row a notch.
-    m_nRowScroll = ((m_nRowScroll - steps) % allRows + allRows) % allRows;
+    m_rowScroll = ((m_rowScroll - steps) % allRows + allRows) % allRows;
     m_layout.reset();
     SetHotItem(-1);
     update();
@@ -366,7 +366,7 @@ CTabStrip::Layout CTabStrip::LayOut(const QRect& client) const
         if (rows[r].contains(m_nCurSel))
             selectedRow = r;
     }
-    const int firstRow = selectedRow + m_nRowScroll;
+    const int firstRow = selectedRow + m_rowScroll;
     for (int r = 0; r < ToInt(rows.size()); ++r) {
         const QList<int>& row = rows[r];
         // Rows that the band has no room for keep empty rectangles until scrolled into it.

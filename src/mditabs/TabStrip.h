@@ -143,7 +143,7 @@ private:
     mutable QChar m_widestDigit;
     int m_nMaxBandHeight = -1;
     // How many rows past the selected tab's row the band starts.
-    int m_nRowScroll = 0;
+    int m_rowScroll = 0;
     const QList<QPixmap>* m_pImages = nullptr;
     int m_nCurSel = -1;
     int m_nHotItem = -1;

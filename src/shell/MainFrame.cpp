@@ -68,7 +68,7 @@ CMainFrame::CMainFrame(const CCommandHandlers* application, const CRecentFileLis
     , m_wndStatusBar(nullptr)
     , m_pApplication(application)
     , m_pRecentFiles(recentFiles)
-    , m_pActions(new CCommandActions(this))
+    , m_actions(new CCommandActions(this))
     , m_pMDIClient(new QMdiArea(this))
 {
     setWindowIcon(ApplicationIcon());
@@ -108,11 +108,11 @@ void CMainFrame::CreateStatusBar()
     m_pMessagePane = new QLabel(LoadString(AFX_IDS_IDLEMESSAGE), m_wndStatusBar);
     m_pMessagePane->setObjectName(QStringLiteral("ID_SEPARATOR"));
     m_wndStatusBar->addWidget(m_pMessagePane, 1);
-    m_pMessageTimeout = new QTimer(this);
-    m_pMessageTimeout->setObjectName(QStringLiteral("messageTimeout"));
-    m_pMessageTimeout->setSingleShot(true);
-    m_pMessageTimeout->setInterval(MESSAGE_SHOWN_MS);
-    connect(m_pMessageTimeout, &QTimer::timeout, this, [this] { SetMessageText({}); });
+    m_messageTimeout = new QTimer(this);
+    m_messageTimeout->setObjectName(QStringLiteral("messageTimeout"));
+    m_messageTimeout->setSingleShot(true);
+    m_messageTimeout->setInterval(MESSAGE_SHOWN_MS);
+    connect(m_messageTimeout, &QTimer::timeout, this, [this] { SetMessageText({}); });
 
     m_pFollowPane = new QLabel(m_wndStatusBar);
     m_pFollowPane->setObjectName(QStringLiteral("ID_INDICATOR_FOLLOW"));
@@ -145,9 +145,9 @@ void CMainFrame::CreateStatusBar()
 
 void CMainFrame::BuildMenus()
 {
-    connect(m_pActions, &CCommandActions::Triggered, this, &CMainFrame::ExecuteCommand);
-    m_pMainMenu = new CFrameMenu(IDR_MAINFRAME, *m_pActions, this);
-    m_pLogMenu = new CFrameMenu(IDR_LOGTYPE, *m_pActions, this);
+    connect(m_actions, &CCommandActions::Triggered, this, &CMainFrame::ExecuteCommand);
+    m_pMainMenu = new CFrameMenu(IDR_MAINFRAME, *m_actions, this);
+    m_pLogMenu = new CFrameMenu(IDR_LOGTYPE, *m_actions, this);
     for (CFrameMenu* menu : { m_pMainMenu, m_pLogMenu }) {
         connect(menu, &CFrameMenu::PopupAboutToShow, this, &CMainFrame::UpdatePopup);
         connect(menu, &CFrameMenu::PopupAboutToHide, this, [this] {
@@ -161,7 +161,7 @@ void CMainFrame::BuildMenus()
 
 void CMainFrame::BuildWindowKeys()
 {
-    m_pActions->BindKeys(this);
+    m_actions->BindKeys(this);
     // The document area's own keys for the next and the previous log window, beside the
     // Ctrl+Tab that Qt gives it.
     const std::array<std::pair<QKeyCombination, void (QMdiArea::*)()>, 2> windowKeys = { {
@@ -236,8 +236,8 @@ void CMainFrame::AddChildFrame(CChildFrame* child)
 
 void CMainFrame::ActivateChild(QMdiSubWindow* child)
 {
-    if (m_nActivationHolds > 0) {
-        m_pPendingActive = child;
+    if (m_activationHolds > 0) {
+        m_pendingActive = child;
         return;
     }
     m_pMDIClient->setActiveSubWindow(child);
@@ -247,16 +247,16 @@ void CMainFrame::ActivateChild(QMdiSubWindow* child)
 void CMainFrame::HoldActivation()
 {
     // A disabled window cannot become active; neither showing nor choosing one activates it.
-    if (m_nActivationHolds++ == 0)
+    if (m_activationHolds++ == 0)
         m_pMDIClient->setEnabled(false);
 }
 
 void CMainFrame::ReleaseActivation()
 {
-    if (--m_nActivationHolds > 0)
+    if (--m_activationHolds > 0)
         return;
     m_pMDIClient->setEnabled(true);
-    if (QMdiSubWindow* child = std::exchange(m_pPendingActive, nullptr))
+    if (QMdiSubWindow* child = std::exchange(m_pendingActive, nullptr))
         ActivateChild(child);
     m_pHook->RecalcLayout();
 }
@@ -301,7 +301,7 @@ bool CMainFrame::ExecuteCommand(int id)
 bool CMainFrame::RunCommand(const CommandScope& scope, int id)
 {
     // A message is about what came before; one the command itself gives stays.
-    if (m_pMessageTimeout->isActive())
+    if (m_messageTimeout->isActive())
         SetMessageText({});
     return RunCommandIn(scope, id);
 }
@@ -309,7 +309,7 @@ bool CMainFrame::RunCommand(const CommandScope& scope, int id)
 void CMainFrame::EnableHandledActions()
 {
     const CommandScope scope = ScopeFrom(nullptr);
-    m_pActions->ShowStates([&scope](int id) -> std::optional<CommandState> {
+    m_actions->ShowStates([&scope](int id) -> std::optional<CommandState> {
         for (const CCommandHandlers* handlers : scope) {
             if (handlers && handlers->Handles(id))
                 return CommandState {};
@@ -322,9 +322,9 @@ void CMainFrame::UpdatePopup(QMenu* popup)
 {
     ClearDynamicItems(popup);
     const QList<QAction*> items = popup->actions();
-    if (QAction* placeholder = m_pActions->Action(ID_FILE_MRU_FILE1); items.contains(placeholder))
+    if (QAction* placeholder = m_actions->Action(ID_FILE_MRU_FILE1); items.contains(placeholder))
         FillRecentFiles(popup, placeholder);
-    if (items.contains(m_pActions->Action(ID_WINDOW_ARRANGE)))
+    if (items.contains(m_actions->Action(ID_WINDOW_ARRANGE)))
         FillWindowList(popup);
 
     CCommandActions::ShowStates(popup, [this](int id) { return CommandStateOf(id); });
@@ -334,13 +334,13 @@ void CMainFrame::ExecContextMenu(const MenuPopupDef& popup, QWidget* from, const
 {
     const QPointer<QWidget> asker = from;
     QMenu menu(from);
-    m_pActions->AddItems(&menu, popup);
+    m_actions->AddItems(&menu, popup);
     CCommandActions::ShowStates(
         &menu, [this, from](int id) { return CommandStateIn(ScopeFrom(from), id); });
     const QAction* chosen = nullptr;
     {
         // The choice runs in the log the menu was asked in, which need not be the active one.
-        const QSignalBlocker inAskersLog(m_pActions);
+        const QSignalBlocker inAskersLog(m_actions);
         chosen = menu.exec(pos);
     }
     EnableHandledActions();
@@ -401,9 +401,9 @@ void CMainFrame::ClearDynamicItems(QMenu* popup)
 void CMainFrame::SetMessageText(const QString& text)
 {
     if (text.isEmpty())
-        m_pMessageTimeout->stop();
+        m_messageTimeout->stop();
     else
-        m_pMessageTimeout->start();
+        m_messageTimeout->start();
     m_pMessagePane->setText(text.isEmpty() ? LoadString(AFX_IDS_IDLEMESSAGE) : text);
     // Shown before whatever long work follows it gets to run.
     m_pMessagePane->repaint();

@@ -145,11 +145,11 @@ private:
     CCommandHandlers m_commands;
     const CCommandHandlers* m_pApplication;
     const CRecentFileList* m_pRecentFiles;
-    CCommandActions* m_pActions;
+    CCommandActions* m_actions;
     QMdiArea* m_pMDIClient;
     QLabel* m_pMessagePane = nullptr;
     // Runs while a message shows.
-    QTimer* m_pMessageTimeout = nullptr;
+    QTimer* m_messageTimeout = nullptr;
     // Caps, Num and Scroll Lock, left to right.
     std::array<QLabel*, 3> m_pIndicators {};
     // "Following" or "Held at line N" for the active log; blank without one.
@@ -167,7 +167,7 @@ private:
     QHash<QMenu*, QList<QAction*>> m_dynamicItems;
     // Log windows opened before the frame was first shown, to be placed when it is.
     QList<QPointer<CChildFrame>> m_pendingPlacements;
-    int m_nActivationHolds = 0;
+    int m_activationHolds = 0;
     // The window to activate when the hold ends.
-    QPointer<QMdiSubWindow> m_pPendingActive;
+    QPointer<QMdiSubWindow> m_pendingActive;
 };

@@ -136,7 +136,7 @@ bool CSkimtrailApp::CloseOnStopSignals()
     if (!watcher->IsWatching())
         return false;
     connect(watcher.get(), &CStopSignals::StopRequested, this, &CSkimtrailApp::OnStopSignal);
-    m_pStopSignals = std::move(watcher);
+    m_stopSignals = std::move(watcher);
     return true;
 }
 

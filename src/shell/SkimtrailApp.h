@@ -77,5 +77,5 @@ private:
     // Made the first time Print Setup runs, and kept for the next.
     std::unique_ptr<QPrinter> m_pPrinter;
     std::unique_ptr<CInstanceChannel> m_pInstanceChannel;
-    std::unique_ptr<CStopSignals> m_pStopSignals;
+    std::unique_ptr<CStopSignals> m_stopSignals;
 };

@@ -52,17 +52,17 @@ CStopSignals::CStopSignals(QObject* parent)
 {
     if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    m_pNotifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(m_pNotifier, &QSocketNotifier::activated, this, &CStopSignals::OnReadable);
+    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &CStopSignals::OnReadable);
     SetHandler(WriteSignalNumber);
 }
 
 CStopSignals::~CStopSignals()
 {
-    if (!m_pNotifier)
+    if (!m_notifier)
         return;
     SetHandler(SIG_DFL);
-    delete m_pNotifier;
+    delete m_notifier;
     ClosePipe();
 }
 

@@ -19,7 +19,7 @@ public:
 
     // False when the pipe or the handlers could not be set up; the signals then end the
     // program as they do by default.
-    bool IsWatching() const { return m_pNotifier != nullptr; }
+    bool IsWatching() const { return m_notifier != nullptr; }
 
 Q_SIGNALS:
     // One of the signals arrived: the program is asked to end.
@@ -28,5 +28,5 @@ Q_SIGNALS:
 private:
     void OnReadable();
 
-    QSocketNotifier* m_pNotifier = nullptr;
+    QSocketNotifier* m_notifier = nullptr;
 };

@@ -7,7 +7,6 @@
 
 #include <QBasicTimer>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -27,10 +26,7 @@ extern bool g_bReading;
 // One open log file: its path, how much of it has been read, and the text read so far.
 // Reads only. Holds the file it reads open between polls, as `tail -F` does, so that what was
 // written to it just before it was moved away or deleted is still read. Owns its store and the
-// worker of a first read that runs in the background; FindTarget only points at the view
-// that paints it, and forgets it when the view goes away.
-class QWidget;
-
+// worker of a first read that runs in the background.
 class CSkimtrailDoc : public QObject
 {
     Q_OBJECT
@@ -84,7 +80,6 @@ public:
     std::int64_t BytesRead = 0;
     QString FilePath;
     CTextStore Store;
-    QPointer<QWidget> FindTarget;
 
     // Where the text of a new file begins after a truncation, rotation or rewrite made the
     // document start over: line numbers of the log (DroppedLines + index), oldest first.

@@ -20,8 +20,6 @@
 #include <string>
 #include <sys/stat.h>
 
-bool g_bReading = false;
-
 namespace {
 
 // The most one poll reads: a fast writer is followed in slices that each take a few
@@ -32,14 +30,21 @@ constexpr std::int64_t MAX_POLL_SLICE = std::int64_t { 16 } << 20;
 // is looked at for a rewrite in place on every poll.
 constexpr FollowPace LOCAL_PACE { .PieceBytes = MAX_POLL_SLICE, .OnePiecePerPoll = true };
 
-// Holds g_bReading for the life of one read, so that every way out clears it.
+// Holds a flag for the life of one read, so that every way out clears it.
 class ReadingGuard
 {
 public:
-    ReadingGuard() { g_bReading = true; }
-    ~ReadingGuard() { g_bReading = false; }
+    explicit ReadingGuard(bool& reading)
+        : m_reading(reading)
+    {
+        m_reading = true;
+    }
+    ~ReadingGuard() { m_reading = false; }
     ReadingGuard(const ReadingGuard&) = delete;
     ReadingGuard& operator=(const ReadingGuard&) = delete;
+
+private:
+    bool& m_reading;
 };
 
 } // namespace
@@ -353,9 +358,9 @@ QString CSkimtrailDoc::CheckReadable(
 
 bool CSkimtrailDoc::ReadAppended()
 {
-    if (g_bReading || IsReading())
+    if (m_readingAppended || IsReading())
         return false;
-    const ReadingGuard reading;
+    const ReadingGuard reading(m_readingAppended);
     if (m_feed)
         return TakeFromFeed();
     return FollowFile();

@@ -7,7 +7,6 @@
 
 #include <QBasicTimer>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -21,16 +20,10 @@ class CFirstRead;
 class CLocalSource;
 struct stat;
 
-// True while a ReadAppended runs in any document, so that a read never starts inside another.
-extern bool g_bReading;
-
 // One open log file: its path, how much of it has been read, and the text read so far.
 // Reads only. Holds the file it reads open between polls, as `tail -F` does, so that what was
 // written to it just before it was moved away or deleted is still read. Owns its store and the
-// worker of a first read that runs in the background; FindTarget only points at the view
-// that paints it, and forgets it when the view goes away.
-class QWidget;
-
+// worker of a first read that runs in the background.
 class CSkimtrailDoc : public QObject
 {
     Q_OBJECT
@@ -51,8 +44,12 @@ public:
     bool OpenFeed(
         std::unique_ptr<CSourceFeed> feed, const QString& shownName, const CSourceKind& kind);
     // Appends what the file gained since the last read, at most a bounded slice of it;
-    // true when bytes arrived.
+    // true when bytes arrived. Called again by whoever its signals reach while it runs, it
+    // does nothing: the bytes it is appending would be appended twice. Documents do not share
+    // what they read, so a read of one may run inside a read of another.
     bool ReadAppended();
+    // True while a ReadAppended runs.
+    bool IsReadingAppended() const { return m_readingAppended; }
 
     // A first read runs in the background; polling waits for it.
     bool IsReading() const { return m_firstRead != nullptr || m_feedFirstRead; }
@@ -84,7 +81,6 @@ public:
     std::int64_t BytesRead = 0;
     QString FilePath;
     CTextStore Store;
-    QPointer<QWidget> FindTarget;
 
     // Where the text of a new file begins after a truncation, rotation or rewrite made the
     // document start over: line numbers of the log (DroppedLines + index), oldest first.
@@ -192,4 +188,5 @@ private:
     bool m_incompleteTold = false;
     // The last drop kept the most lines held, not the cap in bytes.
     bool m_droppedForLines = false;
+    bool m_readingAppended = false;
 };

@@ -2,9 +2,11 @@
 
 #include "find/FindDlg.h"
 
-void RunFindCommand(QWidget* target)
+#include <utility>
+
+void RunFindCommand(FindRequestHandler handler)
 {
     dlgFind dialog;
-    dialog.m_hTargetWnd = target;
+    dialog.SetRequestHandler(std::move(handler));
     dialog.exec();
 }

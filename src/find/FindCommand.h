@@ -1,7 +1,6 @@
 #pragma once
 
-class QWidget;
+#include "find/FindRequest.h"
 
-// The Find command: runs the Find dialog aimed at the log view target (which may be null or
-// go away while the dialog is open; it is then simply not reached).
-void RunFindCommand(QWidget* target);
+// The Find command: runs the Find dialog, which sends each request to handler.
+void RunFindCommand(FindRequestHandler handler);

@@ -1,6 +1,5 @@
 #include "find/FindDlg.h"
 
-#include "find/FindRequest.h"
 #include "textstore/TextStore.h"
 
 #include <QApplication>
@@ -15,6 +14,7 @@
 #include <QWindow>
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -95,6 +95,11 @@ dlgFind::dlgFind(QWidget* parent)
     connect(btnFindFirstNext, &QRadioButton::clicked, this, &dlgFind::OnBnClickedFindFirstNext);
 }
 
+void dlgFind::SetRequestHandler(FindRequestHandler handler)
+{
+    m_requestHandler = std::move(handler);
+}
+
 void dlgFind::showEvent(QShowEvent* event)
 {
     // A window restored from the task bar is not a new opening.
@@ -141,7 +146,7 @@ void dlgFind::OnEnChangeFindText()
 
 void dlgFind::OnBnClickedFind()
 {
-    QByteArray text = m_editText->text().toUtf8();
+    const QByteArray text = m_editText->text().toUtf8();
     m_btnFind->setEnabled(false);
 
     std::uint32_t flags = 0;
@@ -154,12 +159,10 @@ void dlgFind::OnBnClickedFind()
     if (RadioButton("IDC_BACKWARD")->isChecked())
         flags += FIND_BACKWARD;
 
-    // The view searches, reports and repaints before this returns; the Find button stays
-    // disabled meanwhile, so a message box of the view cannot start a second request.
-    if (m_hTargetWnd) {
-        CFindRequestEvent request(std::move(text), flags);
-        QCoreApplication::sendEvent(m_hTargetWnd, &request);
-    }
+    // The log searches, reports and repaints before this returns; the Find button stays
+    // disabled meanwhile, so a message box of the log cannot start a second request.
+    if (m_requestHandler)
+        m_requestHandler(text, flags);
 
     m_btnFind->setEnabled(true);
     m_btnFind->setText(tr("Find Next"));

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "find/FindRequest.h"
+
 #include <QDialog>
-#include <QPointer>
 
 class QGroupBox;
 class QLineEdit;
@@ -10,8 +11,8 @@ class QRadioButton;
 class QShowEvent;
 
 // The "Find Text" dialog: asks for a text and a kind of search and sends each request to the
-// log view in m_hTargetWnd, which does the searching. The dialog owns its controls (as Qt
-// children); it never owns the target, and a target that has gone away is simply not reached.
+// handler it was given by the window it was opened from, which does the searching. The dialog
+// owns its controls (as Qt children) and nothing of the log it searches.
 class dlgFind : public QDialog
 {
     Q_OBJECT
@@ -24,10 +25,11 @@ public:
     // The Cancel button, Escape and the close box all end the dialog here.
     void reject() override;
 
+    // Set by the opener before the dialog runs; without one, a request reaches nobody.
+    void SetRequestHandler(FindRequestHandler handler);
+
     QLineEdit* m_editText;
     QPushButton* m_btnFind;
-    // Set by the opener before the dialog runs.
-    QPointer<QWidget> m_hTargetWnd;
     QGroupBox* m_grpDirection;
 
 protected:
@@ -44,4 +46,6 @@ private:
     void SetDirectionEnabled(bool enabled);
     // The radio buttons have no member: they are reached by their symbol, like any control.
     QRadioButton* RadioButton(const char* symbol) const;
+
+    FindRequestHandler m_requestHandler;
 };

@@ -1,11 +1,10 @@
 #include "shell/ChildFrame.h"
 
 #include "document/SkimtrailDoc.h"
+#include "logwindow/LogWindow.h"
 #include "resources/Icons.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
-#include "search/SearchArea.h"
-#include "view/SkimtrailView.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -31,28 +30,38 @@ const std::pair<const char*, int> g_systemMenuPrompts[] = {
 
 CChildFrame::CChildFrame(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     : QMdiSubWindow(parent)
-    , m_pDocument(std::move(document))
-    , m_pView(nullptr)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(DocumentIcon());
-    // Connected before the view exists, because the view writes its first caption while
-    // it is built.
-    connect(m_pDocument.get(), &CSkimtrailDoc::TitleChanged, this, &QWidget::setWindowTitle);
-    setWindowTitle(m_pDocument->GetTitle());
-    m_pView = new CSkimtrailView(m_pDocument.get());
-    m_pSearch = new CSearchArea(m_pDocument.get(), m_pView, this);
-    setWidget(m_pSearch);
-    m_commands.Add(
-        ID_VIEW_SEARCH_BAR, [this] { m_pSearch->ShowBar(!m_pSearch->IsBarShown()); },
-        [this](CommandState& state) { state.Checked = m_pSearch->IsBarShown(); });
+    // Connected before the log window exists, because its view writes the first caption
+    // while it is built.
+    connect(document.get(), &CSkimtrailDoc::TitleChanged, this, &QWidget::setWindowTitle);
+    setWindowTitle(document->GetTitle());
+    m_logWindow = new CLogWindow(std::move(document), this);
+    setWidget(m_logWindow);
     CompleteSystemMenu();
 }
 
-CChildFrame::~CChildFrame()
+CChildFrame::~CChildFrame() = default;
+
+CSkimtrailDoc* CChildFrame::GetActiveDocument() const
 {
-    // The views and the search point at the document: they go first.
-    delete m_pSearch;
+    return m_logWindow->Document();
+}
+
+CSkimtrailView* CChildFrame::GetActiveView() const
+{
+    return m_logWindow->LogPane();
+}
+
+CSearchArea* CChildFrame::GetSearchArea() const
+{
+    return m_logWindow->Search();
+}
+
+const CCommandHandlers& CChildFrame::Commands() const
+{
+    return m_logWindow->Commands();
 }
 
 void CChildFrame::CompleteSystemMenu()

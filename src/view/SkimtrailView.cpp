@@ -5,7 +5,6 @@
 #include "document/SizeText.h"
 #include "document/SkimtrailDoc.h"
 #include "find/FindCommand.h"
-#include "find/FindRequest.h"
 #include "render/CellLayout.h"
 #include "render/LineNumbers.h"
 #include "render/LinePainter.h"
@@ -34,6 +33,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -481,14 +481,18 @@ void CSkimtrailView::SetClock(std::function<std::time_t()> clock)
     m_clock = std::move(clock);
 }
 
-bool CSkimtrailView::event(QEvent* event)
+FindRequestHandler CSkimtrailView::FindHandler()
 {
-    if (event->type() == WM_FIND_REQUEST) {
-        const auto* request = static_cast<const CFindRequestEvent*>(event);
-        m_lastFindText = request->Text().toStdString();
-        OnFindRequest(m_lastFindText, request->Flags());
-    }
-    return QWidget::event(event);
+    return [view = QPointer<CSkimtrailView>(this)](const QByteArray& text, std::uint32_t flags) {
+        if (CSkimtrailView* target = view.data())
+            target->FindAndRemember(text.toStdString(), flags);
+    };
+}
+
+void CSkimtrailView::FindAndRemember(std::string text, std::uint32_t flags)
+{
+    m_lastFindText = std::move(text);
+    OnFindRequest(m_lastFindText, flags);
 }
 
 bool CSkimtrailView::eventFilter(QObject* watched, QEvent* event)
@@ -533,8 +537,6 @@ void CSkimtrailView::PaintLog(QPainter& painter)
     Renderer.MeasureGutter(m_pDocument->Store, m_pDocument->StartOverLines);
     // The area was taken before the bars are laid out: a bar that appears now covers it.
     UpdateScrollBars();
-    if (m_role == Role::Log)
-        m_pDocument->FindTarget = this;
     Renderer.Paint(painter, QRect(0, 0, right, bottom), m_pDocument->Store, MakePaintInput());
 }
 
@@ -810,7 +812,7 @@ void CSkimtrailView::RegisterCommands()
         ID_NEXT_TAG, [this] { GoToTag(true); }, anyTag);
     m_commands.Add(
         ID_PREV_TAG, [this] { GoToTag(false); }, anyTag);
-    m_commands.Add(ID_FIND, [this] { RunFindCommand(m_pDocument->FindTarget); });
+    m_commands.Add(ID_FIND, [this] { RunFindCommand(FindHandler()); });
     m_commands.Add(ID_FIND_NEXT, [this] { FindAgain(true); });
     m_commands.Add(ID_FIND_PREVIOUS, [this] { FindAgain(false); });
     m_commands.Add(
@@ -824,8 +826,7 @@ void CSkimtrailView::RegisterCommands()
 void CSkimtrailView::FindAgain(bool forward)
 {
     if (m_lastFindText.empty()) {
-        m_pDocument->FindTarget = this;
-        RunFindCommand(this);
+        RunFindCommand(FindHandler());
         return;
     }
     OnFindRequest(m_lastFindText, FIND_NEXT | (forward ? FIND_FORWARD : FIND_BACKWARD));

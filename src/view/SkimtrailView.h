@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command/CommandHandlers.h"
+#include "find/FindRequest.h"
 #include "render/CellLayout.h"
 #include "render/LogRenderer.h"
 #include "view/Viewport.h"
@@ -99,6 +100,9 @@ public:
 
     // Reads the eight colours from the settings, each keeping its current value when missing.
     void LoadColors();
+    // Where the Find dialog opened from this view sends its requests; it stops reaching the
+    // view when the view goes away. The text of each is the one FindAgain searches for again.
+    FindRequestHandler FindHandler();
     // Searches the store, tells the user when nothing was found, and brings a hit into sight.
     void OnFindRequest(const std::string& text, std::uint32_t flags);
 
@@ -133,7 +137,6 @@ Q_SIGNALS:
     void StatusMessage(const QString& text);
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -147,6 +150,7 @@ protected:
 
 private:
     void ReadColors();
+    void FindAndRemember(std::string text, std::uint32_t flags);
     void RegisterCommands();
     void OnClearTags();
     void OnClearSelection();

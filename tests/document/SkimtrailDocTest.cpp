@@ -48,7 +48,6 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("app.log"));
     }
-    void TearDown() override { g_bReading = false; }
 
     QString PathOf(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
@@ -114,7 +113,7 @@ TEST_F(DocumentTest, OpeningReadsTheWholeFileAsOneAppend)
         EXPECT_EQ(doc.Store.FadeSlots[0]->Countdown, 99);
         EXPECT_EQ(doc.Store.FadeSlots[0]->Start, 0);
         EXPECT_EQ(doc.Store.FadeSlots[0]->Extent, size - 1);
-        EXPECT_FALSE(g_bReading);
+        EXPECT_FALSE(doc.IsReadingAppended());
     }
 }
 
@@ -134,7 +133,7 @@ TEST_F(DocumentTest, PollAppendsOnlyWhatTheFileGained)
     EXPECT_FALSE(doc.ReadAppended());
     EXPECT_EQ(doc.BytesRead, 21);
     EXPECT_EQ(doc.Store.TextLength, 21);
-    EXPECT_FALSE(g_bReading);
+    EXPECT_FALSE(doc.IsReadingAppended());
 }
 
 TEST_F(DocumentTest, ReadInsideAnotherReadTouchesNothing)
@@ -143,14 +142,18 @@ TEST_F(DocumentTest, ReadInsideAnotherReadTouchesNothing)
     Open(doc, "old\n");
     AppendToLog("new\n");
 
-    g_bReading = true;
-    EXPECT_FALSE(doc.ReadAppended());
-    EXPECT_TRUE(g_bReading);
-    EXPECT_EQ(doc.BytesRead, 4);
-    EXPECT_EQ(doc.Store.TextLength, 4);
-
-    g_bReading = false;
+    // Whoever hears of the change about to be made reads again, before the bytes are in.
+    std::optional<bool> inner;
+    QObject::connect(&doc, &CSkimtrailDoc::StoreChanging, [&] {
+        if (!inner) {
+            inner = doc.ReadAppended();
+            EXPECT_TRUE(doc.IsReadingAppended());
+            EXPECT_EQ(doc.BytesRead, 4);
+        }
+    });
     EXPECT_TRUE(doc.ReadAppended());
+    ASSERT_TRUE(inner);
+    EXPECT_FALSE(*inner);
     EXPECT_EQ(StoredText(doc.Store), "old\nnew\n");
 }
 
@@ -194,7 +197,7 @@ TEST_P(StartOverTest, NewFileIsReadFromItsStartBelowTheOldText)
     case Replacement::DeletedThenCreated:
         ASSERT_TRUE(QFile::remove(m_path));
         EXPECT_FALSE(doc.ReadAppended());
-        EXPECT_FALSE(g_bReading);
+        EXPECT_FALSE(doc.IsReadingAppended());
         EXPECT_EQ(StoredText(doc.Store), old);
         WriteLog(c.NewContent);
         break;
@@ -576,7 +579,7 @@ TEST_F(DocumentTest, PollSkipsWhatIsNotARegularFile)
         ASSERT_EQ(c.Make(NativePath(m_path).constData()), 0);
 
         EXPECT_FALSE(doc.ReadAppended());
-        EXPECT_FALSE(g_bReading);
+        EXPECT_FALSE(doc.IsReadingAppended());
         EXPECT_EQ(doc.BytesRead, 5);
         EXPECT_EQ(StoredText(doc.Store), "text\n");
         ASSERT_EQ(::remove(NativePath(m_path).constData()), 0);
@@ -649,7 +652,7 @@ TEST_F(DocumentTest, RefusedFilesSayWhyAndHoldNothing)
         EXPECT_TRUE(doc.FilePath.isEmpty());
         EXPECT_EQ(doc.BytesRead, 0);
         EXPECT_EQ(doc.Store.Text, nullptr);
-        EXPECT_FALSE(g_bReading);
+        EXPECT_FALSE(doc.IsReadingAppended());
     }
 }
 
@@ -1041,7 +1044,7 @@ TEST_F(DocumentTest, TwoDocumentsReadTheirOwnFiles)
     EXPECT_EQ(StoredText(second.Store), "B1\nB2 longer\n");
     EXPECT_EQ(first.BytesRead, 6);
     EXPECT_EQ(second.BytesRead, 13);
-    EXPECT_FALSE(g_bReading);
+    EXPECT_FALSE(first.IsReadingAppended() || second.IsReadingAppended());
 }
 
 TEST(DocumentTitle, ChangesAreAnnouncedOnlyWhenTheTextChanges)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -38,15 +39,20 @@ public:
     std::vector<Request> Requests;
     QPushButton* FindButton = nullptr;
 
-protected:
-    bool event(QEvent* event) override
+    void Record(const QByteArray& text, std::uint32_t flags)
     {
-        if (event->type() != WM_FIND_REQUEST)
-            return QWidget::event(event);
-        const auto* request = static_cast<CFindRequestEvent*>(event);
-        Requests.push_back({ request->Text(), request->Flags(),
-            FindButton != nullptr && FindButton->isEnabled() });
-        return true;
+        Requests.push_back({ text, flags, FindButton != nullptr && FindButton->isEnabled() });
+    }
+
+    // What the dialog is given by the window it is opened from: a handler that stops
+    // reaching this recorder when it goes away.
+    FindRequestHandler Handler()
+    {
+        return
+            [self = QPointer<RequestRecorder>(this)](const QByteArray& text, std::uint32_t flags) {
+                if (RequestRecorder* recorder = self.data())
+                    recorder->Record(text, flags);
+            };
     }
 };
 
@@ -110,7 +116,7 @@ protected:
         dlg = std::make_unique<dlgFind>();
         target = std::make_unique<RequestRecorder>();
         target->FindButton = dlg->m_btnFind;
-        dlg->m_hTargetWnd = target.get();
+        dlg->SetRequestHandler(target->Handler());
         dlg->show();
     }
 
@@ -279,7 +285,6 @@ TEST_F(FindDlgTest, ViewClosedWhileTheDialogIsOpenIsNotReached)
     QTest::keyClicks(dlg->m_editText, QStringLiteral("x"));
     ClickFind(*dlg);
     target.reset();
-    EXPECT_TRUE(dlg->m_hTargetWnd.isNull());
     ClickFind(*dlg);
     EXPECT_TRUE(dlg->m_btnFind->isEnabled());
     EXPECT_EQ(dlg->m_btnFind->text(), QStringLiteral("Find Next"));
@@ -341,7 +346,7 @@ TEST(FindDlgRun, CancelEscapeAndCloseEndTheRunWithoutARequest)
     for (const auto& ending : endings) {
         dlgFind dlg;
         RequestRecorder target;
-        dlg.m_hTargetWnd = &target;
+        dlg.SetRequestHandler(target.Handler());
         const int result = RunModal(dlg, [&] {
             QTest::keyClicks(dlg.m_editText, QStringLiteral("abc"));
             ending.End(dlg);
@@ -365,13 +370,13 @@ TEST(FindDlgRun, EveryOpeningStartsFromTheInitialState)
     RequestRecorder target;
     {
         dlgFind first;
-        first.m_hTargetWnd = &target;
+        first.SetRequestHandler(target.Handler());
         EXPECT_EQ(RunModal(first, [&] { leaveChanged(first); }), dlgFind::IDCANCEL);
         // The same object opened again starts over too.
         EXPECT_EQ(RunModal(first, [&] { leaveChanged(first); }), dlgFind::IDCANCEL);
     }
     dlgFind second;
-    second.m_hTargetWnd = &target;
+    second.SetRequestHandler(target.Handler());
     EXPECT_EQ(RunModal(second, [&] { leaveChanged(second); }), dlgFind::IDCANCEL);
     ASSERT_EQ(target.Requests.size(), 3u);
     for (const auto& request : target.Requests)

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "document/SkimtrailDoc.h"
 #include "find/FindDlg.h"
 #include "resources/ResourceIds.h"
 #include "search/SearchArea.h"
@@ -286,17 +287,20 @@ TEST_F(ShellTest, FindOpensTheDialogAimedAtTheActiveLogView)
     Start({ MakeLog(QStringLiteral("a.log")) });
     auto* child = qobject_cast<CChildFrame*>(Frame().MDIGetActive());
     ASSERT_NE(child, nullptr);
-    child->GetActiveView()->repaint(); // a paint makes the view the document's find target
-    QPointer<QWidget> seenTarget;
     const ModalWatcher watcher([&](QDialog& dialog) {
-        if (auto* find = qobject_cast<dlgFind*>(&dialog))
-            seenTarget = find->m_hTargetWnd;
+        if (auto* find = qobject_cast<dlgFind*>(&dialog)) {
+            find->m_editText->setText(QStringLiteral("second"));
+            find->m_btnFind->click();
+        }
         dialog.reject();
     });
     EXPECT_TRUE(Frame().ExecuteCommand(ID_FIND));
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen().front().ClassName, QStringLiteral("dlgFind"));
-    EXPECT_EQ(seenTarget.data(), static_cast<QWidget*>(child->GetActiveView()));
+    // The request reached the active log: its hit is selected there.
+    const CTextStore& store = child->GetActiveDocument()->Store;
+    ASSERT_NE(store.LineAt(store.SelStart), nullptr);
+    EXPECT_EQ(store.LineAt(store.SelStart)->Number, 1u); // "second line"
 }
 
 } // namespace

@@ -277,8 +277,7 @@ TEST_F(MouseSelection, AFindScrollsSidewaysToWhereTheCellsPlaceTheHit)
     for (int i = 0; i < 300; ++i)
         wide += "\xE4\xB8\xAD";
     Open("top\n" + wide + "marker\n");
-    CFindRequestEvent request(QByteArray("marker"), FIND_NEXT | FIND_FORWARD);
-    QApplication::sendEvent(m_view, &request);
+    m_view->FindHandler()(QByteArray("marker"), FIND_NEXT | FIND_FORWARD);
     const CLogRenderer& r = m_view->Renderer;
     const int columns = (m_view->width() - r.GutterWidth) / r.CharWidth;
     EXPECT_LE(r.LastInput().FirstColumn, 600);

@@ -122,11 +122,7 @@ protected:
     std::optional<SeenBox> SendFind(const char* text, std::uint32_t flags)
     {
         std::optional<SeenBox> seen;
-        Answer<QMessageBox>(
-            [&] {
-                CFindRequestEvent request(QByteArray(text), flags);
-                QApplication::sendEvent(m_view, &request);
-            },
+        Answer<QMessageBox>([&] { m_view->FindHandler()(QByteArray(text), flags); },
             [&](QMessageBox* box) {
                 const int buttons
                     = 4 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
@@ -839,15 +835,16 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
     expectItems(rightClick("Clear &Selection"), false, true);
     EXPECT_EQ(m_doc.Store.SelExtent, 0);
 
-    // Find belongs to the document, which opens the Find dialog aimed at this view.
-    QPointer<QWidget> findTarget;
+    // Find opens the Find dialog aimed at this view: its request selects here.
     const bool findOpened = Answer<dlgFind>([&] { rightClick("&Find"); },
         [&](dlgFind* dialog) {
-            findTarget = dialog->m_hTargetWnd;
+            dialog->m_editText->setText(QStringLiteral("line 000007"));
+            dialog->m_btnFind->click();
             dialog->reject();
         });
     EXPECT_TRUE(findOpened);
-    EXPECT_EQ(findTarget, m_view);
+    ASSERT_NE(m_doc.Store.LineAt(m_doc.Store.SelStart), nullptr);
+    EXPECT_EQ(m_doc.Store.LineAt(m_doc.Store.SelStart)->Number, 7u);
 }
 
 TEST_F(ViewTest, TagKeysGoToTheNextAndPreviousTaggedLineWrappingAround)
@@ -923,14 +920,15 @@ TEST_F(ViewTest, FindAgainSearchesTheLastTextTheFindDialogSentBothWays)
 TEST_F(ViewTest, FindAgainWithoutALastTextOpensTheFindDialogOnThisView)
 {
     Open(Lines(0, 20));
-    QPointer<QWidget> target;
     const bool opened = Answer<dlgFind>([this] { m_view->Commands().Run(ID_FIND_PREVIOUS); },
         [&](dlgFind* dialog) {
-            target = dialog->m_hTargetWnd;
+            dialog->m_editText->setText(QStringLiteral("line 000012"));
+            dialog->m_btnFind->click();
             dialog->reject();
         });
     EXPECT_TRUE(opened);
-    EXPECT_EQ(target, m_view);
+    ASSERT_NE(m_doc.Store.LineAt(m_doc.Store.SelStart), nullptr);
+    EXPECT_EQ(m_doc.Store.LineAt(m_doc.Store.SelStart)->Number, 12u);
 }
 
 TEST_F(ViewTest, GoToLineTakesTheFilesOwnNumbersAndSaysWhereItWentInstead)

@@ -29,8 +29,8 @@ public:
     CLinePainter(const CLogRenderer& renderer, QPainter& painter, const QRect& rect,
         const CTextStore& store, CCellCheckpoints& checkpoints, CHighlightStack& layers);
 
-    // Draws the line from column 0 at (x, y), as runs of equal colours. Tab stops count from
-    // origin.
+    // Draws the line from column 0 at (x, y), as runs of cells the layers colour alike. Tab
+    // stops count from origin.
     void DrawLineText(std::int32_t line, std::int64_t x, int y, std::int64_t origin);
     // Draws the bytes [start, end) of the line as one wrapped row from (x, y), tab stops
     // counted from x; the row's colours run on to the right edge where a layer says so.

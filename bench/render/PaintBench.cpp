@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -219,8 +220,8 @@ void DrawTextPerRow(benchmark::State& state)
     const CTextStore& store = ShortStore();
     std::vector<QString> rows;
     for (int line = 0; line * renderer.LineHeight < FRAME_HEIGHT + renderer.LineHeight; ++line) {
-        const LineEntry& entry = store.Lines[line];
-        rows.push_back(QString::fromUtf8(store.Text + entry.Offset, entry.Length));
+        const std::string_view text = store.LineText(line);
+        rows.push_back(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
     painter.setFont(*renderer.Font);
     const QFontMetrics metrics(*renderer.Font);

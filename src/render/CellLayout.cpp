@@ -41,7 +41,7 @@ std::int32_t VisibleLength(const CTextStore& store, std::int32_t line)
     if (!lfLog || length < 1)
         return length;
     // The text is always followed by a zero byte, so the byte after the last line can be read.
-    const char* text = store.Text + entry.Offset;
+    const char* text = store.LineText(line).data();
     return text[length - 1] == '\r' && text[length] == '\n' ? length - 1 : length;
 }
 
@@ -166,8 +166,7 @@ std::int64_t CWidestLine::Measure(const CTextStore& store, const SCellMetrics& m
         const std::int32_t length = VisibleLength(store, line);
         if (length * mostPerByte <= m_widest)
             continue;
-        const auto* text
-            = reinterpret_cast<const unsigned char*>(store.Text + store.Lines[line].Offset);
+        const auto* text = reinterpret_cast<const unsigned char*>(store.LineText(line).data());
         if (length * metrics.CharWidth <= m_widest
             && std::memchr(text, '\t', static_cast<std::size_t>(length)) == nullptr)
             continue;
@@ -192,7 +191,7 @@ SCellPos CCellCheckpoints::Before(const CTextStore& store, std::int32_t line, st
     if (length < MIN_LINE)
         return {};
     const LineEntry& lineEntry = store.Lines[line];
-    const auto* text = reinterpret_cast<const unsigned char*>(store.Text + lineEntry.Offset);
+    const auto* text = reinterpret_cast<const unsigned char*>(store.LineText(line).data());
     const std::int64_t start = store.DroppedBytes + lineEntry.Offset;
 
     auto found = m_lines.find(line);

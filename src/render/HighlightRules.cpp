@@ -121,8 +121,8 @@ const LineHighlight& CHighlightCache::For(
     if (cached.Offset != offset || cached.Length != length) {
         cached.Offset = offset;
         cached.Length = length;
-        rules.Colour(std::string_view(store.Text + entry.Offset, static_cast<std::size_t>(length)),
-            cached.Highlight);
+        rules.Colour(
+            store.LineText(line).substr(0, static_cast<std::size_t>(length)), cached.Highlight);
     }
     return cached.Highlight;
 }

@@ -1,6 +1,5 @@
 #include "render/LinePainter.h"
 
-#include "render/HighlightRules.h"
 #include "render/Utf8Cells.h"
 #include "textstore/TextStore.h"
 
@@ -19,9 +18,6 @@ namespace {
 constexpr int INK_MARGIN_CELLS = 2;
 // The most combining marks drawn over one character; more are left out.
 constexpr int MAX_CLUSTER = 8;
-// A hit that starts this many bytes before what shows is still found, so that its visible part
-// is highlighted; past that a very long line is not matched on every paint.
-constexpr std::int32_t MATCH_LOOKBACK = 4096;
 
 } // namespace
 
@@ -37,7 +33,7 @@ SCellMetrics CellMetricsOf(const CLogRenderer& renderer)
 }
 
 CLinePainter::CLinePainter(const CLogRenderer& renderer, QPainter& painter, const QRect& rect,
-    const CTextStore& store, CCellCheckpoints& checkpoints)
+    const CTextStore& store, CCellCheckpoints& checkpoints, CHighlightStack& layers)
     : m_renderer(renderer)
     , m_painter(painter)
     , m_store(store)
@@ -46,6 +42,7 @@ CLinePainter::CLinePainter(const CLogRenderer& renderer, QPainter& painter, cons
     , m_left(rect.left())
     , m_right(static_cast<std::int64_t>(rect.left()) + rect.width())
     , m_ascent(QFontMetrics(*renderer.Font).ascent())
+    , m_layers(layers)
 {
     // Left of the gutter's two-pixel strip the gutter fill of each row covers the text.
     const std::int64_t visibleLeft
@@ -63,21 +60,16 @@ CLinePainter::CLinePainter(const CLogRenderer& renderer, QPainter& painter, cons
         renderer.m_rawFont.glyphIndexesForChars(ascii, 128, m_asciiGlyphs, &count);
 }
 
-void CLinePainter::DrawLineText(
-    std::int32_t line, std::int64_t x, int y, std::int64_t origin, const LineHighlight* highlight)
+void CLinePainter::DrawLineText(std::int32_t line, std::int64_t x, int y, std::int64_t origin)
 {
-    m_highlight = highlight;
-    m_nextSpan = 0;
-    m_seekSpan = true;
-    m_lastColumn = 0;
     const std::int32_t length = VisibleLength(m_store, line);
     if (length <= 0) {
-        if (highlight != nullptr && highlight->LineRule >= 0)
-            DrawRun(x, x, y, SAttributes { false, 0, false, highlight->LineRule }, true);
+        // An empty line: only what a layer runs on past the end shows.
+        StartLayers(line, 0, 0, x);
+        DrawRun(x, x, y, m_layers.At(0), true);
         return;
     }
-    const auto* text
-        = reinterpret_cast<const unsigned char*>(m_store.Text + m_store.Lines[line].Offset);
+    const auto* text = reinterpret_cast<const unsigned char*>(m_store.LineText(line).data());
     const std::int64_t lineX = x;
     m_metrics.TextX = lineX - origin;
 
@@ -88,42 +80,45 @@ void CLinePainter::DrawLineText(
         m_metrics, text, length, m_checkpoints.Before(m_store, line, length, m_metrics, hidden));
     cursor.SkipTo(hidden);
     x = lineX + cursor.Pos().X;
-    FindMatches(line, length, cursor.Pos().Byte, x);
+    StartLayers(line, length, cursor.Pos().Byte, x);
     if (cursor.AtEnd()) {
-        // Only the selection that runs on to the right edge can still show.
-        DrawRun(x, x, y, AttributesAt(line, length - 1), true);
+        // Only what runs on from the last cell to the right edge can still show.
+        DrawRun(x, x, y, m_layers.At(length - 1), true);
         return;
     }
-
-    DrawCells(line, cursor, x, y);
+    DrawCells(cursor, x, y);
 }
 
-void CLinePainter::DrawRowText(std::int32_t line, std::int32_t start, std::int32_t end,
-    std::int64_t x, int y, const LineHighlight* highlight)
+void CLinePainter::DrawRowText(
+    std::int32_t line, std::int32_t start, std::int32_t end, std::int64_t x, int y)
 {
-    m_highlight = highlight;
-    m_nextSpan = 0;
-    m_seekSpan = true;
-    m_lastColumn = 0;
-    const auto* text
-        = reinterpret_cast<const unsigned char*>(m_store.Text + m_store.Lines[line].Offset);
+    const auto* text = reinterpret_cast<const unsigned char*>(m_store.LineText(line).data());
     m_metrics.TextX = 0;
     CCellCursor cursor(m_metrics, text, end, SCellPos { start, 0 });
-    FindMatches(line, VisibleLength(m_store, line), start, x);
+    StartLayers(line, VisibleLength(m_store, line), start, x);
     if (cursor.AtEnd()) {
-        // An empty line: only a whole-line rule shows.
-        if (highlight != nullptr && highlight->LineRule >= 0)
-            DrawRun(x, x, y, SAttributes { false, 0, false, highlight->LineRule }, true);
+        // An empty line: only what a layer runs on past the end shows.
+        DrawRun(x, x, y, m_layers.At(start), true);
         return;
     }
-    DrawCells(line, cursor, x, y);
+    DrawCells(cursor, x, y);
 }
 
-void CLinePainter::DrawCells(std::int32_t line, CCellCursor& cursor, std::int64_t x, int y)
+void CLinePainter::StartLayers(
+    std::int32_t line, std::int32_t length, std::int32_t shown, std::int64_t x)
 {
-    // A multi-byte character takes the attributes of its first byte: a run boundary inside
-    // it (a selection or an append that splits the sequence) moves to the cell's start.
-    SAttributes run = AttributesAt(line, cursor.Pos().Byte);
+    // A cell that shows holds at most a character and its marks, four bytes each.
+    const std::int64_t cells = std::max<std::int64_t>(0, m_stopX - x) / m_renderer.CharWidth + 1;
+    const std::int64_t until
+        = std::min<std::int64_t>(length, shown + cells * 4 * (MAX_CLUSTER + 1));
+    m_layers.StartLine({ line, length, shown, static_cast<std::int32_t>(until) });
+}
+
+void CLinePainter::DrawCells(CCellCursor& cursor, std::int64_t x, int y)
+{
+    // A multi-byte character takes the colours of its first byte: a run boundary inside it (a
+    // selection or an append that splits the sequence) moves to the cell's start.
+    SCellPaint run = m_layers.At(cursor.Pos().Byte);
     std::int64_t runStart = x;
     while (!cursor.AtEnd()) {
         if (x >= m_stopX) {
@@ -135,13 +130,13 @@ void CLinePainter::DrawCells(std::int32_t line, CCellCursor& cursor, std::int64_
         // A mark with no character before it in the line has nothing to be drawn over.
         if (cell.Width == 0)
             continue;
-        const SAttributes here = AttributesAt(line, cell.Byte);
-        if (!(here == run)) {
+        const SCellPaint& here = m_layers.At(cell.Byte);
+        if (here.Run != run.Run) {
             DrawRun(runStart, x, y, run, false);
             run = here;
             runStart = x;
         }
-        // The marks after a character go with it, in its attributes.
+        // The marks after a character go with it, in its colours.
         char32_t cluster[MAX_CLUSTER] = { cell.Glyph };
         int count = 1;
         while (!cursor.AtEnd()) {
@@ -172,91 +167,12 @@ void CLinePainter::DrawPlainText(
     FlushCells(x, cellX, y, ToQRgb(color), ToQRgb(back));
 }
 
-CLinePainter::SAttributes CLinePainter::AttributesAt(std::int32_t line, std::int32_t column)
-{
-    SAttributes attributes;
-    m_store.GetCharAttributes(line, column, &attributes.Selected, &attributes.Countdown);
-    attributes.Match = m_matches.Contains(column);
-    if (m_highlight == nullptr)
-        return attributes;
-    // Columns come in ascending order but for one look back at the start of a line.
-    const auto& spans = m_highlight->Spans;
-    // A row far into a long line starts at its own spans, not at the line's first.
-    if (m_seekSpan || column < m_lastColumn) {
-        m_nextSpan = static_cast<std::size_t>(
-            std::partition_point(spans.begin(), spans.end(),
-                [column](const LineHighlight::SSpan& span) { return span.End <= column; })
-            - spans.begin());
-        m_seekSpan = false;
-    }
-    m_lastColumn = column;
-    while (m_nextSpan < spans.size() && spans[m_nextSpan].End <= column)
-        ++m_nextSpan;
-    if (m_nextSpan < spans.size() && spans[m_nextSpan].Start <= column)
-        attributes.Rule = spans[m_nextSpan].Rule;
-    else
-        attributes.Rule = m_highlight->LineRule;
-    return attributes;
-}
-
-void CLinePainter::FindMatches(
-    std::int32_t line, std::int32_t length, std::int32_t shown, std::int64_t x)
-{
-    if (m_renderer.m_input.Highlight == nullptr) {
-        m_matches.Clear();
-        return;
-    }
-    // A cell that shows holds at most a character and its marks, four bytes each.
-    const std::int64_t cells = std::max<std::int64_t>(0, m_stopX - x) / m_renderer.CharWidth + 1;
-    const std::int64_t until
-        = std::min<std::int64_t>(length, shown + cells * 4 * (MAX_CLUSTER + 1) + MATCH_LOOKBACK);
-    const std::string_view text(
-        m_store.Text + m_store.Lines[line].Offset, static_cast<std::size_t>(length));
-    m_matches.Find(*m_renderer.m_input.Highlight, text,
-        static_cast<std::size_t>(std::max(0, shown - MATCH_LOOKBACK)),
-        static_cast<std::size_t>(until));
-}
-
 void CLinePainter::DrawRun(
-    std::int64_t start, std::int64_t end, int y, SAttributes attributes, bool last)
+    std::int64_t start, std::int64_t end, int y, const SCellPaint& paint, bool last)
 {
-    const CLogRenderer& r = m_renderer;
-    QRgb color;
-    QRgb back;
-    if (attributes.Selected) {
-        color = ToQRgb(r.SelColor);
-        back = ToQRgb(r.SelBackColor);
-    } else {
-        // A countdown outside the gradient (set by hand on a slot) is clamped into it.
-        const std::int32_t index = std::clamp(attributes.Countdown, 0, 99);
-        const COLORREF gradient = r.FadeGradient[index];
-        const HighlightRule* rule = RuleOf(attributes.Rule);
-        // Fading text keeps its gradient over a rule's background; the search's hits show
-        // over the rules.
-        if (rule != nullptr && index == 0)
-            color = ToQRgb(rule->TextColor);
-        else
-            color = ToQRgb(gradient == COLOR_USE_TEXT ? r.TextColor : gradient);
-        back = ToQRgb(attributes.Match ? r.MatchBackColor
-                : rule != nullptr      ? rule->BackColor
-                                       : r.TextBackColor);
-    }
-    FlushCells(start, end, y, color, back);
-    if (!last)
-        return;
-    if (attributes.Selected)
-        FillSpan(end, m_right, y, back);
-    else if (const HighlightRule* lineRule = RuleOf(m_highlight ? m_highlight->LineRule : -1))
-        FillSpan(end, m_right, y, ToQRgb(lineRule->BackColor));
-}
-
-const HighlightRule* CLinePainter::RuleOf(std::int32_t rule) const
-{
-    if (rule < 0 || !m_renderer.m_input.Highlights)
-        return nullptr;
-    const auto& rules = m_renderer.m_input.Highlights->Rules();
-    return static_cast<std::size_t>(rule) < rules.size() ? &rules[static_cast<std::size_t>(rule)]
-                                                         : nullptr;
+    FlushCells(start, end, y, paint.Color, paint.Back);
+    if (last && paint.PastEnd)
+        FillSpan(end, m_right, y, *paint.PastEnd);
 }
 
 void CLinePainter::AddCell(char32_t glyph, std::int64_t x, std::int64_t width)

@@ -1,5 +1,6 @@
 #include "render/LogRenderer.h"
 
+#include "render/HighlightLayers.h"
 #include "render/HighlightRules.h"
 #include "render/LineNumbers.h"
 #include "render/LinePainter.h"
@@ -72,14 +73,13 @@ void CLogRenderer::Paint(
     const QColor lineBack = ToQColor(LineBackColor);
     painter.fillRect(QRect(0, 0, gutterFill, rect.height()), lineBack);
 
-    CLinePainter lines(*this, painter, rect, store, m_cellCheckpoints);
-    const CHighlightRules* rules = m_input.Highlights && !m_input.Highlights->Inactive()
-        ? m_input.Highlights.get()
-        : nullptr;
-    if (rules != nullptr && !m_highlightCache)
+    if (m_input.Highlights && !m_highlightCache)
         m_highlightCache = std::make_shared<CHighlightCache>();
+    CHighlightStack layers(PlainCellPaint(*this));
+    StackHighlightLayers(layers, *this, store, m_input, m_highlightCache.get());
+    CLinePainter lines(*this, painter, rect, store, m_cellCheckpoints, layers);
     if (m_input.WordWrap) {
-        PaintWrapped(painter, rect, store, rows, lines, rules);
+        PaintWrapped(painter, rect, store, rows, lines);
         return;
     }
     const std::int64_t origin
@@ -88,8 +88,7 @@ void CLogRenderer::Paint(
         if (row < 0)
             continue;
         const std::int32_t index = rows.LineOfRow(store, static_cast<std::int32_t>(row));
-        lines.DrawLineText(index, GutterWidth + origin, y, origin,
-            rules != nullptr ? &m_highlightCache->For(*rules, store, index) : nullptr);
+        lines.DrawLineText(index, GutterWidth + origin, y, origin);
         painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
         DrawLineNumber(lines, store, index, y);
         DrawTagMark(painter, store, index, y);
@@ -104,7 +103,7 @@ std::int64_t CLogRenderer::WrapWidth(int rectWidth) const
 }
 
 void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
-    const CRowMap& rows, CLinePainter& lines, const CHighlightRules* rules)
+    const CRowMap& rows, CLinePainter& lines)
 {
     const int gutterFill = GutterWidth - 2;
     const QColor lineBack = ToQColor(LineBackColor);
@@ -121,15 +120,12 @@ void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTex
         const std::vector<std::int32_t>& starts = Wrap.RowStarts(store, line, metrics, width);
         const auto count = static_cast<std::int32_t>(starts.size());
         const std::int32_t length = std::max(0, VisibleLength(store, line));
-        const LineHighlight* highlight
-            = rules != nullptr ? &m_highlightCache->For(*rules, store, line) : nullptr;
         if (row == 0 && StartsOverAt(store, rows, entry))
             DrawStartOverRule(painter, rect, y);
         for (; row < count && y < rect.height(); ++row, y += LineHeight) {
             const std::int32_t end
                 = row + 1 < count ? starts[static_cast<std::size_t>(row) + 1] : length;
-            lines.DrawRowText(
-                line, starts[static_cast<std::size_t>(row)], end, GutterWidth, y, highlight);
+            lines.DrawRowText(line, starts[static_cast<std::size_t>(row)], end, GutterWidth, y);
             painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
             if (row != 0) {
                 DrawContinuationMark(painter, y);

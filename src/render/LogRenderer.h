@@ -123,7 +123,7 @@ private:
     void DrawLineNumber(
         CLinePainter& lines, const CTextStore& store, std::int32_t line, int y) const;
     void PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
-        const CRowMap& rows, CLinePainter& lines, const CHighlightRules* rules);
+        const CRowMap& rows, CLinePainter& lines);
     void DrawContinuationMark(QPainter& painter, int y) const;
     void DrawTagMark(QPainter& painter, const CTextStore& store, std::int32_t line, int y) const;
     // The row above which the rule of a start-over line goes; -1 when the line is not held.

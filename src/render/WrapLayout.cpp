@@ -68,7 +68,7 @@ const std::vector<std::int32_t>& CWrapLayout::RowStarts(
         && cached.Metrics.TabStops == metrics.TabStops;
     if (same && cached.Length == length)
         return cached.Starts;
-    const auto* text = reinterpret_cast<const unsigned char*>(store.Text + entry.Offset);
+    const auto* text = reinterpret_cast<const unsigned char*>(store.LineText(line).data());
     std::int32_t from = 0;
     if (same && length > cached.Length && !cached.Starts.empty()) {
         // Rows before the last keep their breaks; the last may now run on.

@@ -258,8 +258,7 @@ std::int64_t WidestByWalk(const CTextStore& store, const SCellMetrics& metrics)
     std::int64_t widest = 0;
     for (std::int32_t line = 0; line < store.LineCount; ++line) {
         const std::int32_t length = VisibleLength(store, line);
-        const auto* text
-            = reinterpret_cast<const unsigned char*>(store.Text + store.Lines[line].Offset);
+        const auto* text = reinterpret_cast<const unsigned char*>(store.LineText(line).data());
         widest = std::max(widest, XOfByte(metrics, text, length, length));
     }
     return widest;

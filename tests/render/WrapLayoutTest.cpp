@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -96,10 +97,10 @@ protected:
     }
     std::vector<std::int32_t> Fresh(std::int32_t line, std::int64_t width) const
     {
-        const LineEntry& entry = store.Lines[line];
+        const std::string_view text = store.LineText(line);
         std::vector<std::int32_t> starts { 0 };
-        WrapRows(m.metrics, reinterpret_cast<const unsigned char*>(store.Text + entry.Offset),
-            entry.Length, width, 0, starts);
+        WrapRows(m.metrics, reinterpret_cast<const unsigned char*>(text.data()),
+            static_cast<std::int32_t>(text.size()), width, 0, starts);
         return starts;
     }
     void Append(const std::string& text)

@@ -1,6 +1,5 @@
 #include "render/MatchRanges.h"
 
-#include <algorithm>
 
 void CMatchRanges::Find(
     const CMatcher& matcher, std::string_view line, std::size_t from, std::size_t until)
@@ -24,21 +23,4 @@ void CMatchRanges::Find(
 void CMatchRanges::Clear()
 {
     m_ranges.clear();
-    m_next = 0;
-}
-
-bool CMatchRanges::Contains(std::int32_t column) const
-{
-    if (m_ranges.empty())
-        return false;
-    // Columns mostly come in order: look from the range last found on, else search.
-    if (m_next >= m_ranges.size() || m_ranges[m_next].Start > column) {
-        m_next = static_cast<std::size_t>(
-            std::upper_bound(m_ranges.begin(), m_ranges.end(), column,
-                [](std::int32_t c, const SRange& range) { return c < range.End; })
-            - m_ranges.begin());
-    }
-    while (m_next < m_ranges.size() && m_ranges[m_next].End <= column)
-        ++m_next;
-    return m_next < m_ranges.size() && m_ranges[m_next].Start <= column;
 }

@@ -21,11 +21,8 @@ public:
 
     void Find(const CMatcher& matcher, std::string_view line, std::size_t from, std::size_t until);
     void Clear();
-    // Whether the byte at column lies in a hit. Columns asked in ascending order cost O(1) each.
-    bool Contains(std::int32_t column) const;
     const std::vector<SRange>& Ranges() const { return m_ranges; }
 
 private:
     std::vector<SRange> m_ranges;
-    mutable std::size_t m_next = 0;
 };

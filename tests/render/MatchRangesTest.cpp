@@ -37,20 +37,6 @@ TEST_P(MatchRangesTest, HitsOfALineAsByteRanges)
     for (const CMatchRanges::SRange& range : ranges.Ranges())
         found.emplace_back(range.Start, range.End);
     EXPECT_EQ(found, c.ranges);
-
-    // Every byte answers as the ranges say, asked in order and then backwards.
-    const auto inRanges = [&](std::int32_t column) {
-        for (const auto& [start, end] : c.ranges) {
-            if (start <= column && column < end)
-                return true;
-        }
-        return false;
-    };
-    const auto length = static_cast<std::int32_t>(c.line.size());
-    for (std::int32_t column = 0; column < length; ++column)
-        EXPECT_EQ(ranges.Contains(column), inRanges(column)) << "column " << column;
-    for (std::int32_t column = length - 1; column >= 0; --column)
-        EXPECT_EQ(ranges.Contains(column), inRanges(column)) << "column " << column;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, MatchRangesTest,

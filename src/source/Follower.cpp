@@ -139,11 +139,23 @@ const char* CFollower::StartOverReason(CLogSource& file, const SourceStat& stat)
     if (stat.Length < m_offset)
         return "truncated";
     // Written anew between two polls, to any length: what was read is no longer there.
-    const bool look = m_pace.ProbeWhenIdle || stat.Length > m_offset || m_recheck;
+    const bool look = stat.Length > m_offset || m_recheck || LookWhileIdle(stat);
     m_recheck = false;
-    if (look && !m_probe.StillHolds(file))
-        return "rewritten";
-    return nullptr;
+    if (!look)
+        return nullptr;
+    m_lookedAtChange = stat.ChangedNs;
+    m_lookedAt = std::chrono::steady_clock::now();
+    return m_probe.StillHolds(file) ? nullptr : "rewritten";
+}
+
+bool CFollower::LookWhileIdle(const SourceStat& stat) const
+{
+    if (!m_pace.ProbeWhenIdle)
+        return false;
+    // A file whose change time stood still since the last look is still what was read, but
+    // for a rewrite within one tick of that time, which the next period's look finds.
+    return !stat.ChangedNs || stat.ChangedNs != m_lookedAtChange || !m_lookedAt
+        || std::chrono::steady_clock::now() - *m_lookedAt >= m_pace.IdleProbeEvery;
 }
 
 bool CFollower::IsAnotherFile(const SourceStat& stat) const

@@ -44,6 +44,9 @@ struct FollowPace
     // A cheap source is checked for a rewrite in place on every poll; one whose every read
     // crosses a network only when the file grew or the way to it came back.
     bool ProbeWhenIdle = true;
+    // An idle file whose change time did not move since the last look is looked at again only
+    // this often: a change time that moves in coarse ticks may hide a rewrite within one.
+    std::chrono::milliseconds IdleProbeEvery { 1000 };
     // Of a file not read yet, only its last bytes up to this many are read.
     std::int64_t KeepBytes = INT64_MAX;
 };
@@ -99,6 +102,8 @@ private:
         bool& lost);
     // Why reading must start over at the file's beginning, or null when it reads on.
     const char* StartOverReason(CLogSource& file, const SourceStat& stat);
+    // Whether an idle file is looked at for a rewrite in place on this poll.
+    bool LookWhileIdle(const SourceStat& stat) const;
     bool IsAnotherFile(const SourceStat& stat) const;
     void StartOver(CAppendSink& sink, const char* reason);
     // The file is the one read from here on.
@@ -112,6 +117,9 @@ private:
     bool m_gone = false;
     bool m_recheck = false;
     CRewriteProbe m_probe;
+    // The change time the probe last looked at, and when.
+    std::optional<std::int64_t> m_lookedAtChange;
+    std::optional<std::chrono::steady_clock::time_point> m_lookedAt;
     // The text of a file whose length reads 0 as it was last read whole; none for a file
     // that tells its length.
     std::optional<std::string> m_wholeText;

@@ -1,5 +1,6 @@
 #include "source/LocalSource.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -40,6 +41,10 @@ bool CLocalSource::Stat(SourceStat& stat, std::string& error, bool& lost)
     }
     stat.Length = info.st_size;
     stat.Identity = SourceIdentity { info.st_dev, info.st_ino };
+    const auto nanoseconds = [](const timespec& time) {
+        return std::int64_t { time.tv_sec } * 1'000'000'000 + time.tv_nsec;
+    };
+    stat.ChangedNs = std::max(nanoseconds(info.st_mtim), nanoseconds(info.st_ctim));
     return true;
 }
 

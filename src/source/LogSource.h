@@ -22,6 +22,9 @@ struct SourceStat
 {
     std::int64_t Length = 0;
     std::optional<SourceIdentity> Identity;
+    // When the file's bytes or its entry last changed (nanoseconds, the later of its
+    // modification and change times), where the source can tell.
+    std::optional<std::int64_t> ChangedNs;
 };
 
 // The seam between a document and where its bytes come from: a file that reports its length

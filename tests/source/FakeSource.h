@@ -19,6 +19,8 @@ struct FakeFile
     bool Missing = false;
     // Its length reads 0 whatever it holds, as a file of /proc does.
     bool Sizeless = false;
+    // Its change time, moved by a test as a write would move it.
+    std::int64_t ChangedNs = 1;
 };
 
 class CFakeSource : public CLogSource
@@ -39,6 +41,7 @@ public:
         }
         stat.Length = m_file->Sizeless ? 0 : static_cast<std::int64_t>(m_file->Bytes.size());
         stat.Identity = m_file->Identity;
+        stat.ChangedNs = m_file->ChangedNs;
         return true;
     }
     std::int64_t ReadAt(

@@ -57,8 +57,18 @@ const FollowCase FOLLOW_CASES[] = {
     { "grown", {}, [](FakeFile& f, CFollower&) { f.Bytes += "new line\n"; }, "old line\nnew line\n",
         nullptr },
     { "truncated", {}, [](FakeFile& f, CFollower&) { f.Bytes = "x\n"; }, "x\n", "truncated" },
-    { "rewritten to the same length", {}, [](FakeFile& f, CFollower&) { f.Bytes = "new line\n"; },
+    { "rewritten to the same length", {},
+        [](FakeFile& f, CFollower&) {
+            f.Bytes = "new line\n";
+            ++f.ChangedNs;
+        },
         "new line\n", "rewritten" },
+    { "rewritten to the same length within its change time's tick, looked at again at once",
+        { .IdleProbeEvery = std::chrono::milliseconds(0) },
+        [](FakeFile& f, CFollower&) { f.Bytes = "new line\n"; }, "new line\n", "rewritten" },
+    { "rewritten to the same length within its change time's tick, not looked at yet",
+        { .IdleProbeEvery = std::chrono::hours(1) },
+        [](FakeFile& f, CFollower&) { f.Bytes = "new line\n"; }, "old line\n", nullptr },
     { "rewritten longer, seen without probing idle files", { .ProbeWhenIdle = false },
         [](FakeFile& f, CFollower&) { f.Bytes = "another file\n"; }, "another file\n",
         "rewritten" },

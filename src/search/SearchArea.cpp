@@ -54,11 +54,6 @@ CSearchArea::CSearchArea(CSkimtrailDoc* document, CSkimtrailView* logView, QWidg
         m_logView, &CSkimtrailView::WordWrapChanged, m_filteredView, &CSkimtrailView::SetWordWrap);
     connect(
         m_filteredView, &CSkimtrailView::WordWrapChanged, m_logView, &CSkimtrailView::SetWordWrap);
-    // The log view fades the text of both.
-    connect(m_logView, &CSkimtrailView::FadeTicked, m_filteredView, [this] {
-        if (m_filteredView->isVisible())
-            m_filteredView->update();
-    });
 }
 
 CSearchArea::~CSearchArea()

@@ -40,7 +40,6 @@
 #include <QSpacerItem>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
-#include <QTimerEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -49,7 +48,6 @@
 
 namespace {
 
-constexpr int TIMER_PERIOD_MS = 100;
 // The value that remembers whether new windows wrap long lines.
 constexpr const char* WORD_WRAP_VALUE = "WordWrap";
 
@@ -130,7 +128,6 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent, Role ro
               } },
           this))
     , m_role(role)
-    , m_clock([] { return std::time(nullptr); })
     , m_viewport(
           [this] { return Pane(); }, [this](int textWidth) { return RowsAtWidth(textWidth); })
 {
@@ -166,17 +163,6 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent, Role ro
         &CSkimtrailView::OnHorzBarValueChanged);
     VertScrollBar->installEventFilter(this);
     HorzScrollBar->installEventFilter(this);
-
-    // One view of a log polls its file, fades its new text and writes its caption.
-    if (m_role == Role::Log) {
-        m_fadeTimer.start(TIMER_PERIOD_MS, this);
-        m_pollTimer.start(TIMER_PERIOD_MS, this);
-        connect(m_pDocument, &CSkimtrailDoc::FirstReadDone, this, [this] {
-            Repaint();
-            UpdateAgeCaption();
-        });
-        StartCaption();
-    }
 }
 
 void CSkimtrailView::SetRowMap(const CRowMap* rows)
@@ -196,6 +182,16 @@ void CSkimtrailView::RowsChanged()
     m_activeRow = -1;
     if (isVisible())
         Repaint();
+}
+
+void CSkimtrailView::TextChanged()
+{
+    // Text that started over may hold other bytes where the old lines were.
+    if (m_pDocument->StartOverLines.size() != m_startOversSeen) {
+        m_startOversSeen = m_pDocument->StartOverLines.size();
+        Renderer.ForgetLineLayouts();
+    }
+    Repaint();
 }
 
 void CSkimtrailView::SetHighlight(std::shared_ptr<const CMatcher> matcher)
@@ -404,83 +400,6 @@ void CSkimtrailView::OnFindRequest(const std::string& text, std::uint32_t flags)
     Repaint();
 }
 
-void CSkimtrailView::SetCaptionNow()
-{
-    LastChange = m_clock();
-    m_captionAge.reset();
-    SetCaption(NowCaption(CaptionPathOfDocument()));
-}
-
-void CSkimtrailView::StartCaption()
-{
-    SetCaptionNow();
-    // A file untouched for a while is that old when it opens, not new.
-    const std::optional<std::time_t> modified = m_pDocument->ModifiedAtOpen;
-    if (modified && *modified < LastChange) {
-        LastChange = *modified;
-        UpdateAgeCaption();
-    }
-}
-
-void CSkimtrailView::UpdateAgeCaption()
-{
-    const auto elapsed = static_cast<long>(std::difftime(m_clock(), LastChange));
-    const QString path = CaptionPathOfDocument();
-    auto age = std::make_tuple(LastChange, elapsed, path);
-    if (m_captionAge == age)
-        return;
-    m_captionAge = std::move(age);
-    if (const std::optional<QString> caption = FormatAgeCaption(path, elapsed))
-        SetCaption(*caption);
-}
-
-QString CSkimtrailView::CaptionPathOfDocument() const
-{
-    const CSkimtrailDoc& document = *m_pDocument;
-    const QString path = CaptionPath(document.FilePath,
-        document.Store.DroppedBytes > 0 ? document.Store.TextLength : 0, document.IsFileGone());
-    const QString note = document.SourceNote();
-    return note.isEmpty() ? path : path + QLatin1Char(' ') + note;
-}
-
-void CSkimtrailView::SetCaption(const QString& caption)
-{
-    m_pDocument->SetTitle(caption);
-    setWindowTitle(caption);
-}
-
-void CSkimtrailView::OnFadeTimer()
-{
-    if (m_pDocument->Store.TickFade()) {
-        Repaint();
-        Q_EMIT FadeTicked();
-    }
-}
-
-void CSkimtrailView::OnPollTimer()
-{
-    if (m_pDocument->IsReading()) {
-        // Polling waits for the first read; meanwhile its progress moves.
-        Repaint();
-        UpdateAgeCaption();
-    } else if (m_pDocument->ReadAppended()) {
-        // Text that started over may hold other bytes where the old lines were.
-        if (m_pDocument->StartOverLines.size() != m_startOversSeen) {
-            m_startOversSeen = m_pDocument->StartOverLines.size();
-            Renderer.ForgetLineLayouts();
-        }
-        Repaint();
-        SetCaptionNow();
-    } else {
-        UpdateAgeCaption();
-    }
-}
-
-void CSkimtrailView::SetClock(std::function<std::time_t()> clock)
-{
-    m_clock = std::move(clock);
-}
-
 FindRequestHandler CSkimtrailView::FindHandler()
 {
     return [view = QPointer<CSkimtrailView>(this)](const QByteArray& text, std::uint32_t flags) {
@@ -562,17 +481,6 @@ void CSkimtrailView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     UpdateScrollBars();
-}
-
-void CSkimtrailView::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() == m_fadeTimer.timerId()) {
-        OnFadeTimer();
-        return;
-    }
-    if (event->timerId() == m_pollTimer.timerId())
-        OnPollTimer();
-    QWidget::timerEvent(event);
 }
 
 void CSkimtrailView::OnVertScrollAction(int action)

@@ -7,17 +7,13 @@
 #include "view/Viewport.h"
 #include "view/WrappedRows.h"
 
-#include <QBasicTimer>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <tuple>
 
 class CMouseSelection;
 class CMatcher;
@@ -29,8 +25,8 @@ class QScrollBar;
 class QWheelEvent;
 
 // The client window of one log: paints the document's store through its own renderer, keeps
-// two scroll bars of its own, follows the end of a growing file, polls the file and fades new
-// text on two 100 ms timers, and keeps the caption telling how long ago the file grew.
+// two scroll bars of its own and follows the end of a growing file. Whoever reads the file
+// tells it when the lines changed; it polls nothing.
 // Where it is scrolled is its viewport's; the bars only mirror that, and feed it their moves.
 // Owns its renderer and its scroll bars (as Qt children); the document is only pointed at and
 // must outlive the view.
@@ -39,9 +35,8 @@ class CSkimtrailView : public QWidget
     Q_OBJECT
 
 public:
-    // A log view shows every line, polls the file and ticks the fade. A filtered view shows
-    // the rows of a map (the matching lines) and leaves polling and fading to the log view;
-    // a click or Enter on one of its rows asks for that line (RowActivated).
+    // A log view shows every line. A filtered view shows the rows of a map (the matching
+    // lines); a click or Enter on one of its rows asks for that line (RowActivated).
     enum class Role
     {
         Log,
@@ -57,6 +52,9 @@ public:
     const CRowMap& Rows() const;
     // The rows of the map changed: lays out again and repaints.
     void RowsChanged();
+    // The document's lines changed: lays out again and repaints, forgetting how lines were
+    // laid out when the log started over since.
+    void TextChanged();
     // Draws every hit of matcher that shows on the match background; null: none.
     void SetHighlight(std::shared_ptr<const CMatcher> matcher);
     const CMatcher* Highlight() const { return m_highlight.get(); }
@@ -106,20 +104,9 @@ public:
     // Searches the store, tells the user when nothing was found, and brings a hit into sight.
     void OnFindRequest(const std::string& text, std::uint32_t flags);
 
-    void SetCaptionNow();
-    void UpdateAgeCaption();
-
-    // The work of the two timers, also run directly by whoever needs a tick at once.
-    void OnFadeTimer();
-    void OnPollTimer();
-
-    // The calendar clock of the caption; tests set one of their own.
-    void SetClock(std::function<std::time_t()> clock);
-
     // How many pixels one position of the vertical bar stands for.
     double VertScale() const;
 
-    std::time_t LastChange = 0;
     QScrollBar* VertScrollBar;
     QScrollBar* HorzScrollBar;
     CLogRenderer Renderer;
@@ -127,8 +114,6 @@ public:
 Q_SIGNALS:
     // A filtered view's row was clicked, or Enter pressed: the line of the store it shows.
     void RowActivated(std::int32_t line);
-    // The fade moved on and the view repainted: another view of the same store repaints too.
-    void FadeTicked();
     // Word wrap was turned on or off.
     void WordWrapChanged(bool wrap);
     // FollowStateText changed.
@@ -140,7 +125,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -190,10 +174,6 @@ private:
     void PaintLog(QPainter& painter);
     // What the next paint shows, from the scroll position and what is laid over the text.
     PaintInput MakePaintInput() const;
-    void SetCaption(const QString& caption);
-    // The caption at creation: "Now", or the file's age when it was last modified earlier.
-    void StartCaption();
-    QString CaptionPathOfDocument() const;
     // The lines at the top of a held view were dropped, with `dropped` lines before them: the
     // status bar says which and why.
     void TellShownLinesDropped(std::int64_t dropped);
@@ -211,14 +191,8 @@ private:
     std::shared_ptr<const CMatcher> m_highlight;
     // The row last activated in a filtered view, where Enter starts.
     std::int32_t m_activeRow = -1;
-    // How many times the document had started over at the last poll.
+    // How many times the document had started over when its lines last changed.
     std::size_t m_startOversSeen = 0;
-    QBasicTimer m_fadeTimer;
-    QBasicTimer m_pollTimer;
-    std::function<std::time_t()> m_clock;
-    // What the age caption was last made from (LastChange, the age, the path as shown), so
-    // that a poll within the same second formats nothing.
-    std::optional<std::tuple<std::time_t, long, QString>> m_captionAge;
 
     // Where the view is scrolled; the bars only mirror it.
     CViewport m_viewport;

@@ -135,13 +135,13 @@ void CSearchArea::OnGoToMatch(bool forward)
     const CTextStore& store = m_pDocument->Store;
     // From the hit last gone to, else the selection, else the top line of the log view.
     std::int32_t from = forward ? -1 : store.TextLength;
-    const std::int32_t top = m_logView->Renderer.LastInput().FirstLine;
+    const std::int64_t top = m_logView->FirstLineShown();
     if (m_lastHit.Line >= 0 && store.SelStart == m_lastHit.Start)
         from = m_lastHit.Start;
     else if (store.SelExtent != 0)
         from = store.SelStart;
     else if (top > 0 && top < store.LineCount)
-        from = store.Lines[top].Offset - (forward ? 1 : 0);
+        from = store.Lines[static_cast<std::int32_t>(top)].Offset - (forward ? 1 : 0);
     const SWalkResult result = WalkToMatch(store, *matcher, m_filter->Lines(), from, forward);
     if (result.Status == MatchStatus::Hit)
         ShowHit(result.Hit);
@@ -155,7 +155,7 @@ void CSearchArea::OnGoToMatch(bool forward)
     if (result.Skipped > 0)
         said << SkippedText(result);
     if (!said.isEmpty())
-        Q_EMIT m_logView->StatusMessage(said.join(QStringLiteral("; ")));
+        Q_EMIT StatusMessage(said.join(QStringLiteral("; ")));
 }
 
 QString CSearchArea::SkippedText(const SWalkResult& walk) const

@@ -75,6 +75,8 @@ public:
     // Scrolls by whole lines (negative: toward the top) or columns, clamped, and repaints.
     void ScrollByLines(std::int64_t delta);
     void ScrollByColumns(std::int64_t delta);
+    // The first row shown, whole or in part.
+    std::int64_t FirstLineShown() const;
     // True while the view shows the end of the log and moves with it as it grows.
     bool IsFollowing() const;
     // Scrolls to the end and follows it again, and repaints.
@@ -157,7 +159,6 @@ private:
     void ShowViewport();
     void SyncBars();
     void NotifyFollowState();
-    std::int64_t FirstLineShown() const; // the first row shown
     // The row under y in the last paint, or -1.
     std::int32_t RowAtY(int y);
     // The current file's lines held: the log line it starts at and the first and last of

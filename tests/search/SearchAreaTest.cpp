@@ -258,7 +258,7 @@ TEST_F(SearchAreaTest, NextWalksPastALineThePatternRunsTooLongOn)
     Open("ERROR " + QByteArray(40, 'a') + "b\nok\nERROR again\n");
     QStringList said;
     QObject::connect(
-        m_log, &CSkimtrailView::StatusMessage, [&](const QString& text) { said << text; });
+        m_area, &CSearchArea::StatusMessage, [&](const QString& text) { said << text; });
     m_area->findChild<QCheckBox*>(QStringLiteral("SearchRegex"))->click();
     Search(QStringLiteral("ERROR|(a+)+$"));
     EXPECT_EQ(PaneLines(), (std::vector<std::int32_t> { 0, 2 }));
@@ -348,7 +348,7 @@ TEST_F(SearchAreaTest, WithoutASelectionTheWalkStartsAtTheTopLineShownAndWrapsAr
     EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 95);
 
     // Past the last match it goes on at the first, and the status bar says so.
-    QSignalSpy said(m_log, &CSkimtrailView::StatusMessage);
+    QSignalSpy said(m_area, &CSearchArea::StatusMessage);
     const std::string last(Store().Text + Store().Lines[295].Offset,
         static_cast<std::size_t>(Store().Lines[295].Length));
     m_doc.Store.SetSelection(

@@ -17,12 +17,14 @@ CSearchArea::CSearchArea(CSkimtrailDoc* document, CSkimtrailView* logView, QWidg
     , m_bar(new CSearchBar(this))
     , m_filter(new CSearchFilter(document->Store, this))
     , m_splitter(new QSplitter(Qt::Vertical, this))
-    , m_filteredView(new CSkimtrailView(document, nullptr, CSkimtrailView::Role::Filtered))
+    , m_filteredView(new CSkimtrailView(document))
 {
     setObjectName(QStringLiteral("SearchArea"));
     m_splitter->setObjectName(QStringLiteral("SearchSplitter"));
     m_filteredView->setObjectName(QStringLiteral("FilteredView"));
     m_filteredView->SetRowMap(m_filter);
+    // Its rows are lines far apart in the log: a click or Enter brings one into the log view.
+    m_filteredView->PickRows();
     m_filter->SetStartOverLines(&document->StartOverLines);
     m_splitter->addWidget(m_logView);
     m_splitter->addWidget(m_filteredView);

@@ -20,6 +20,7 @@
 #include "textstore/TextStore.h"
 #include "view/AgeCaption.h"
 #include "view/MouseSelection.h"
+#include "view/RowPicking.h"
 #include "view/SelectionCopy.h"
 #include "view/Viewport.h"
 #include "view/WrappedRows.h"
@@ -114,20 +115,18 @@ void MirrorBar(QScrollBar& bar, const ScrollBarState& state, const QRect& place)
 
 } // namespace
 
-CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent, Role role)
+CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     : QWidget(parent)
     , VertScrollBar(MakeScrollBar(Qt::Vertical, QStringLiteral("VertScrollBar"), this))
     , HorzScrollBar(MakeScrollBar(Qt::Horizontal, QStringLiteral("HorzScrollBar"), this))
     , m_pDocument(document)
-    , m_pMouseSelection(new CMouseSelection(Renderer, document->Store,
-          { [this] { return TextArea(); }, [this](std::int64_t delta) { ScrollByLines(delta); },
-              [this] { Repaint(); },
+    , m_pointer(std::make_unique<CMouseSelection>(Renderer, document->Store,
+          CMouseSelection::SHooks { [this] { return TextArea(); },
+              [this](std::int64_t delta) { ScrollByLines(delta); }, [this] { Repaint(); },
               [this] {
                   CopySelection(
                       m_pDocument->Store, m_pDocument->FilePath, QClipboard::Selection, nullptr);
-              } },
-          this))
-    , m_role(role)
+              } }))
     , m_viewport(
           [this] { return Pane(); }, [this](int textWidth) { return RowsAtWidth(textWidth); })
 {
@@ -177,9 +176,20 @@ const CRowMap& CSkimtrailView::Rows() const
     return m_rows != nullptr ? *m_rows : AllLinesMap();
 }
 
+void CSkimtrailView::PickRows()
+{
+    m_pointer = std::make_unique<CRowPicking>(CRowPicking::SHooks {
+        [this](int y) { return RowAtY(y); }, [this] { return Rows().RowCount(m_pDocument->Store); },
+        [this] { return static_cast<std::int32_t>(FirstLineShown()); },
+        [this] { setFocus(Qt::MouseFocusReason); },
+        [this](std::int32_t row) {
+            Q_EMIT RowActivated(Rows().LineOfRow(m_pDocument->Store, row));
+        } });
+}
+
 void CSkimtrailView::RowsChanged()
 {
-    m_activeRow = -1;
+    m_pointer->RowsChanged();
     if (isVisible())
         Repaint();
 }
@@ -248,9 +258,6 @@ std::unique_ptr<const CRowMover> CSkimtrailView::RowsAtWidth(int textWidth) cons
 
 void CSkimtrailView::TellShownLinesDropped(std::int64_t dropped)
 {
-    // The rows of a filtered view are not the log's lines: its log view tells.
-    if (m_role != Role::Log)
-        return;
     const std::int64_t last = m_pDocument->Store.DroppedLines;
     Q_EMIT StatusMessage(QStringLiteral("Lines %1 to %2 were dropped %3")
                              .arg(GroupedNumber(last - dropped + 1), GroupedNumber(last),
@@ -544,16 +551,7 @@ void CSkimtrailView::keyPressEvent(QKeyEvent* event)
 {
     const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (m_role == Role::Filtered && enter) {
-        const CTextStore& store = m_pDocument->Store;
-        const std::int32_t rowCount = Rows().RowCount(store);
-        const std::int32_t row = m_activeRow >= 0 && m_activeRow < rowCount
-            ? m_activeRow
-            : static_cast<std::int32_t>(FirstLineShown());
-        if (row < rowCount) {
-            m_activeRow = row;
-            Q_EMIT RowActivated(Rows().LineOfRow(store, row));
-        }
+    if (enter && m_pointer->Enter()) {
         event->accept();
         return;
     }
@@ -613,26 +611,13 @@ std::int32_t CSkimtrailView::RowAtY(int y)
 
 void CSkimtrailView::mousePressEvent(QMouseEvent* event)
 {
-    // The rows of a filtered view are lines far apart in the log: a click picks one, and
-    // selecting across them would mean nothing.
-    if (m_role == Role::Filtered) {
-        setFocus(Qt::MouseFocusReason);
-        if (event->button() == Qt::LeftButton) {
-            m_activeRow = RowAtY(event->position().toPoint().y());
-            if (m_activeRow >= 0)
-                Q_EMIT RowActivated(Rows().LineOfRow(m_pDocument->Store, m_activeRow));
-        }
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_pMouseSelection->Press(*event);
+    m_pointer->Press(*event);
     QWidget::mousePressEvent(event);
 }
 
 void CSkimtrailView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_role == Role::Log)
-        m_pMouseSelection->Move(*event);
+    m_pointer->Move(*event);
     QWidget::mouseMoveEvent(event);
 }
 
@@ -640,8 +625,7 @@ void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     CTextStore& store = m_pDocument->Store;
     if (event->button() == Qt::LeftButton && Renderer.LineHeight != 0) {
-        if (m_role == Role::Log)
-            m_pMouseSelection->DoubleClick();
+        m_pointer->DoubleClick();
         const std::int32_t row = RowAtY(event->position().toPoint().y());
         if (row >= 0)
             store.ToggleMarks(Rows().LineOfRow(store, row), MARK_TAG);
@@ -655,8 +639,7 @@ void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CSkimtrailView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_role == Role::Log)
-        m_pMouseSelection->Release(*event);
+    m_pointer->Release(*event);
     if (event->button() == Qt::RightButton)
         ShowContextMenu();
     QWidget::mouseReleaseEvent(event);

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-class CMouseSelection;
+class CPanePointer;
 class CMatcher;
 class CRowMap;
 class CSkimtrailDoc;
@@ -28,6 +28,7 @@ class QWheelEvent;
 // two scroll bars of its own and follows the end of a growing file. Whoever reads the file
 // tells it when the lines changed; it polls nothing.
 // Where it is scrolled is its viewport's; the bars only mirror that, and feed it their moves.
+// The mouse selects text until PickRows makes it pick rows.
 // Owns its renderer and its scroll bars (as Qt children); the document is only pointed at and
 // must outlive the view.
 class CSkimtrailView : public QWidget
@@ -35,20 +36,14 @@ class CSkimtrailView : public QWidget
     Q_OBJECT
 
 public:
-    // A log view shows every line. A filtered view shows the rows of a map (the matching
-    // lines); a click or Enter on one of its rows asks for that line (RowActivated).
-    enum class Role
-    {
-        Log,
-        Filtered,
-    };
-
-    explicit CSkimtrailView(
-        CSkimtrailDoc* document, QWidget* parent = nullptr, Role role = Role::Log);
+    explicit CSkimtrailView(CSkimtrailDoc* document, QWidget* parent = nullptr);
     ~CSkimtrailView() override;
 
     // The rows the view shows; null: every line. The map must outlive the view.
     void SetRowMap(const CRowMap* rows);
+    // From now on a click or Enter picks a row and asks for the line it shows (RowActivated),
+    // and the mouse selects no text: for rows that are lines far apart in the log.
+    void PickRows();
     const CRowMap& Rows() const;
     // The rows of the map changed: lays out again and repaints.
     void RowsChanged();
@@ -114,7 +109,7 @@ public:
     CLogRenderer Renderer;
 
 Q_SIGNALS:
-    // A filtered view's row was clicked, or Enter pressed: the line of the store it shows.
+    // A row was picked (see PickRows): the line of the store it shows.
     void RowActivated(std::int32_t line);
     // Word wrap was turned on or off.
     void WordWrapChanged(bool wrap);
@@ -185,13 +180,10 @@ private:
 
     CSkimtrailDoc* m_pDocument;
     CCommandHandlers m_commands;
-    // Selection with the mouse; a Qt child of the view.
-    CMouseSelection* m_pMouseSelection;
-    Role m_role;
+    // What the mouse and Enter do: select text, or pick rows.
+    std::unique_ptr<CPanePointer> m_pointer;
     const CRowMap* m_rows = nullptr;
     std::shared_ptr<const CMatcher> m_highlight;
-    // The row last activated in a filtered view, where Enter starts.
-    std::int32_t m_activeRow = -1;
     // How many times the document had started over when its lines last changed.
     std::size_t m_startOversSeen = 0;
 

@@ -12,7 +12,6 @@
 #include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
 #include "settings/ColorNotice.h"
-#include "settings/HighlightDlg.h"
 #include "settings/HighlightStore.h"
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
@@ -20,6 +19,7 @@
 #include "textstore/TextStore.h"
 #include "view/AgeCaption.h"
 #include "view/MouseSelection.h"
+#include "view/PaneCommands.h"
 #include "view/RowPicking.h"
 #include "view/SelectionCopy.h"
 #include "view/Viewport.h"
@@ -27,16 +27,12 @@
 
 #include <QCursor>
 #include <QGridLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QStyle>
@@ -48,9 +44,6 @@
 #include <vector>
 
 namespace {
-
-// The value that remembers whether new windows wrap long lines.
-constexpr const char* WORD_WRAP_VALUE = "WordWrap";
 
 // A message box sizes itself to its short text, so narrow that a window manager cuts its
 // title; a spacer across its grid keeps room for the title and the title bar's buttons.
@@ -120,6 +113,7 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     , VertScrollBar(MakeScrollBar(Qt::Vertical, QStringLiteral("VertScrollBar"), this))
     , HorzScrollBar(MakeScrollBar(Qt::Horizontal, QStringLiteral("HorzScrollBar"), this))
     , m_pDocument(document)
+    , m_commands(*this)
     , m_pointer(std::make_unique<CMouseSelection>(Renderer, document->Store,
           CMouseSelection::SHooks { [this] { return TextArea(); },
               [this](std::int64_t delta) { ScrollByLines(delta); }, [this] { Repaint(); },
@@ -147,7 +141,6 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     // So are the highlight rules: every log paints with the ones saved last.
     connect(&CHighlightNotice::Instance(), &CHighlightNotice::RulesSaved, this,
         &CSkimtrailView::Repaint);
-    RegisterCommands();
 
     const int extent = ScrollBarExtent();
     VertScrollBar->setGeometry(width() - extent, 0, extent, height());
@@ -655,63 +648,7 @@ void CSkimtrailView::ShowContextMenu()
     if (CCommandMenuHost* host = FindCommandMenuHost(this))
         host->ExecContextMenu(menuBar[EDIT_POPUP], this, QCursor::pos());
     else
-        ExecCommandMenu(menuBar[EDIT_POPUP], { &m_commands }, this, QCursor::pos());
-}
-
-void CSkimtrailView::RegisterCommands()
-{
-    m_commands.Add(
-        ID_CLEAR_TAGS, [this] { OnClearTags(); },
-        [this](
-            CommandState& state) { state.Enabled = m_pDocument->Store.CountMarked(MARK_TAG) > 0; });
-    m_commands.Add(
-        ID_CLEAR_SELECTION, [this] { OnClearSelection(); },
-        [this](CommandState& state) {
-            std::int32_t extent = 0;
-            m_pDocument->Store.GetSelection(nullptr, &extent);
-            state.Enabled = extent > 0;
-        });
-    m_commands.Add(
-        ID_VIEW_WORD_WRAP,
-        [this] {
-            SetWordWrap(!IsWordWrap());
-            // The last choice is the one new windows start with.
-            CSettingsKey::WriteDwordAt(
-                HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, IsWordWrap() ? 1 : 0);
-        },
-        [this](CommandState& state) { state.Checked = IsWordWrap(); });
-    m_commands.Add(ID_HIGHLIGHTING, [] {
-        // Without a parent, as the rules concern every log; a Save reaches every view.
-        dlgHighlighting dialog;
-        dialog.exec();
-    });
-    m_commands.Add(
-        ID_EDIT_COPY, [this] { OnCopy(); },
-        [this](CommandState& state) {
-            std::int32_t extent = 0;
-            m_pDocument->Store.GetSelection(nullptr, &extent);
-            state.Enabled = extent > 0;
-        });
-    m_commands.Add(
-        ID_EDIT_SELECT_ALL, [this] { OnSelectAll(); },
-        [this](CommandState& state) { state.Enabled = m_pDocument->Store.TextLength > 1; });
-
-    const auto anyTag = [this](CommandState& state) {
-        state.Enabled = m_pDocument->Store.CountMarked(MARK_TAG) > 0;
-    };
-    m_commands.Add(
-        ID_NEXT_TAG, [this] { GoToTag(true); }, anyTag);
-    m_commands.Add(
-        ID_PREV_TAG, [this] { GoToTag(false); }, anyTag);
-    m_commands.Add(ID_FIND, [this] { RunFindCommand(FindHandler()); });
-    m_commands.Add(ID_FIND_NEXT, [this] { FindAgain(true); });
-    m_commands.Add(ID_FIND_PREVIOUS, [this] { FindAgain(false); });
-    m_commands.Add(
-        ID_GOTO_LINE, [this] { OnGoToLine(); },
-        [this](CommandState& state) { state.Enabled = m_pDocument->Store.LineCount > 0; });
-    m_commands.Add(
-        ID_FOLLOW_END, [this] { FollowEnd(); },
-        [this](CommandState& state) { state.Checked = IsFollowing(); });
+        ExecCommandMenu(menuBar[EDIT_POPUP], { &m_commands.Handlers() }, this, QCursor::pos());
 }
 
 void CSkimtrailView::FindAgain(bool forward)
@@ -787,61 +724,12 @@ void CSkimtrailView::GoToLine(std::int64_t number)
     Repaint();
 }
 
-void CSkimtrailView::OnGoToLine()
-{
-    const CTextStore& store = m_pDocument->Store;
-    const HeldNumbers held = CurrentFileNumbers();
-    // The top line's number when it is one of the current file's, else that file's first.
-    const std::int64_t top = store.DroppedLines + FirstLineShown() - held.Start + 1;
-    QInputDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("IDD_GOTO_LINE"));
-    dialog.setWindowTitle(QStringLiteral("Go to Line"));
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setLabelText(QStringLiteral("Line number (%1 - %2):").arg(held.First).arg(held.Last));
-    dialog.setTextValue(QString::number(std::max(top, held.First)));
-    if (auto* edit = dialog.findChild<QLineEdit*>()) {
-        edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{1,18}")), edit));
-        edit->selectAll();
-    }
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    bool valid = false;
-    const qlonglong number = dialog.textValue().toLongLong(&valid);
-    if (valid)
-        GoToLine(number);
-}
-
-void CSkimtrailView::OnCopy()
-{
-    CopySelection(m_pDocument->Store, m_pDocument->FilePath, QClipboard::Clipboard, this);
-}
-
-void CSkimtrailView::OnSelectAll()
-{
-    CTextStore& store = m_pDocument->Store;
-    store.SetSelection(0, std::max(0, store.TextLength - 1));
-    Repaint();
-}
-
 QRect CSkimtrailView::TextArea() const
 {
     const int extent = ScrollBarExtent();
     const int right = VertScrollBar->isHidden() ? width() : width() - extent - 1;
     const int bottom = HorzScrollBar->isHidden() ? height() : height() - extent - 1;
     return QRect(0, 0, right, bottom);
-}
-
-void CSkimtrailView::OnClearTags()
-{
-    m_pDocument->Store.ClearMarks(MARK_TAG);
-    Repaint();
-}
-
-void CSkimtrailView::OnClearSelection()
-{
-    m_pDocument->Store.SetSelection(0, 0);
-    Repaint();
 }
 
 int CSkimtrailView::ScrollBarExtent() const

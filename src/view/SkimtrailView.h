@@ -4,6 +4,7 @@
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
 #include "render/LogRenderer.h"
+#include "view/PaneCommands.h"
 #include "view/Viewport.h"
 #include "view/WrappedRows.h"
 
@@ -58,7 +59,7 @@ public:
 
     CSkimtrailDoc* GetDocument() const { return m_pDocument; }
     // The commands that act on this view and its log: copy, find, tags, follow, word wrap.
-    const CCommandHandlers& Commands() const { return m_commands; }
+    const CCommandHandlers& Commands() const { return m_commands.Handlers(); }
 
     // Lays the viewport out for the rows and the window as they are now and mirrors it onto
     // both bars. False, doing nothing, until a paint has measured the line height.
@@ -83,6 +84,15 @@ public:
     // the current file's); a number outside the lines held goes to the nearest one held, and
     // StatusMessage says so.
     void GoToLine(std::int64_t number);
+    // The current file's lines held: the log line it starts at and the first and last of
+    // its own numbers held.
+    struct HeldNumbers
+    {
+        std::int64_t Start;
+        std::int64_t First;
+        std::int64_t Last;
+    };
+    HeldNumbers CurrentFileNumbers() const;
     // The next (or previous) tagged line after the one last gone to, wrapping around.
     void GoToTag(bool forward);
     // Searches again for the last text the Find dialog sent here, as its Find First/Next
@@ -132,12 +142,7 @@ protected:
 private:
     void ReadColors();
     void FindAndRemember(std::string text, std::uint32_t flags);
-    void RegisterCommands();
-    void OnClearTags();
-    void OnClearSelection();
     void ShowContextMenu();
-    void OnCopy();
-    void OnSelectAll();
     // The rectangle the text is painted in: the client area less the bars.
     QRect TextArea() const;
 
@@ -156,16 +161,6 @@ private:
     void NotifyFollowState();
     // The row under y in the last paint, or -1.
     std::int32_t RowAtY(int y);
-    // The current file's lines held: the log line it starts at and the first and last of
-    // its own numbers held.
-    struct HeldNumbers
-    {
-        std::int64_t Start;
-        std::int64_t First;
-        std::int64_t Last;
-    };
-    HeldNumbers CurrentFileNumbers() const;
-    void OnGoToLine();
     // One paint of the whole view: lays the bars out, computes the scroll fields, paints.
     void PaintLog(QPainter& painter);
     // What the next paint shows, from the scroll position and what is laid over the text.
@@ -179,7 +174,7 @@ private:
     void Repaint();
 
     CSkimtrailDoc* m_pDocument;
-    CCommandHandlers m_commands;
+    CPaneCommands m_commands;
     // What the mouse and Enter do: select text, or pick rows.
     std::unique_ptr<CPanePointer> m_pointer;
     const CRowMap* m_rows = nullptr;

@@ -1,9 +1,10 @@
-// What an idle log view costs per pair of 100 ms ticks (fade and poll, nothing new, nothing
-// fading), against the bare open, fstat and close of the same file that any poll must make.
+// What an idle log window costs per 100 ms tick of its clock (read and fade, nothing new,
+// nothing fading), against the bare open, fstat and close of the same file that any read must
+// make.
 #include "document/SkimtrailDoc.h"
+#include "logwindow/LogWindow.h"
 #include "support/OffscreenEnvironment.h"
 #include "support/RatioReporter.h"
-#include "view/SkimtrailView.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,20 +39,21 @@ void BareStat(benchmark::State& state)
 
 void IdleTicks(benchmark::State& state)
 {
-    CSkimtrailDoc doc;
-    if (!doc.OnOpenDocument(g_logPath)) {
+    auto doc = std::make_unique<CSkimtrailDoc>();
+    if (!doc->OnOpenDocument(g_logPath)) {
         state.SkipWithError("open failed");
         return;
     }
-    CSkimtrailView view(&doc);
-    view.resize(800, 600);
-    view.show();
+    CLogWindow window(std::move(doc));
+    window.resize(800, 600);
+    window.show();
+    CFollowClock& clock = window.Clock();
     // Let the text of the open fade out, so that the ticks measured are idle ones.
     for (int tick = 0; tick < 100; ++tick)
-        view.OnFadeTimer();
+        clock.Fade();
     for (auto _ : state) {
-        view.OnFadeTimer();
-        view.OnPollTimer();
+        clock.Read();
+        clock.Fade();
     }
 }
 
@@ -76,6 +79,6 @@ int main(int argc, char** argv)
     log.close();
 
     return RunAndPrintRatios({
-        { "an idle view's two ticks against a bare stat", "IdleTicks", "BareStat" },
+        { "an idle log window's tick against a bare stat", "IdleTicks", "BareStat" },
     });
 }

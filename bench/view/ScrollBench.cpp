@@ -49,7 +49,7 @@ void Measure(benchmark::State& state, int lines, Work work)
     // Held in the middle, where a reader scrolls back and forth.
     view.GoToLine(lines / 2);
     for (int tick = 0; tick < 100; ++tick)
-        view.OnFadeTimer();
+        doc.Store.TickFade();
     view.SetWordWrap(work == Work::ScrollWrappedRow);
     std::int64_t step = 1;
     for (auto _ : state) {

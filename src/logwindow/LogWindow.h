@@ -1,6 +1,8 @@
 #pragma once
 
 #include "command/CommandHandlers.h"
+#include "logwindow/FollowClock.h"
+#include "logwindow/LogCaption.h"
 
 #include <QWidget>
 
@@ -10,9 +12,10 @@ class CSearchArea;
 class CSkimtrailDoc;
 class CSkimtrailView;
 
-// One open log: owns its document and, as Qt children, the search area with the log pane
-// and the filtered pane; the panes point at the document, so they go first. Its commands show
-// and hide the search bar (ID_VIEW_SEARCH_BAR).
+// One open log: owns its document, the clock that follows it, its caption and, as Qt
+// children, the search area with the log pane and the filtered pane; the panes point at the
+// document, so they go first. It tells the panes and the caption what the document and the
+// clock tell. Its commands show and hide the search bar (ID_VIEW_SEARCH_BAR).
 class CLogWindow : public QWidget
 {
     Q_OBJECT
@@ -27,10 +30,17 @@ public:
     // The search bar and the filtered pane around the log pane.
     CSearchArea* Search() const { return m_search; }
     const CCommandHandlers& Commands() const { return m_commands; }
+    CFollowClock& Clock() { return m_clock; }
+    CLogCaption& Caption() { return m_caption; }
 
 private:
+    // What the document and the clock tell reaches the panes and the caption.
+    void ConnectPanes();
+
     std::unique_ptr<CSkimtrailDoc> m_document;
     CSkimtrailView* m_logPane;
     CSearchArea* m_search;
     CCommandHandlers m_commands;
+    CFollowClock m_clock;
+    CLogCaption m_caption;
 };

@@ -17,12 +17,14 @@ CSearchArea::CSearchArea(CSkimtrailDoc* document, CSkimtrailView* logView, QWidg
     , m_bar(new CSearchBar(this))
     , m_filter(new CSearchFilter(document->Store, this))
     , m_splitter(new QSplitter(Qt::Vertical, this))
-    , m_filteredView(new CSkimtrailView(document, nullptr, CSkimtrailView::Role::Filtered))
+    , m_filteredView(new CSkimtrailView(document))
 {
     setObjectName(QStringLiteral("SearchArea"));
     m_splitter->setObjectName(QStringLiteral("SearchSplitter"));
     m_filteredView->setObjectName(QStringLiteral("FilteredView"));
     m_filteredView->SetRowMap(m_filter);
+    // Its rows are lines far apart in the log: a click or Enter brings one into the log view.
+    m_filteredView->PickRows();
     m_filter->SetStartOverLines(&document->StartOverLines);
     m_splitter->addWidget(m_logView);
     m_splitter->addWidget(m_filteredView);
@@ -54,11 +56,6 @@ CSearchArea::CSearchArea(CSkimtrailDoc* document, CSkimtrailView* logView, QWidg
         m_logView, &CSkimtrailView::WordWrapChanged, m_filteredView, &CSkimtrailView::SetWordWrap);
     connect(
         m_filteredView, &CSkimtrailView::WordWrapChanged, m_logView, &CSkimtrailView::SetWordWrap);
-    // The log view fades the text of both.
-    connect(m_logView, &CSkimtrailView::FadeTicked, m_filteredView, [this] {
-        if (m_filteredView->isVisible())
-            m_filteredView->update();
-    });
 }
 
 CSearchArea::~CSearchArea()
@@ -140,13 +137,13 @@ void CSearchArea::OnGoToMatch(bool forward)
     const CTextStore& store = m_pDocument->Store;
     // From the hit last gone to, else the selection, else the top line of the log view.
     std::int32_t from = forward ? -1 : store.TextLength;
-    const std::int32_t top = m_logView->Renderer.LastInput().FirstLine;
+    const std::int64_t top = m_logView->FirstLineShown();
     if (m_lastHit.Line >= 0 && store.SelStart == m_lastHit.Start)
         from = m_lastHit.Start;
     else if (store.SelExtent != 0)
         from = store.SelStart;
     else if (top > 0 && top < store.LineCount)
-        from = store.Lines[top].Offset - (forward ? 1 : 0);
+        from = store.Lines[static_cast<std::int32_t>(top)].Offset - (forward ? 1 : 0);
     const SWalkResult result = WalkToMatch(store, *matcher, m_filter->Lines(), from, forward);
     if (result.Status == MatchStatus::Hit)
         ShowHit(result.Hit);
@@ -160,7 +157,7 @@ void CSearchArea::OnGoToMatch(bool forward)
     if (result.Skipped > 0)
         said << SkippedText(result);
     if (!said.isEmpty())
-        Q_EMIT m_logView->StatusMessage(said.join(QStringLiteral("; ")));
+        Q_EMIT StatusMessage(said.join(QStringLiteral("; ")));
 }
 
 QString CSearchArea::SkippedText(const SWalkResult& walk) const

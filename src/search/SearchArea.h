@@ -36,6 +36,10 @@ public:
     CSearchFilter* Filter() const { return m_filter; }
     CSkimtrailView* FilteredView() const { return m_filteredView; }
 
+Q_SIGNALS:
+    // A line for the status bar's message pane.
+    void StatusMessage(const QString& text);
+
 private:
     void OnPatternChanged(const QString& pattern, bool regex, bool matchCase);
     void OnGoToMatch(bool forward);

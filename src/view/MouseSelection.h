@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/PanePointer.h"
+
 #include <QBasicTimer>
 #include <QObject>
 #include <QPoint>
@@ -19,7 +21,7 @@ class QMouseEvent;
 // is above or below the text, a timer scrolls the view and the selection follows. The
 // selection is the store's, both ends included. Hit testing reads the renderer's scroll fields
 // of the last paint. The renderer and store are not owned and must outlive this.
-class CMouseSelection : public QObject
+class CMouseSelection : public QObject, public CPanePointer
 {
 public:
     struct SHooks
@@ -36,11 +38,11 @@ public:
     CMouseSelection(
         const CLogRenderer& renderer, CTextStore& store, SHooks hooks, QObject* parent = nullptr);
 
-    void Press(const QMouseEvent& event);
-    void Move(const QMouseEvent& event);
-    void Release(const QMouseEvent& event);
+    void Press(const QMouseEvent& event) override;
+    void Move(const QMouseEvent& event) override;
+    void Release(const QMouseEvent& event) override;
     // A double click tags a line and leaves no selection: ends a drag and clears.
-    void DoubleClick();
+    void DoubleClick() override;
 
     // How often the view scrolls while the pointer is outside the text, and how far: one line
     // per tick and one more for each line height beyond the edge.

@@ -12,7 +12,6 @@
 #include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
 #include "settings/ColorNotice.h"
-#include "settings/HighlightDlg.h"
 #include "settings/HighlightStore.h"
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
@@ -20,27 +19,24 @@
 #include "textstore/TextStore.h"
 #include "view/AgeCaption.h"
 #include "view/MouseSelection.h"
+#include "view/PaneCommands.h"
+#include "view/RowPicking.h"
 #include "view/SelectionCopy.h"
 #include "view/Viewport.h"
 #include "view/WrappedRows.h"
 
 #include <QCursor>
 #include <QGridLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
-#include <QTimerEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -48,10 +44,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int TIMER_PERIOD_MS = 100;
-// The value that remembers whether new windows wrap long lines.
-constexpr const char* WORD_WRAP_VALUE = "WordWrap";
 
 // A message box sizes itself to its short text, so narrow that a window manager cuts its
 // title; a spacer across its grid keeps room for the title and the title bar's buttons.
@@ -116,21 +108,19 @@ void MirrorBar(QScrollBar& bar, const ScrollBarState& state, const QRect& place)
 
 } // namespace
 
-CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent, Role role)
+CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     : QWidget(parent)
     , VertScrollBar(MakeScrollBar(Qt::Vertical, QStringLiteral("VertScrollBar"), this))
     , HorzScrollBar(MakeScrollBar(Qt::Horizontal, QStringLiteral("HorzScrollBar"), this))
     , m_pDocument(document)
-    , m_pMouseSelection(new CMouseSelection(Renderer, document->Store,
-          { [this] { return TextArea(); }, [this](std::int64_t delta) { ScrollByLines(delta); },
-              [this] { Repaint(); },
+    , m_commands(*this)
+    , m_pointer(std::make_unique<CMouseSelection>(Renderer, document->Store,
+          CMouseSelection::SHooks { [this] { return TextArea(); },
+              [this](std::int64_t delta) { ScrollByLines(delta); }, [this] { Repaint(); },
               [this] {
                   CopySelection(
                       m_pDocument->Store, m_pDocument->FilePath, QClipboard::Selection, nullptr);
-              } },
-          this))
-    , m_role(role)
-    , m_clock([] { return std::time(nullptr); })
+              } }))
     , m_viewport(
           [this] { return Pane(); }, [this](int textWidth) { return RowsAtWidth(textWidth); })
 {
@@ -151,7 +141,6 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent, Role ro
     // So are the highlight rules: every log paints with the ones saved last.
     connect(&CHighlightNotice::Instance(), &CHighlightNotice::RulesSaved, this,
         &CSkimtrailView::Repaint);
-    RegisterCommands();
 
     const int extent = ScrollBarExtent();
     VertScrollBar->setGeometry(width() - extent, 0, extent, height());
@@ -166,17 +155,6 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent, Role ro
         &CSkimtrailView::OnHorzBarValueChanged);
     VertScrollBar->installEventFilter(this);
     HorzScrollBar->installEventFilter(this);
-
-    // One view of a log polls its file, fades its new text and writes its caption.
-    if (m_role == Role::Log) {
-        m_fadeTimer.start(TIMER_PERIOD_MS, this);
-        m_pollTimer.start(TIMER_PERIOD_MS, this);
-        connect(m_pDocument, &CSkimtrailDoc::FirstReadDone, this, [this] {
-            Repaint();
-            UpdateAgeCaption();
-        });
-        StartCaption();
-    }
 }
 
 void CSkimtrailView::SetRowMap(const CRowMap* rows)
@@ -191,11 +169,32 @@ const CRowMap& CSkimtrailView::Rows() const
     return m_rows != nullptr ? *m_rows : AllLinesMap();
 }
 
+void CSkimtrailView::PickRows()
+{
+    m_pointer = std::make_unique<CRowPicking>(CRowPicking::SHooks {
+        [this](int y) { return RowAtY(y); }, [this] { return Rows().RowCount(m_pDocument->Store); },
+        [this] { return static_cast<std::int32_t>(FirstLineShown()); },
+        [this] { setFocus(Qt::MouseFocusReason); },
+        [this](std::int32_t row) {
+            Q_EMIT RowActivated(Rows().LineOfRow(m_pDocument->Store, row));
+        } });
+}
+
 void CSkimtrailView::RowsChanged()
 {
-    m_activeRow = -1;
+    m_pointer->RowsChanged();
     if (isVisible())
         Repaint();
+}
+
+void CSkimtrailView::TextChanged()
+{
+    // Text that started over may hold other bytes where the old lines were.
+    if (m_pDocument->StartOverLines.size() != m_startOversSeen) {
+        m_startOversSeen = m_pDocument->StartOverLines.size();
+        Renderer.ForgetLineLayouts();
+    }
+    Repaint();
 }
 
 void CSkimtrailView::SetHighlight(std::shared_ptr<const CMatcher> matcher)
@@ -252,9 +251,6 @@ std::unique_ptr<const CRowMover> CSkimtrailView::RowsAtWidth(int textWidth) cons
 
 void CSkimtrailView::TellShownLinesDropped(std::int64_t dropped)
 {
-    // The rows of a filtered view are not the log's lines: its log view tells.
-    if (m_role != Role::Log)
-        return;
     const std::int64_t last = m_pDocument->Store.DroppedLines;
     Q_EMIT StatusMessage(QStringLiteral("Lines %1 to %2 were dropped %3")
                              .arg(GroupedNumber(last - dropped + 1), GroupedNumber(last),
@@ -404,83 +400,6 @@ void CSkimtrailView::OnFindRequest(const std::string& text, std::uint32_t flags)
     Repaint();
 }
 
-void CSkimtrailView::SetCaptionNow()
-{
-    LastChange = m_clock();
-    m_captionAge.reset();
-    SetCaption(NowCaption(CaptionPathOfDocument()));
-}
-
-void CSkimtrailView::StartCaption()
-{
-    SetCaptionNow();
-    // A file untouched for a while is that old when it opens, not new.
-    const std::optional<std::time_t> modified = m_pDocument->ModifiedAtOpen;
-    if (modified && *modified < LastChange) {
-        LastChange = *modified;
-        UpdateAgeCaption();
-    }
-}
-
-void CSkimtrailView::UpdateAgeCaption()
-{
-    const auto elapsed = static_cast<long>(std::difftime(m_clock(), LastChange));
-    const QString path = CaptionPathOfDocument();
-    auto age = std::make_tuple(LastChange, elapsed, path);
-    if (m_captionAge == age)
-        return;
-    m_captionAge = std::move(age);
-    if (const std::optional<QString> caption = FormatAgeCaption(path, elapsed))
-        SetCaption(*caption);
-}
-
-QString CSkimtrailView::CaptionPathOfDocument() const
-{
-    const CSkimtrailDoc& document = *m_pDocument;
-    const QString path = CaptionPath(document.FilePath,
-        document.Store.DroppedBytes > 0 ? document.Store.TextLength : 0, document.IsFileGone());
-    const QString note = document.SourceNote();
-    return note.isEmpty() ? path : path + QLatin1Char(' ') + note;
-}
-
-void CSkimtrailView::SetCaption(const QString& caption)
-{
-    m_pDocument->SetTitle(caption);
-    setWindowTitle(caption);
-}
-
-void CSkimtrailView::OnFadeTimer()
-{
-    if (m_pDocument->Store.TickFade()) {
-        Repaint();
-        Q_EMIT FadeTicked();
-    }
-}
-
-void CSkimtrailView::OnPollTimer()
-{
-    if (m_pDocument->IsReading()) {
-        // Polling waits for the first read; meanwhile its progress moves.
-        Repaint();
-        UpdateAgeCaption();
-    } else if (m_pDocument->ReadAppended()) {
-        // Text that started over may hold other bytes where the old lines were.
-        if (m_pDocument->StartOverLines.size() != m_startOversSeen) {
-            m_startOversSeen = m_pDocument->StartOverLines.size();
-            Renderer.ForgetLineLayouts();
-        }
-        Repaint();
-        SetCaptionNow();
-    } else {
-        UpdateAgeCaption();
-    }
-}
-
-void CSkimtrailView::SetClock(std::function<std::time_t()> clock)
-{
-    m_clock = std::move(clock);
-}
-
 FindRequestHandler CSkimtrailView::FindHandler()
 {
     return [view = QPointer<CSkimtrailView>(this)](const QByteArray& text, std::uint32_t flags) {
@@ -564,17 +483,6 @@ void CSkimtrailView::resizeEvent(QResizeEvent* event)
     UpdateScrollBars();
 }
 
-void CSkimtrailView::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() == m_fadeTimer.timerId()) {
-        OnFadeTimer();
-        return;
-    }
-    if (event->timerId() == m_pollTimer.timerId())
-        OnPollTimer();
-    QWidget::timerEvent(event);
-}
-
 void CSkimtrailView::OnVertScrollAction(int action)
 {
     // Qt applies its own step after this signal unless the position is set here, so it is.
@@ -636,16 +544,7 @@ void CSkimtrailView::keyPressEvent(QKeyEvent* event)
 {
     const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (m_role == Role::Filtered && enter) {
-        const CTextStore& store = m_pDocument->Store;
-        const std::int32_t rowCount = Rows().RowCount(store);
-        const std::int32_t row = m_activeRow >= 0 && m_activeRow < rowCount
-            ? m_activeRow
-            : static_cast<std::int32_t>(FirstLineShown());
-        if (row < rowCount) {
-            m_activeRow = row;
-            Q_EMIT RowActivated(Rows().LineOfRow(store, row));
-        }
+    if (enter && m_pointer->Enter()) {
         event->accept();
         return;
     }
@@ -705,26 +604,13 @@ std::int32_t CSkimtrailView::RowAtY(int y)
 
 void CSkimtrailView::mousePressEvent(QMouseEvent* event)
 {
-    // The rows of a filtered view are lines far apart in the log: a click picks one, and
-    // selecting across them would mean nothing.
-    if (m_role == Role::Filtered) {
-        setFocus(Qt::MouseFocusReason);
-        if (event->button() == Qt::LeftButton) {
-            m_activeRow = RowAtY(event->position().toPoint().y());
-            if (m_activeRow >= 0)
-                Q_EMIT RowActivated(Rows().LineOfRow(m_pDocument->Store, m_activeRow));
-        }
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_pMouseSelection->Press(*event);
+    m_pointer->Press(*event);
     QWidget::mousePressEvent(event);
 }
 
 void CSkimtrailView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_role == Role::Log)
-        m_pMouseSelection->Move(*event);
+    m_pointer->Move(*event);
     QWidget::mouseMoveEvent(event);
 }
 
@@ -732,8 +618,7 @@ void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     CTextStore& store = m_pDocument->Store;
     if (event->button() == Qt::LeftButton && Renderer.LineHeight != 0) {
-        if (m_role == Role::Log)
-            m_pMouseSelection->DoubleClick();
+        m_pointer->DoubleClick();
         const std::int32_t row = RowAtY(event->position().toPoint().y());
         if (row >= 0)
             store.ToggleMarks(Rows().LineOfRow(store, row), MARK_TAG);
@@ -747,8 +632,7 @@ void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CSkimtrailView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_role == Role::Log)
-        m_pMouseSelection->Release(*event);
+    m_pointer->Release(*event);
     if (event->button() == Qt::RightButton)
         ShowContextMenu();
     QWidget::mouseReleaseEvent(event);
@@ -764,63 +648,7 @@ void CSkimtrailView::ShowContextMenu()
     if (CCommandMenuHost* host = FindCommandMenuHost(this))
         host->ExecContextMenu(menuBar[EDIT_POPUP], this, QCursor::pos());
     else
-        ExecCommandMenu(menuBar[EDIT_POPUP], { &m_commands }, this, QCursor::pos());
-}
-
-void CSkimtrailView::RegisterCommands()
-{
-    m_commands.Add(
-        ID_CLEAR_TAGS, [this] { OnClearTags(); },
-        [this](
-            CommandState& state) { state.Enabled = m_pDocument->Store.CountMarked(MARK_TAG) > 0; });
-    m_commands.Add(
-        ID_CLEAR_SELECTION, [this] { OnClearSelection(); },
-        [this](CommandState& state) {
-            std::int32_t extent = 0;
-            m_pDocument->Store.GetSelection(nullptr, &extent);
-            state.Enabled = extent > 0;
-        });
-    m_commands.Add(
-        ID_VIEW_WORD_WRAP,
-        [this] {
-            SetWordWrap(!IsWordWrap());
-            // The last choice is the one new windows start with.
-            CSettingsKey::WriteDwordAt(
-                HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, IsWordWrap() ? 1 : 0);
-        },
-        [this](CommandState& state) { state.Checked = IsWordWrap(); });
-    m_commands.Add(ID_HIGHLIGHTING, [] {
-        // Without a parent, as the rules concern every log; a Save reaches every view.
-        dlgHighlighting dialog;
-        dialog.exec();
-    });
-    m_commands.Add(
-        ID_EDIT_COPY, [this] { OnCopy(); },
-        [this](CommandState& state) {
-            std::int32_t extent = 0;
-            m_pDocument->Store.GetSelection(nullptr, &extent);
-            state.Enabled = extent > 0;
-        });
-    m_commands.Add(
-        ID_EDIT_SELECT_ALL, [this] { OnSelectAll(); },
-        [this](CommandState& state) { state.Enabled = m_pDocument->Store.TextLength > 1; });
-
-    const auto anyTag = [this](CommandState& state) {
-        state.Enabled = m_pDocument->Store.CountMarked(MARK_TAG) > 0;
-    };
-    m_commands.Add(
-        ID_NEXT_TAG, [this] { GoToTag(true); }, anyTag);
-    m_commands.Add(
-        ID_PREV_TAG, [this] { GoToTag(false); }, anyTag);
-    m_commands.Add(ID_FIND, [this] { RunFindCommand(FindHandler()); });
-    m_commands.Add(ID_FIND_NEXT, [this] { FindAgain(true); });
-    m_commands.Add(ID_FIND_PREVIOUS, [this] { FindAgain(false); });
-    m_commands.Add(
-        ID_GOTO_LINE, [this] { OnGoToLine(); },
-        [this](CommandState& state) { state.Enabled = m_pDocument->Store.LineCount > 0; });
-    m_commands.Add(
-        ID_FOLLOW_END, [this] { FollowEnd(); },
-        [this](CommandState& state) { state.Checked = IsFollowing(); });
+        ExecCommandMenu(menuBar[EDIT_POPUP], { &m_commands.Handlers() }, this, QCursor::pos());
 }
 
 void CSkimtrailView::FindAgain(bool forward)
@@ -896,61 +724,12 @@ void CSkimtrailView::GoToLine(std::int64_t number)
     Repaint();
 }
 
-void CSkimtrailView::OnGoToLine()
-{
-    const CTextStore& store = m_pDocument->Store;
-    const HeldNumbers held = CurrentFileNumbers();
-    // The top line's number when it is one of the current file's, else that file's first.
-    const std::int64_t top = store.DroppedLines + FirstLineShown() - held.Start + 1;
-    QInputDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("IDD_GOTO_LINE"));
-    dialog.setWindowTitle(QStringLiteral("Go to Line"));
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setLabelText(QStringLiteral("Line number (%1 - %2):").arg(held.First).arg(held.Last));
-    dialog.setTextValue(QString::number(std::max(top, held.First)));
-    if (auto* edit = dialog.findChild<QLineEdit*>()) {
-        edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{1,18}")), edit));
-        edit->selectAll();
-    }
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    bool valid = false;
-    const qlonglong number = dialog.textValue().toLongLong(&valid);
-    if (valid)
-        GoToLine(number);
-}
-
-void CSkimtrailView::OnCopy()
-{
-    CopySelection(m_pDocument->Store, m_pDocument->FilePath, QClipboard::Clipboard, this);
-}
-
-void CSkimtrailView::OnSelectAll()
-{
-    CTextStore& store = m_pDocument->Store;
-    store.SetSelection(0, std::max(0, store.TextLength - 1));
-    Repaint();
-}
-
 QRect CSkimtrailView::TextArea() const
 {
     const int extent = ScrollBarExtent();
     const int right = VertScrollBar->isHidden() ? width() : width() - extent - 1;
     const int bottom = HorzScrollBar->isHidden() ? height() : height() - extent - 1;
     return QRect(0, 0, right, bottom);
-}
-
-void CSkimtrailView::OnClearTags()
-{
-    m_pDocument->Store.ClearMarks(MARK_TAG);
-    Repaint();
-}
-
-void CSkimtrailView::OnClearSelection()
-{
-    m_pDocument->Store.SetSelection(0, 0);
-    Repaint();
 }
 
 int CSkimtrailView::ScrollBarExtent() const

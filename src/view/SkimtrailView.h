@@ -4,22 +4,19 @@
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
 #include "render/LogRenderer.h"
+#include "view/PaneCommands.h"
 #include "view/Viewport.h"
 #include "view/WrappedRows.h"
 
-#include <QBasicTimer>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <tuple>
 
-class CMouseSelection;
+class CPanePointer;
 class CMatcher;
 class CRowMap;
 class CSkimtrailDoc;
@@ -29,9 +26,10 @@ class QScrollBar;
 class QWheelEvent;
 
 // The client window of one log: paints the document's store through its own renderer, keeps
-// two scroll bars of its own, follows the end of a growing file, polls the file and fades new
-// text on two 100 ms timers, and keeps the caption telling how long ago the file grew.
+// two scroll bars of its own and follows the end of a growing file. Whoever reads the file
+// tells it when the lines changed; it polls nothing.
 // Where it is scrolled is its viewport's; the bars only mirror that, and feed it their moves.
+// The mouse selects text until PickRows makes it pick rows.
 // Owns its renderer and its scroll bars (as Qt children); the document is only pointed at and
 // must outlive the view.
 class CSkimtrailView : public QWidget
@@ -39,24 +37,20 @@ class CSkimtrailView : public QWidget
     Q_OBJECT
 
 public:
-    // A log view shows every line, polls the file and ticks the fade. A filtered view shows
-    // the rows of a map (the matching lines) and leaves polling and fading to the log view;
-    // a click or Enter on one of its rows asks for that line (RowActivated).
-    enum class Role
-    {
-        Log,
-        Filtered,
-    };
-
-    explicit CSkimtrailView(
-        CSkimtrailDoc* document, QWidget* parent = nullptr, Role role = Role::Log);
+    explicit CSkimtrailView(CSkimtrailDoc* document, QWidget* parent = nullptr);
     ~CSkimtrailView() override;
 
     // The rows the view shows; null: every line. The map must outlive the view.
     void SetRowMap(const CRowMap* rows);
+    // From now on a click or Enter picks a row and asks for the line it shows (RowActivated),
+    // and the mouse selects no text: for rows that are lines far apart in the log.
+    void PickRows();
     const CRowMap& Rows() const;
     // The rows of the map changed: lays out again and repaints.
     void RowsChanged();
+    // The document's lines changed: lays out again and repaints, forgetting how lines were
+    // laid out when the log started over since.
+    void TextChanged();
     // Draws every hit of matcher that shows on the match background; null: none.
     void SetHighlight(std::shared_ptr<const CMatcher> matcher);
     const CMatcher* Highlight() const { return m_highlight.get(); }
@@ -65,7 +59,7 @@ public:
 
     CSkimtrailDoc* GetDocument() const { return m_pDocument; }
     // The commands that act on this view and its log: copy, find, tags, follow, word wrap.
-    const CCommandHandlers& Commands() const { return m_commands; }
+    const CCommandHandlers& Commands() const { return m_commands.Handlers(); }
 
     // Lays the viewport out for the rows and the window as they are now and mirrors it onto
     // both bars. False, doing nothing, until a paint has measured the line height.
@@ -77,6 +71,8 @@ public:
     // Scrolls by whole lines (negative: toward the top) or columns, clamped, and repaints.
     void ScrollByLines(std::int64_t delta);
     void ScrollByColumns(std::int64_t delta);
+    // The first row shown, whole or in part.
+    std::int64_t FirstLineShown() const;
     // True while the view shows the end of the log and moves with it as it grows.
     bool IsFollowing() const;
     // Scrolls to the end and follows it again, and repaints.
@@ -88,6 +84,15 @@ public:
     // the current file's); a number outside the lines held goes to the nearest one held, and
     // StatusMessage says so.
     void GoToLine(std::int64_t number);
+    // The current file's lines held: the log line it starts at and the first and last of
+    // its own numbers held.
+    struct HeldNumbers
+    {
+        std::int64_t Start;
+        std::int64_t First;
+        std::int64_t Last;
+    };
+    HeldNumbers CurrentFileNumbers() const;
     // The next (or previous) tagged line after the one last gone to, wrapping around.
     void GoToTag(bool forward);
     // Searches again for the last text the Find dialog sent here, as its Find First/Next
@@ -106,29 +111,16 @@ public:
     // Searches the store, tells the user when nothing was found, and brings a hit into sight.
     void OnFindRequest(const std::string& text, std::uint32_t flags);
 
-    void SetCaptionNow();
-    void UpdateAgeCaption();
-
-    // The work of the two timers, also run directly by whoever needs a tick at once.
-    void OnFadeTimer();
-    void OnPollTimer();
-
-    // The calendar clock of the caption; tests set one of their own.
-    void SetClock(std::function<std::time_t()> clock);
-
     // How many pixels one position of the vertical bar stands for.
     double VertScale() const;
 
-    std::time_t LastChange = 0;
     QScrollBar* VertScrollBar;
     QScrollBar* HorzScrollBar;
     CLogRenderer Renderer;
 
 Q_SIGNALS:
-    // A filtered view's row was clicked, or Enter pressed: the line of the store it shows.
+    // A row was picked (see PickRows): the line of the store it shows.
     void RowActivated(std::int32_t line);
-    // The fade moved on and the view repainted: another view of the same store repaints too.
-    void FadeTicked();
     // Word wrap was turned on or off.
     void WordWrapChanged(bool wrap);
     // FollowStateText changed.
@@ -140,7 +132,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -151,12 +142,7 @@ protected:
 private:
     void ReadColors();
     void FindAndRemember(std::string text, std::uint32_t flags);
-    void RegisterCommands();
-    void OnClearTags();
-    void OnClearSelection();
     void ShowContextMenu();
-    void OnCopy();
-    void OnSelectAll();
     // The rectangle the text is painted in: the client area less the bars.
     QRect TextArea() const;
 
@@ -173,27 +159,12 @@ private:
     void ShowViewport();
     void SyncBars();
     void NotifyFollowState();
-    std::int64_t FirstLineShown() const; // the first row shown
     // The row under y in the last paint, or -1.
     std::int32_t RowAtY(int y);
-    // The current file's lines held: the log line it starts at and the first and last of
-    // its own numbers held.
-    struct HeldNumbers
-    {
-        std::int64_t Start;
-        std::int64_t First;
-        std::int64_t Last;
-    };
-    HeldNumbers CurrentFileNumbers() const;
-    void OnGoToLine();
     // One paint of the whole view: lays the bars out, computes the scroll fields, paints.
     void PaintLog(QPainter& painter);
     // What the next paint shows, from the scroll position and what is laid over the text.
     PaintInput MakePaintInput() const;
-    void SetCaption(const QString& caption);
-    // The caption at creation: "Now", or the file's age when it was last modified earlier.
-    void StartCaption();
-    QString CaptionPathOfDocument() const;
     // The lines at the top of a held view were dropped, with `dropped` lines before them: the
     // status bar says which and why.
     void TellShownLinesDropped(std::int64_t dropped);
@@ -203,22 +174,13 @@ private:
     void Repaint();
 
     CSkimtrailDoc* m_pDocument;
-    CCommandHandlers m_commands;
-    // Selection with the mouse; a Qt child of the view.
-    CMouseSelection* m_pMouseSelection;
-    Role m_role;
+    CPaneCommands m_commands;
+    // What the mouse and Enter do: select text, or pick rows.
+    std::unique_ptr<CPanePointer> m_pointer;
     const CRowMap* m_rows = nullptr;
     std::shared_ptr<const CMatcher> m_highlight;
-    // The row last activated in a filtered view, where Enter starts.
-    std::int32_t m_activeRow = -1;
-    // How many times the document had started over at the last poll.
+    // How many times the document had started over when its lines last changed.
     std::size_t m_startOversSeen = 0;
-    QBasicTimer m_fadeTimer;
-    QBasicTimer m_pollTimer;
-    std::function<std::time_t()> m_clock;
-    // What the age caption was last made from (LastChange, the age, the path as shown), so
-    // that a poll within the same second formats nothing.
-    std::optional<std::tuple<std::time_t, long, QString>> m_captionAge;
 
     // Where the view is scrolled; the bars only mirror it.
     CViewport m_viewport;

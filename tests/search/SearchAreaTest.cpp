@@ -43,6 +43,8 @@ protected:
         ASSERT_TRUE(m_doc.OnOpenDocument(m_path));
         m_log = new CSkimtrailView(&m_doc);
         m_area = new CSearchArea(&m_doc, m_log, &m_host);
+        // As the log window does, once the filter has its own connection.
+        QObject::connect(&m_doc, &CSkimtrailDoc::LinesChanged, m_log, &CSkimtrailView::TextChanged);
         m_host.resize(700, 600);
         m_area->setGeometry(m_host.rect());
         m_host.show();
@@ -139,7 +141,7 @@ TEST_F(SearchAreaTest, ThePaneListsTheMatchingLinesAndFollowsTheGrowingLog)
 
     // The log grows: the new matching lines are in the pane at the poll, which stays at its end.
     Write(Log(200, 30), QIODevice::Append);
-    m_log->OnPollTimer();
+    m_doc.ReadAppended();
     Paint();
     for (std::int32_t i = 200; i < 230; i += 5)
         expected.push_back(i);
@@ -256,7 +258,7 @@ TEST_F(SearchAreaTest, NextWalksPastALineThePatternRunsTooLongOn)
     Open("ERROR " + QByteArray(40, 'a') + "b\nok\nERROR again\n");
     QStringList said;
     QObject::connect(
-        m_log, &CSkimtrailView::StatusMessage, [&](const QString& text) { said << text; });
+        m_area, &CSearchArea::StatusMessage, [&](const QString& text) { said << text; });
     m_area->findChild<QCheckBox*>(QStringLiteral("SearchRegex"))->click();
     Search(QStringLiteral("ERROR|(a+)+$"));
     EXPECT_EQ(PaneLines(), (std::vector<std::int32_t> { 0, 2 }));
@@ -280,7 +282,7 @@ TEST_F(SearchAreaTest, ALogTruncatedAndWrittenAgainShowsTheNewFilesMatchesToo)
     EXPECT_EQ(PaneLines(), (std::vector<std::int32_t> { 0, 5, 10, 15 }));
     // The log starts over shorter: it is read again below the old text.
     Write(Log(100, 6), QIODevice::WriteOnly | QIODevice::Truncate);
-    m_log->OnPollTimer();
+    m_doc.ReadAppended();
     Paint();
     EXPECT_EQ(PaneLines(), (std::vector<std::int32_t> { 0, 5, 10, 15, 20, 25 }));
     EXPECT_EQ(std::string(Store().Text + Store().Lines[20].Offset, 8), "line 100");
@@ -346,7 +348,7 @@ TEST_F(SearchAreaTest, WithoutASelectionTheWalkStartsAtTheTopLineShownAndWrapsAr
     EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 95);
 
     // Past the last match it goes on at the first, and the status bar says so.
-    QSignalSpy said(m_log, &CSkimtrailView::StatusMessage);
+    QSignalSpy said(m_area, &CSearchArea::StatusMessage);
     const std::string last(Store().Text + Store().Lines[295].Offset,
         static_cast<std::size_t>(Store().Lines[295].Length));
     m_doc.Store.SetSelection(

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "document/SkimtrailDoc.h"
+#include "logwindow/LogWindow.h"
 #include "mditabs/MDITabBar.h"
 #include "resources/ResourceIds.h"
 #include "shell/ChildFrame.h"
@@ -113,9 +114,9 @@ protected:
     {
         const std::time_t frozen = std::time(nullptr);
         for (QMdiSubWindow* window : Windows(Frame())) {
-            CSkimtrailView* view = qobject_cast<CChildFrame*>(window)->GetActiveView();
-            view->SetClock([frozen] { return frozen; });
-            view->SetCaptionNow();
+            CLogCaption& caption = qobject_cast<CChildFrame*>(window)->LogWindow()->Caption();
+            caption.SetClock([frozen] { return frozen; });
+            caption.SetNow();
         }
         TabBar(Frame())->SyncTabs();
     }
@@ -401,11 +402,11 @@ TEST_F(LogWindowsTest, TabsCountTheAgeOfTheirLogUp)
 {
     StartWithLogs(2);
     CChildFrame* child = qobject_cast<CChildFrame*>(Windows(Frame())[0]);
-    CSkimtrailView* view = child->GetActiveView();
+    CLogCaption& logCaption = child->LogWindow()->Caption();
     const QString path = child->GetActiveDocument()->FilePath;
     std::time_t now = std::time(nullptr);
-    view->SetClock([&now] { return now; });
-    view->SetCaptionNow();
+    logCaption.SetClock([&now] { return now; });
+    logCaption.SetNow();
     const CMDITabBar* bar = TabBar(Frame());
     const struct
     {

@@ -101,73 +101,6 @@ TEST(AgeCaption, PathSaysWhatIsHeldAndWhetherTheFileIsThere)
     EXPECT_EQ(ReadingText(path, 37), QStringLiteral("Reading /var/log/app.log ... 37%"));
 }
 
-// Past the cap the caption says how much of the log is held, not the cap: a drop holds less.
-TEST(AgeCaption, TheCaptionSaysHowMuchIsHeldAsItChanges)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("capped.log"));
-    const auto append = [&path](int mebibytes) {
-        QByteArray text;
-        while (text.size() < (mebibytes << 20))
-            text += "2024-05-01 a line of the log\n";
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
-        ASSERT_EQ(file.write(text), text.size());
-    };
-    append(10);
-    CSkimtrailDoc doc;
-    doc.MaxLogMiB = 4;
-    ASSERT_TRUE(doc.OnOpenDocument(path));
-    CSkimtrailView view(&doc);
-    EXPECT_TRUE(view.windowTitle().startsWith(path + QStringLiteral(" (last 4 MiB), ")))
-        << view.windowTitle().toStdString();
-
-    append(2);
-    view.OnPollTimer();
-    EXPECT_TRUE(view.windowTitle().startsWith(path + QStringLiteral(" (last 3 MiB), ")))
-        << view.windowTitle().toStdString();
-}
-
-// At open the age counts from the file's modification time when that lies in the past; a
-// time in the future (a clock set back since) counts from now.
-TEST(AgeCaption, AtOpenTheAgeCountsFromTheModificationTime)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("old.log"));
-    const struct
-    {
-        const char* Name;
-        std::time_t Age;
-        const char* Shown;
-    } cases[] = {
-        { "two days old", 172800, ", Last Modified: 1728" },
-        { "modified in the future", -3600, ", Last Modified: Now" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("old\n");
-        file.close();
-        const std::time_t modified = std::time(nullptr) - c.Age;
-        const timespec times[2] = { { modified, 0 }, { modified, 0 } };
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-
-        CSkimtrailDoc doc;
-        ASSERT_TRUE(doc.OnOpenDocument(path));
-        const CSkimtrailView view(&doc);
-        EXPECT_TRUE(view.windowTitle().startsWith(path + QString::fromUtf8(c.Shown)))
-            << view.windowTitle().toStdString();
-        EXPECT_EQ(doc.GetTitle(), view.windowTitle());
-        if (c.Age > 0) {
-            EXPECT_EQ(view.LastChange, modified);
-            EXPECT_TRUE(view.windowTitle().contains(QStringLiteral("(48 Hour: 0 min: ")));
-        }
-    }
-}
-
 // A log still being read shows its progress in place of the text; polling waits for the
 // read, and closing the view and its document while it runs ends the read.
 TEST(ReadingView, ShowsProgressUntilTheTextArrives)
@@ -191,7 +124,7 @@ TEST(ReadingView, ShowsProgressUntilTheTextArrives)
         ASSERT_TRUE(doc->IsReading());
         auto view = std::make_unique<CSkimtrailView>(doc.get());
         view->resize(400, 300);
-        view->OnPollTimer();
+        doc->ReadAppended();
         const QImage reading = view->grab().toImage();
         EXPECT_EQ(doc->Store.TextLength, 0);
         if (closedEarly) {

@@ -33,6 +33,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WriteFile(content, QIODevice::WriteOnly));
         ASSERT_TRUE(m_doc.OnOpenDocument(m_path));
         m_view = new CSkimtrailView(&m_doc, &m_host);
+        // As the log window does: the view shows what a read changed.
+        QObject::connect(
+            &m_doc, &CSkimtrailDoc::LinesChanged, m_view, &CSkimtrailView::TextChanged);
         ASSERT_TRUE(ShowAndPaint(m_host, *m_view, size));
         ASSERT_GT(m_view->Renderer.LineHeight, 0);
     }

@@ -139,8 +139,6 @@ protected:
     QScrollBar* Vert() { return m_view->findChild<QScrollBar*>(QStringLiteral("VertScrollBar")); }
     QScrollBar* Horz() { return m_view->findChild<QScrollBar*>(QStringLiteral("HorzScrollBar")); }
     int Extent() { return m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
-
-    std::time_t m_now = 1'700'000'000;
 };
 
 TEST_F(ViewTest, AFileThatFitsShowsNoBars)
@@ -208,7 +206,7 @@ TEST_F(ViewTest, FollowsTheEndOnlyWhileAtTheBottom)
     const int maximumBefore = Vert()->maximum();
 
     Append(Lines(100, 20));
-    m_view->OnPollTimer();
+    m_doc.ReadAppended();
     EXPECT_EQ(Vert()->maximum(), maximumBefore + 20 * lineHeight);
     EXPECT_EQ(Vert()->value(), Vert()->maximum());
 
@@ -216,7 +214,7 @@ TEST_F(ViewTest, FollowsTheEndOnlyWhileAtTheBottom)
     const int keptPosition = Vert()->value();
     ASSERT_EQ(keptPosition, Vert()->maximum() - 1);
     Append(Lines(120, 20));
-    m_view->OnPollTimer();
+    m_doc.ReadAppended();
     EXPECT_EQ(Vert()->value(), keptPosition);
     EXPECT_GT(Vert()->maximum(), keptPosition + 1);
 }
@@ -355,7 +353,7 @@ TEST_F(ViewTest, AViewBroughtToTheBottomByAKeyFollowsTheEndAgain)
         EXPECT_TRUE(m_view->IsFollowing());
         Append(Lines(next, 20));
         next += 20;
-        m_view->OnPollTimer();
+        m_doc.ReadAppended();
         EXPECT_EQ(Vert()->value(), Vert()->maximum());
         EXPECT_EQ(Renderer().LastInput().FirstLine + m_view->height() / Renderer().LineHeight,
             m_doc.Store.LineCount);
@@ -508,77 +506,6 @@ TEST_F(ViewTest, ResizedToFitHidesTheBarKeepsItsRangeAndShowsTheTop)
     EXPECT_EQ(Vert()->value(), position);
     EXPECT_EQ(Renderer().LastInput().FirstLine, 0);
     EXPECT_EQ(Renderer().LastInput().FirstLineY, 0);
-}
-
-TEST_F(ViewTest, TheCaptionTellsTheAgeOfTheLastGrowth)
-{
-    Open(Lines(0, 3));
-    m_view->SetClock([this] { return m_now; });
-    m_view->SetCaptionNow();
-    const QString now = m_path + QStringLiteral(", Last Modified: Now");
-    EXPECT_EQ(m_view->LastChange, m_now);
-    EXPECT_EQ(m_view->windowTitle(), now);
-    EXPECT_EQ(m_doc.GetTitle(), now);
-
-    m_view->OnPollTimer();
-    EXPECT_EQ(m_view->windowTitle(), now) << "within the first second";
-
-    m_now += 61;
-    m_view->OnPollTimer();
-    const QString aged = m_path + QStringLiteral(", Last Modified: 61 Seconds ago (1 min: 1 sec)");
-    EXPECT_EQ(m_view->windowTitle(), aged);
-    EXPECT_EQ(m_doc.GetTitle(), aged);
-
-    m_now -= 3600;
-    m_view->OnPollTimer();
-    EXPECT_EQ(m_view->windowTitle(), aged) << "clock set back";
-
-    Append(Lines(3, 1));
-    m_view->OnPollTimer();
-    EXPECT_EQ(m_view->windowTitle(), now);
-    EXPECT_EQ(m_view->LastChange, m_now);
-
-    // While no file is at the path the caption says so, and loses it when one is back.
-    ASSERT_TRUE(QFile::rename(m_path, m_path + QStringLiteral(".1")));
-    m_now += 2;
-    m_view->OnPollTimer();
-    EXPECT_EQ(
-        m_view->windowTitle(), m_path + QStringLiteral(" (deleted), Last Modified: 2 Seconds ago"));
-    WriteFile(Lines(4, 1), QIODevice::WriteOnly);
-    m_view->OnPollTimer();
-    EXPECT_EQ(m_view->windowTitle(), now);
-}
-
-TEST_F(ViewTest, AtOpenTheAgeCountsFromTheFilesModificationTime)
-{
-    const struct
-    {
-        const char* Name;
-        int ModifiedSecondsAgo;
-        const char* Age;
-    } cases[] = {
-        { "two days old", 172800, ", Last Modified: 1728" },
-        { "modified in the future", -3600, ", Last Modified: Now" },
-        { "just written", 0, ", Last Modified: Now" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const QString path = m_dir.filePath(QString::fromLatin1(c.Name));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write("one\ntwo\n"), 8);
-        // Written out first, or the close would make it new again.
-        ASSERT_TRUE(file.flush());
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-c.ModifiedSecondsAgo),
-            QFileDevice::FileModificationTime));
-        file.close();
-        CSkimtrailDoc document;
-        ASSERT_TRUE(document.OnOpenDocument(path));
-        CSkimtrailView view(&document);
-        EXPECT_TRUE(view.windowTitle().startsWith(path + QString::fromLatin1(c.Age)))
-            << view.windowTitle().toStdString();
-        EXPECT_EQ(document.GetTitle(), view.windowTitle());
-    }
 }
 
 TEST_F(ViewTest, DoubleClickTogglesTheTagOfTheRowUnderThePointer)

@@ -75,6 +75,9 @@ protected:
         EXPECT_TRUE(doc->OnOpenDocument(m_path));
         auto host = std::make_unique<QWidget>();
         auto* view = new CSkimtrailView(doc.get(), host.get());
+        // As the log window does: the view shows what a read changed.
+        QObject::connect(
+            doc.get(), &CSkimtrailDoc::LinesChanged, view, &CSkimtrailView::TextChanged);
         EXPECT_TRUE(ShowAndPaint(*host, *view, size));
         m_views.push_back({ std::move(doc), std::move(host), view });
         return *view;
@@ -216,7 +219,7 @@ TEST_F(WordWrapTest, AViewAtTheBottomStaysThereAsLongLinesArrive)
     ASSERT_TRUE(view.IsFollowing());
     for (int round = 0; round < 3; ++round) {
         Write(LongLines(2, 60 + round), QIODevice::Append);
-        view.OnPollTimer();
+        view.GetDocument()->ReadAppended();
         EXPECT_TRUE(view.IsFollowing());
         const CTextStore& store = view.GetDocument()->Store;
         // The last row of the last line is the view's last whole row.
@@ -235,7 +238,7 @@ TEST_F(WordWrapTest, AViewAtTheBottomStaysThereAsLongLinesArrive)
     Key(view, Qt::Key_Up);
     const auto held = Top(view);
     Write(LongLines(2), QIODevice::Append);
-    view.OnPollTimer();
+    view.GetDocument()->ReadAppended();
     EXPECT_EQ(Top(view), held);
     EXPECT_FALSE(view.IsFollowing());
 }

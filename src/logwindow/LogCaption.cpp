@@ -1,0 +1,56 @@
+#include "logwindow/LogCaption.h"
+
+#include "document/SkimtrailDoc.h"
+#include "view/AgeCaption.h"
+
+#include <utility>
+
+CLogCaption::CLogCaption(CSkimtrailDoc* document)
+    : m_document(document)
+    , m_clock([] { return std::time(nullptr); })
+{
+}
+
+void CLogCaption::Start()
+{
+    SetNow();
+    // A file untouched for a while is that old when it opens, not new.
+    const std::optional<std::time_t> modified = m_document->ModifiedAtOpen;
+    if (modified && *modified < m_lastChange) {
+        m_lastChange = *modified;
+        UpdateAge();
+    }
+}
+
+void CLogCaption::SetNow()
+{
+    m_lastChange = m_clock();
+    m_age.reset();
+    m_document->SetTitle(NowCaption(PathOfDocument()));
+}
+
+void CLogCaption::UpdateAge()
+{
+    const auto elapsed = static_cast<long>(std::difftime(m_clock(), m_lastChange));
+    const QString path = PathOfDocument();
+    auto age = std::make_tuple(m_lastChange, elapsed, path);
+    if (m_age == age)
+        return;
+    m_age = std::move(age);
+    if (const std::optional<QString> caption = FormatAgeCaption(path, elapsed))
+        m_document->SetTitle(*caption);
+}
+
+void CLogCaption::SetClock(std::function<std::time_t()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+QString CLogCaption::PathOfDocument() const
+{
+    const CSkimtrailDoc& document = *m_document;
+    const QString path = CaptionPath(document.FilePath,
+        document.Store.DroppedBytes > 0 ? document.Store.TextLength : 0, document.IsFileGone());
+    const QString note = document.SourceNote();
+    return note.isEmpty() ? path : path + QLatin1Char(' ') + note;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+class QMouseEvent;
+
+// What the mouse and Enter do in a pane: select its text, or pick its rows. The pane forwards
+// its events here and keeps no mode of its own.
+class CPanePointer
+{
+public:
+    virtual ~CPanePointer() = default;
+
+    virtual void Press(const QMouseEvent& event) = 0;
+    virtual void Move(const QMouseEvent&) { }
+    virtual void Release(const QMouseEvent&) { }
+    // A double click tags a line; whatever the pointer does ends first.
+    virtual void DoubleClick() { }
+    // Enter was pressed; false when it means nothing here.
+    virtual bool Enter() { return false; }
+    // The rows shown were replaced.
+    virtual void RowsChanged() { }
+};

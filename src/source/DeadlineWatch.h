@@ -28,6 +28,8 @@ private:
     std::mutex m_lock;
     std::condition_variable m_signal;
     std::optional<std::chrono::steady_clock::time_point> m_deadline;
+    // Until when the thread sleeps; none while it waits for a deadline.
+    std::optional<std::chrono::steady_clock::time_point> m_sleepsUntil;
     bool m_stop = false;
     std::thread m_thread;
 };

@@ -585,12 +585,6 @@ const LineEntry* CTextStore::LineAt(std::int32_t pos) const
         : nullptr;
 }
 
-std::string_view CTextStore::LineText(std::int32_t line) const
-{
-    const LineEntry& entry = Lines[line];
-    return { Text + entry.Offset, static_cast<std::size_t>(entry.Length) };
-}
-
 bool CTextStore::GetCharAttributes(
     std::int32_t line, std::int32_t column, bool* selected, std::int32_t* countdown) const
 {

@@ -109,8 +109,11 @@ public:
     bool ClearMarks(std::uint32_t bits);
     const LineEntry* LineAt(std::int32_t pos) const; // null: the offset belongs to no line
     // The text of line (0 <= line < LineCount), terminator excluded; valid until the next
-    // append or drop.
-    std::string_view LineText(std::int32_t line) const;
+    // append or drop. Inline: scans over millions of lines ask it once a line.
+    std::string_view LineText(std::int32_t line) const
+    {
+        return { Text + Lines[line].Offset, static_cast<std::size_t>(Lines[line].Length) };
+    }
     bool GetCharAttributes(std::int32_t line, std::int32_t column, bool* selected,
         std::int32_t* countdown) const; // either may be null
     bool TickFade();

@@ -1,6 +1,5 @@
 #include "render/MatchRanges.h"
 
-
 void CMatchRanges::Find(
     const CMatcher& matcher, std::string_view line, std::size_t from, std::size_t until)
 {

@@ -68,25 +68,6 @@ std::int64_t ReadAt(int fd, char* buffer, std::int64_t n, std::int64_t offset)
     return done;
 }
 
-std::int64_t ReadToEnd(int fd, std::string& bytes, std::int64_t limit)
-{
-    // Such files give their text in reads of any size; a page at a time keeps the buffer small.
-    constexpr std::int64_t PIECE = 64 << 10;
-    bytes.clear();
-    while (std::ssize(bytes) < limit) {
-        const std::int64_t at = std::ssize(bytes);
-        const std::int64_t want = std::min(PIECE, limit - at);
-        bytes.resize(static_cast<std::size_t>(at + want));
-        const std::int64_t got = ReadAt(fd, bytes.data() + at, want, at);
-        bytes.resize(static_cast<std::size_t>(at + std::max<std::int64_t>(got, 0)));
-        if (got < 0)
-            return -1;
-        if (got < want)
-            break;
-    }
-    return std::ssize(bytes);
-}
-
 std::int64_t FindLineStart(int fd, std::int64_t from, std::int64_t limit)
 {
     if (from <= 0)

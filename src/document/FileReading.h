@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 // A file descriptor, closed when it goes out of scope.
 class FileDescriptor
@@ -39,11 +38,6 @@ FileDescriptor OpenForReading(const QByteArray& nativePath);
 // Reads up to n bytes from offset on; the count delivered (fewer when the file ends first), or
 // -1 on an error. An interrupted read is simply resumed.
 std::int64_t ReadAt(int fd, char* buffer, std::int64_t n, std::int64_t offset);
-
-// Reads the file from its start to its end, at most limit bytes, into bytes: for files whose
-// length reads 0 although they hold text (/proc, some FUSE files). The count read, or -1 on an
-// error.
-std::int64_t ReadToEnd(int fd, std::string& bytes, std::int64_t limit);
 
 // Where the first line that begins at or after `from` starts, looking at most `limit` bytes
 // on: just past the first line break found there (a CR LF counts as one). `from` itself when

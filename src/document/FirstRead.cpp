@@ -2,6 +2,7 @@
 
 #include "document/FileReading.h"
 #include "source/Follower.h"
+#include "source/LocalSource.h"
 #include "textstore/LineBreaks.h"
 
 #include <algorithm>
@@ -9,8 +10,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -161,8 +164,15 @@ std::int64_t CFirstRead::LinesPastTheMost(const char* room, std::int64_t read) c
 
 bool CFirstRead::ReadWhole(int fd)
 {
+    // The descriptor stays this read's, to be handed over: the source reads through a copy.
+    const int copy = ::dup(fd);
+    if (copy < 0)
+        return false;
+    const std::unique_ptr<CLocalSource> file = CLocalSource::Adopt(copy);
     std::string text;
-    if (ReadToEnd(fd, text, WHOLE_FILE_LIMIT) < 0)
+    std::string error;
+    bool lost = false;
+    if (!ReadWholeFile(*file, text, error, lost))
         return false;
     if (text.empty())
         return true;

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Reads the file from its start to its end, at most WHOLE_FILE_LIMIT bytes; false on an error.
-bool ReadToEnd(CLogSource& file, std::string& text, std::string& error, bool& lost)
+bool ReadWholeFile(CLogSource& file, std::string& text, std::string& error, bool& lost)
 {
     // Such files give their text in reads of any size; a page at a time keeps the buffer small.
     constexpr std::int64_t PIECE = 64 << 10;
@@ -24,8 +21,6 @@ bool ReadToEnd(CLogSource& file, std::string& text, std::string& error, bool& lo
     }
     return true;
 }
-
-} // namespace
 
 bool HandOver(CAppendSink& sink, std::int64_t offset, const char* bytes, std::int64_t n)
 {
@@ -90,7 +85,7 @@ CFollower::Outcome CFollower::ReadWhole(
     m_lastWholeRead = now;
     Known(stat);
     std::string text;
-    if (!ReadToEnd(file, text, error, lost))
+    if (!ReadWholeFile(file, text, error, lost))
         return Outcome::ReadFailed;
     if (text.empty() || text == m_wholeText)
         return Outcome::Nothing;

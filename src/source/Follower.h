@@ -11,6 +11,10 @@
 // The most of a file whose length reads 0 that is read: such files are small.
 inline constexpr std::int64_t WHOLE_FILE_LIMIT = std::int64_t { 4 } << 20;
 
+// Reads a file whose length reads 0 from its start to its end, at most WHOLE_FILE_LIMIT bytes,
+// into text; false with error and lost set on a failed read.
+bool ReadWholeFile(CLogSource& file, std::string& text, std::string& error, bool& lost);
+
 // Where the bytes a follower reads go: a document's store, or a feed's hand-over. Each piece
 // is read straight into the room the sink gives for it.
 class CAppendSink

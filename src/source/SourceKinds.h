@@ -32,8 +32,8 @@ public:
         const QByteArray& name, const SourceNeeds& needs) const override;
 };
 
-// A local compressed rotation (.gz), read decompressed once and not followed.
-class CGzipFileKind : public CSourceKind
+// A local compressed rotation (.gz, .xz, .zst, .bz2), read decompressed once and not followed.
+class CArchiveFileKind : public CSourceKind
 {
 public:
     bool Recognises(const QByteArray& name) const override;

@@ -8,7 +8,7 @@ namespace {
 
 const CStandardInputKind g_standardInput;
 const CRemoteFileKind g_remoteFile;
-const CGzipFileKind g_gzipFile;
+const CArchiveFileKind g_archiveFile;
 const CLocalFileKind g_localFile;
 
 // In the order they are asked: a kind comes before those whose names it takes over (a
@@ -17,7 +17,7 @@ const CLocalFileKind g_localFile;
 const std::array<const CSourceKind*, 4> g_kinds {
     &g_standardInput,
     &g_remoteFile,
-    &g_gzipFile,
+    &g_archiveFile,
     &g_localFile,
 };
 

@@ -1,4 +1,6 @@
-#include "source/GzipFeed.h"
+#include "source/ArchiveFeed.h"
+
+#include "source/ArchiveDecoders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +8,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace {
 
@@ -46,7 +47,7 @@ std::string DamageReason(const char* what, const MemberStart& member, std::int64
 
 } // namespace
 
-CGzipFeed::CGzipFeed(QByteArray nativePath, std::string shownPath)
+CArchiveFeed::CArchiveFeed(QByteArray nativePath, std::string shownPath)
     : m_nativePath(std::move(nativePath))
     , m_shownPath(std::move(shownPath))
 {
@@ -54,18 +55,13 @@ CGzipFeed::CGzipFeed(QByteArray nativePath, std::string shownPath)
     m_worker = std::thread([this] { Run(); });
 }
 
-CGzipFeed::~CGzipFeed()
+CArchiveFeed::~CArchiveFeed()
 {
     m_stop = true;
     m_worker.join();
 }
 
-bool CGzipFeed::IsGzipPath(const QByteArray& nativePath)
-{
-    return nativePath.endsWith(".gz");
-}
-
-void CGzipFeed::Run()
+void CArchiveFeed::Run()
 {
     const int fd = open(m_nativePath.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -80,9 +76,8 @@ void CGzipFeed::Run()
         return;
     }
 
-    z_stream zs = {};
-    // 15 + 32: a gzip or zlib header, told apart by zlib.
-    if (inflateInit2(&zs, 15 + 32) != Z_OK) {
+    const std::unique_ptr<CArchiveDecoder> decoder = DecoderForPath(m_nativePath);
+    if (decoder == nullptr) {
         close(fd);
         SetState(FeedState::Failed, "Cannot decompress " + m_shownPath + ": out of memory.");
         return;
@@ -111,28 +106,34 @@ void CGzipFeed::Run()
                 why = "the archive ends early (it is truncated)";
             break;
         }
-        zs.next_in = reinterpret_cast<Bytef*>(in.data());
-        zs.avail_in = static_cast<uInt>(got);
-        while (zs.avail_in > 0 && why.empty()) {
+        std::size_t at = 0;
+        const auto given = static_cast<std::size_t>(got);
+        // A decoder that filled the room may hold more text even once its input is used up.
+        bool roomFilled = false;
+        while (why.empty()) {
+            if (!inMember)
+                at += decoder->PaddingAt(in.data() + at, given - at);
+            if (at == given && !roomFilled)
+                break;
             if (!inMember)
                 member = MemberStart { produced, lines + 1 };
             inMember = true;
-            zs.next_out = reinterpret_cast<Bytef*>(out.data());
-            zs.avail_out = static_cast<uInt>(out.size());
-            const int rc = inflate(&zs, Z_NO_FLUSH);
-            const std::size_t made = out.size() - zs.avail_out;
-            piece.append(out.data(), made);
-            produced += static_cast<std::int64_t>(made);
-            lines += std::count(out.data(), out.data() + made, '\n');
-            if (rc == Z_STREAM_END) {
-                // Archives may hold several members one after another.
+            const DecodeStep step
+                = decoder->Decode(in.data() + at, given - at, out.data(), out.size());
+            at += step.Used;
+            piece.append(out.data(), step.Made);
+            produced += static_cast<std::int64_t>(step.Made);
+            lines += std::count(out.data(), out.data() + step.Made, '\n');
+            roomFilled = step.Made == out.size();
+            if (step.Result == DecodeStep::Outcome::MemberEnded) {
                 inMember = false;
-                inflateReset(&zs);
-            } else if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) {
-                why = DamageReason(zs.msg ? zs.msg : "bad data", member, produced);
-            } else if (rc == Z_MEM_ERROR) {
+                roomFilled = false;
+                decoder->Restart();
+            } else if (step.Result == DecodeStep::Outcome::Damaged) {
+                why = DamageReason(step.Why.c_str(), member, produced);
+            } else if (step.Result == DecodeStep::Outcome::OutOfMemory) {
                 why = "out of memory";
-            } else if (rc == Z_BUF_ERROR && made == 0) {
+            } else if (step.Used == 0 && step.Made == 0) {
                 break;
             }
         }
@@ -146,7 +147,6 @@ void CGzipFeed::Run()
         if (info.st_size > 0)
             SetPercent(static_cast<int>(std::min<std::int64_t>(consumed * 100 / info.st_size, 99)));
     }
-    inflateEnd(&zs);
     close(fd);
     Put(std::move(piece));
     SetPercent(100);

@@ -2,6 +2,7 @@
 
 #include "source/ArchiveDecoders.h"
 #include "source/ArchiveFeed.h"
+#include "source/CommandFeed.h"
 #include "source/FollowFeed.h"
 #include "source/LocalPath.h"
 #include "source/SftpSource.h"
@@ -54,6 +55,17 @@ std::unique_ptr<CSourceFeed> CStandardInputKind::MakeFeed(
 QString CStandardInputKind::EndedNote() const
 {
     return QStringLiteral("(ended)");
+}
+
+QString CCommandKind::ShownName(const QByteArray& name) const
+{
+    return QStringLiteral("$ ") + QString::fromLocal8Bit(name);
+}
+
+std::unique_ptr<CSourceFeed> CCommandKind::MakeFeed(
+    const QByteArray& name, const SourceNeeds& /*needs*/) const
+{
+    return std::make_unique<CCommandFeed>(name.toStdString());
 }
 
 bool CRemoteFileKind::Recognises(const QByteArray& name) const

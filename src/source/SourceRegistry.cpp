@@ -10,6 +10,7 @@ const CStandardInputKind g_standardInput;
 const CRemoteFileKind g_remoteFile;
 const CArchiveFileKind g_archiveFile;
 const CLocalFileKind g_localFile;
+const CCommandKind g_command;
 
 // In the order they are asked: a kind comes before those whose names it takes over (a
 // remote form before the local file it could also be), and the local file, which takes
@@ -35,4 +36,9 @@ const CSourceKind& SourceKindOf(const QByteArray& name)
 const CSourceKind& LocalFileKind()
 {
     return g_localFile;
+}
+
+const CSourceKind& CommandKind()
+{
+    return g_command;
 }

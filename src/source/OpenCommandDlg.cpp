@@ -1,0 +1,52 @@
+#include "source/OpenCommandDlg.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+dlgOpenCommand::dlgOpenCommand(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("IDD_OPEN_COMMAND"));
+    setWindowTitle(tr("Open Command"));
+    m_editCommand = new QLineEdit(this);
+    m_editCommand->setObjectName(QStringLiteral("IDC_COMMAND_LINE"));
+    m_editCommand->setPlaceholderText(QStringLiteral("journalctl -f"));
+    m_checkRestart = new QCheckBox(tr("&Run it again when it ends"), this);
+    m_checkRestart->setObjectName(QStringLiteral("IDC_COMMAND_RESTART"));
+    auto* form = new QFormLayout;
+    form->addRow(tr("&Command:"), m_editCommand);
+    form->addRow(QString(), m_checkRestart);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_btnOk = buttons->button(QDialogButtonBox::Ok);
+    m_btnOk->setObjectName(QStringLiteral("IDOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("IDCANCEL"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_editCommand, &QLineEdit::textChanged, this, &dlgOpenCommand::UpdateOk);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    setMinimumWidth(480);
+    UpdateOk();
+}
+
+QString dlgOpenCommand::Command() const
+{
+    return m_editCommand->text().trimmed();
+}
+
+bool dlgOpenCommand::RestartWhenEnded() const
+{
+    return m_checkRestart->isChecked();
+}
+
+void dlgOpenCommand::UpdateOk()
+{
+    m_btnOk->setEnabled(!Command().isEmpty());
+}

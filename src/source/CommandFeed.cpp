@@ -123,7 +123,7 @@ CCommandFeed::CCommandFeed(std::string command, bool autoRestart, std::chrono::m
     , m_autoRestart(autoRestart)
     , m_firstPause(pause)
 {
-    if (pipe2(m_wake, O_CLOEXEC) != 0) {
+    if (!m_wake.IsOpen()) {
         SetState(FeedState::Failed, "Cannot run " + m_command + ": " + Reason(errno) + ".");
         return;
     }
@@ -134,13 +134,8 @@ CCommandFeed::~CCommandFeed()
 {
     if (m_worker.joinable()) {
         m_stop = true;
-        const char stop = 1;
-        while (write(m_wake[1], &stop, 1) < 0 && errno == EINTR) { }
+        m_wake.Wake();
         m_worker.join();
-    }
-    for (int fd : m_wake) {
-        if (fd >= 0)
-            close(fd);
     }
 }
 
@@ -149,8 +144,7 @@ bool CCommandFeed::Restart()
     if (!m_worker.joinable() || State() != FeedState::Ended)
         return false;
     m_restart = true;
-    const char again = 1;
-    while (write(m_wake[1], &again, 1) < 0 && errno == EINTR) { }
+    m_wake.Wake();
     return true;
 }
 
@@ -195,7 +189,7 @@ CCommandFeed::RunEnd CCommandFeed::RunOnce(bool startOver)
     int status = 0;
     while (outputOpen || !shellEnded) {
         pollfd fds[3] = { { outputOpen ? spawned.Output : -1, POLLIN, 0 },
-            { shellEnded ? -1 : spawned.Exit, POLLIN, 0 }, { m_wake[0], POLLIN, 0 } };
+            { shellEnded ? -1 : spawned.Exit, POLLIN, 0 }, { m_wake.ReadEnd(), POLLIN, 0 } };
         if (poll(fds, 3, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -238,7 +232,7 @@ bool CCommandFeed::WaitForRestart(std::chrono::milliseconds pause)
             until - std::chrono::steady_clock::now());
         if (pause.count() >= 0 && left.count() <= 0)
             return true;
-        if (!WaitReadable(m_wake[0], pause.count() < 0 ? pause : left))
+        if (!WaitReadable(m_wake.ReadEnd(), pause.count() < 0 ? pause : left))
             continue;
         if (Woken())
             return false;
@@ -249,7 +243,6 @@ bool CCommandFeed::WaitForRestart(std::chrono::milliseconds pause)
 
 bool CCommandFeed::Woken()
 {
-    char drained[16];
-    while (read(m_wake[0], drained, sizeof drained) < 0 && errno == EINTR) { }
+    m_wake.Drain();
     return m_stop.load();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "source/LogSource.h"
+#include "source/WakePipe.h"
 
 #include <atomic>
 #include <chrono>
@@ -53,7 +54,7 @@ private:
     const std::chrono::milliseconds m_firstPause;
     std::atomic<bool> m_stop { false };
     std::atomic<bool> m_restart { false };
-    // Written to by the owner to wake the worker.
-    int m_wake[2] = { -1, -1 };
+    // Woken by the owner to stop or restart the worker.
+    CWakePipe m_wake;
     std::thread m_worker;
 };

@@ -1,5 +1,7 @@
 #include "source/OpenCommandDlg.h"
 
+#include "source/DialogButtons.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -21,12 +23,8 @@ dlgOpenCommand::dlgOpenCommand(QWidget* parent)
     form->addRow(tr("&Command:"), m_editCommand);
     form->addRow(QString(), m_checkRestart);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QDialogButtonBox* buttons = MakeOkCancel(*this);
     m_btnOk = buttons->button(QDialogButtonBox::Ok);
-    m_btnOk->setObjectName(QStringLiteral("IDOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("IDCANCEL"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_editCommand, &QLineEdit::textChanged, this, &dlgOpenCommand::UpdateOk);
 
     auto* layout = new QVBoxLayout(this);

@@ -11,12 +11,6 @@ namespace {
 class CommandLogTest : public ShellTest
 {
 protected:
-    CChildFrame* OnlyChild() const
-    {
-        const QList<QMdiSubWindow*> windows = Frame().MDIClient()->subWindowList();
-        return windows.size() == 1 ? qobject_cast<CChildFrame*>(windows.front()) : nullptr;
-    }
-
     static QString Text(const CSkimtrailDoc& document)
     {
         const CTextStore& store = document.Store;

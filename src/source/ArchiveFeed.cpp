@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::size_t IN_BYTES = 1 << 16;
+constexpr std::size_t IN_BYTES = 1 << 18;
 constexpr std::size_t OUT_BYTES = 1 << 20;
 // Decompressed bytes handed over in one piece.
 constexpr std::size_t PIECE_BYTES = 4 << 20;
@@ -43,6 +43,19 @@ std::string DamageReason(const char* what, const MemberStart& member, std::int64
         return damaged + "; all of its text may be wrong";
     return damaged + "; its text from line " + Grouped(member.Line) + " on (after the first "
         + Grouped(member.Byte) + " bytes) may be wrong";
+}
+
+// The line feeds in [begin, end): memchr leaps over the bytes between them, which a byte by
+// byte count does not.
+std::int64_t CountLineFeeds(const char* begin, const char* end)
+{
+    std::int64_t count = 0;
+    for (const char* at = begin;
+         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))))
+         != nullptr;
+         ++at)
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -83,8 +96,9 @@ void CArchiveFeed::Run()
         return;
     }
     std::string in(IN_BYTES, '\0');
-    std::string out(OUT_BYTES, '\0');
+    // Decoded straight into the piece: its room is made OUT_BYTES at a time.
     std::string piece;
+    piece.reserve(PIECE_BYTES + OUT_BYTES);
     std::int64_t consumed = 0;
     std::int64_t produced = 0;
     std::int64_t lines = 0;
@@ -118,13 +132,15 @@ void CArchiveFeed::Run()
             if (!inMember)
                 member = MemberStart { produced, lines + 1 };
             inMember = true;
+            const std::size_t had = piece.size();
+            piece.resize(had + OUT_BYTES);
             const DecodeStep step
-                = decoder->Decode(in.data() + at, given - at, out.data(), out.size());
+                = decoder->Decode(in.data() + at, given - at, piece.data() + had, OUT_BYTES);
+            piece.resize(had + step.Made);
             at += step.Used;
-            piece.append(out.data(), step.Made);
             produced += static_cast<std::int64_t>(step.Made);
-            lines += std::count(out.data(), out.data() + step.Made, '\n');
-            roomFilled = step.Made == out.size();
+            lines += CountLineFeeds(piece.data() + had, piece.data() + piece.size());
+            roomFilled = step.Made == OUT_BYTES;
             if (step.Result == DecodeStep::Outcome::MemberEnded) {
                 inMember = false;
                 roomFilled = false;
@@ -140,7 +156,8 @@ void CArchiveFeed::Run()
         consumed += got;
         if (piece.size() >= PIECE_BYTES) {
             Put(std::move(piece));
-            piece.clear();
+            piece = {};
+            piece.reserve(PIECE_BYTES + OUT_BYTES);
             if (!WaitForRoom([this] { return m_stop.load(); }))
                 break;
         }

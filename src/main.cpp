@@ -40,8 +40,10 @@ int AnswerOnTerminal(const CCommandLineInfo& commandLine, const QString& program
 // picture, or a request of the older command line runs alone.
 bool SharesTheRunningProgram(const CCommandLineInfo& commandLine)
 {
-    // Standard input belongs to this start: the running program could not read it.
+    // Standard input belongs to this start: the running program could not read it. So do
+    // the commands it names: they run where they were asked for.
     return !commandLine.NewWindow && commandLine.ScreenshotPath.isEmpty()
+        && commandLine.Commands.isEmpty()
         && std::ranges::all_of(commandLine.NativeFiles,
             [](const QByteArray& file) { return SourceKindOf(file).Reopenable(); })
         && (commandLine.Kind == CCommandLineInfo::Request::None

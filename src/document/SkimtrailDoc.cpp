@@ -277,6 +277,17 @@ bool CSkimtrailDoc::IsFileGone() const
     return m_feed ? m_feed->Gone() : m_follower.Gone();
 }
 
+bool CSkimtrailDoc::CanRestart() const
+{
+    return m_feed && !m_feedFirstRead && m_kind->Restartable()
+        && m_feed->State() == FeedState::Ended;
+}
+
+bool CSkimtrailDoc::Restart()
+{
+    return CanRestart() && m_feed->Restart();
+}
+
 QString CSkimtrailDoc::SourceNote() const
 {
     if (!m_feed)
@@ -292,6 +303,8 @@ QString CSkimtrailDoc::SourceNote() const
     case FeedState::Ended:
         if (!m_feed->Error().empty())
             return QStringLiteral("(incomplete)");
+        if (const std::string note = m_feed->EndedNote(); !note.empty())
+            return QString::fromStdString(note);
         return m_kind->EndedNote();
     case FeedState::Connecting:
     case FeedState::Live:

@@ -55,6 +55,10 @@ public:
     bool IsReading() const { return m_firstRead != nullptr || m_feedFirstRead; }
     // Where the bytes come from: a local file, or a feed of the kind.
     const CSourceKind& Kind() const { return *m_kind; }
+    // Whether the source ended and can be read again from its start (a command run again).
+    bool CanRestart() const;
+    // Reads the ended source again, its text below a start-over; false when it cannot.
+    bool Restart();
     // What the caption says of where the bytes come from: "(ended)", "(connection lost,
     // retrying)", a slow host, a file that cannot be read; empty while all is well.
     QString SourceNote() const;

@@ -25,6 +25,9 @@ CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     m_commands.Add(
         ID_VIEW_SEARCH_BAR, [this] { m_search->ShowBar(!m_search->IsBarShown()); },
         [this](CommandState& state) { state.Checked = m_search->IsBarShown(); });
+    m_commands.Add(
+        ID_FILE_RESTART, [this] { m_document->Restart(); },
+        [this](CommandState& state) { state.Enabled = m_document->CanRestart(); });
     ConnectPanes();
     m_caption.Start();
 }

@@ -15,7 +15,8 @@ class CSkimtrailView;
 // One open log: owns its document, the clock that follows it, its caption and, as Qt
 // children, the search area with the log pane and the filtered pane; the panes point at the
 // document, so they go first. It tells the panes and the caption what the document and the
-// clock tell. Its commands show and hide the search bar (ID_VIEW_SEARCH_BAR).
+// clock tell. Its commands show and hide the search bar (ID_VIEW_SEARCH_BAR) and run an
+// ended command again (ID_FILE_RESTART).
 class CLogWindow : public QWidget
 {
     Q_OBJECT

@@ -9,6 +9,7 @@ const std::vector<MenuPopupDef> g_mainFrameMenu = {
         {
             { ID_FILE_OPEN },
             { ID_FILE_OPEN_REMOTE },
+            { ID_FILE_OPEN_COMMAND },
             { ID_SEPARATOR },
             { ID_FILE_PRINT_SETUP },
             { ID_SEPARATOR },
@@ -36,6 +37,8 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
         {
             { ID_FILE_OPEN },
             { ID_FILE_OPEN_REMOTE },
+            { ID_FILE_OPEN_COMMAND },
+            { ID_FILE_RESTART },
             { ID_FILE_CLOSE },
             { ID_FILE_CLOSE_ALL },
             { ID_SEPARATOR },

@@ -92,6 +92,8 @@ private:
             SetScreenshot(value);
         else if (TakeValue(m_arguments, index, QStringLiteral("--search"), value))
             m_info.SearchPattern = value;
+        else if (TakeValue(m_arguments, index, QStringLiteral("--command"), value))
+            AddCommand(value);
         else
             m_info.ErrorText = QStringLiteral("Unknown option: %1").arg(m_arguments[index]);
     }
@@ -106,6 +108,13 @@ private:
             m_info.ErrorText
                 = QStringLiteral("--screenshot-delay needs a number of milliseconds, not \"%1\"")
                       .arg(value);
+    }
+
+    void AddCommand(const QString& value)
+    {
+        if (value.trimmed().isEmpty())
+            m_info.ErrorText = QStringLiteral("--command needs a command line to run");
+        m_info.Commands.append(value);
     }
 
     void SetScreenshot(const QString& value)
@@ -126,7 +135,7 @@ private:
             return Request::Version;
         if (ignored)
             return Request::Ignored;
-        return m_info.Files.isEmpty() ? Request::None : Request::Open;
+        return m_info.Files.isEmpty() && m_info.Commands.isEmpty() ? Request::None : Request::Open;
     }
 
     const QStringList& m_arguments;
@@ -163,7 +172,8 @@ QString CCommandLineInfo::HelpText(const QString& program)
         "Without a FILE the logs open when the program last closed open again.\n"
         "While the program runs, a new start hands its FILEs to it.\n"
         "A FILE may be on another host, read over SFTP: user@host:/path or\n"
-        "sftp://user@host:port/path; - reads standard input; a .gz is read decompressed.\n"
+        "sftp://user@host:port/path; - reads standard input; a .gz, .xz, .zst or .bz2\n"
+        "archive is read decompressed.\n"
         "\n"
         "  -h, --help                 show this help and quit\n"
         "  -v, --version              show the version and quit\n"
@@ -171,6 +181,8 @@ QString CCommandLineInfo::HelpText(const QString& program)
         "  --screenshot=PNG           save a picture of the main window to PNG, then quit\n"
         "  --screenshot-delay=MS      wait MS milliseconds before the picture (default 1000)\n"
         "  --search=TEXT              open each FILE with its search bar looking for TEXT\n"
+        "  --command=CMD              follow what the command line CMD prints (run by\n"
+        "                             /bin/sh -c) as a log; may be given several times\n"
         "  --                         every argument after this one is a FILE\n")
         .arg(program);
 }

@@ -13,7 +13,7 @@ struct CCommandLineInfo
     enum class Request
     {
         None, // no file named
-        Open, // open Files
+        Open, // open Files and Commands
         Ignored, // an older request: parsed, and nothing is opened
         Help,
         Version,
@@ -34,6 +34,8 @@ struct CCommandLineInfo
     bool NewWindow = false;
     QString ScreenshotPath;
     int ScreenshotDelay = 1000;
+    // Command lines whose output each opens as a log (--command=CMD, run through the shell).
+    QStringList Commands;
     // Open the files with the search bar looking for this text; empty: no search.
     QString SearchPattern;
     QString ErrorText;

@@ -6,6 +6,7 @@
 #include "settings/LogCap.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
+#include "source/CommandFeed.h"
 #include "source/GuiPrompter.h"
 #include "source/LocalPath.h"
 #include "source/SourceRegistry.h"
@@ -16,6 +17,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -68,13 +70,35 @@ CSkimtrailDoc* CMultiDocTemplate::OpenDocumentFile(const QString& path, QString*
 CSkimtrailDoc* CMultiDocTemplate::OpenNativeFile(const QByteArray& nativePath, QString* error)
 {
     const CSourceKind& kind = SourceKindOf(nativePath);
-    const OpenLogKey key { &kind, kind.SameLogKey(nativePath) };
-    if (CSkimtrailDoc* open = FindOpenDocument(key))
-        return open;
+    return OpenLog(
+        { &kind, kind.SameLogKey(nativePath) },
+        [&](CSkimtrailDoc& document) { return Open(document, kind, nativePath); }, error);
+}
+
+CSkimtrailDoc* CMultiDocTemplate::OpenCommand(
+    const QString& command, bool autoRestart, QString* error)
+{
+    const CSourceKind& kind = CommandKind();
+    const QByteArray name = command.toLocal8Bit();
+    return OpenLog(
+        { &kind, kind.SameLogKey(name) },
+        [&](CSkimtrailDoc& document) {
+            return document.OpenFeed(
+                std::make_unique<CCommandFeed>(name.toStdString(), autoRestart),
+                kind.ShownName(name), kind);
+        },
+        error);
+}
+
+CSkimtrailDoc* CMultiDocTemplate::OpenLog(
+    const OpenLogKey& key, const std::function<bool(CSkimtrailDoc&)>& open, QString* error)
+{
+    if (CSkimtrailDoc* alreadyOpen = FindOpenDocument(key))
+        return alreadyOpen;
 
     auto document = std::make_unique<CSkimtrailDoc>();
     document->MaxLogMiB = ReadMaxLogMiB();
-    if (!Open(*document, kind, nativePath)) {
+    if (!open(*document)) {
         Refuse(*document, error);
         return nullptr;
     }

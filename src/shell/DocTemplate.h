@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CChildFrame;
@@ -33,6 +34,9 @@ public:
     CSkimtrailDoc* OpenDocumentFile(const QString& path, QString* error = nullptr);
     // The same for a path given as the system's own bytes, which need not be UTF-8.
     CSkimtrailDoc* OpenNativeFile(const QByteArray& nativePath, QString* error = nullptr);
+    // The output of a command line, run through the shell, as a log of its own (the same
+    // command already open is activated); autoRestart: run it again by itself when it ends.
+    CSkimtrailDoc* OpenCommand(const QString& command, bool autoRestart, QString* error = nullptr);
 
 private:
     // A log of one kind, by what is equal for all the names of one log.
@@ -40,6 +44,10 @@ private:
 
     // The open log of key, activated.
     CSkimtrailDoc* FindOpenDocument(const OpenLogKey& key) const;
+    // The open log of key, or a new document that open reads and that then gets its window;
+    // null when open fails, told as OpenNativeFile tells it.
+    CSkimtrailDoc* OpenLog(
+        const OpenLogKey& key, const std::function<bool(CSkimtrailDoc&)>& open, QString* error);
     // Reads the log of nativePath into document, in place or through the worker its kind
     // makes; false when it cannot be opened.
     bool Open(CSkimtrailDoc& document, const CSourceKind& kind, const QByteArray& nativePath);

@@ -13,6 +13,7 @@
 #include "shell/MainFrame.h"
 #include "shell/NativePath.h"
 #include "shell/StopSignals.h"
+#include "source/OpenCommandDlg.h"
 #include "source/OpenRemoteDlg.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,8 @@ bool CSkimtrailApp::InitInstance(const CCommandLineInfo& commandLine)
                 m_recentFileList.Add(commandLine.NativeFiles.value(
                     index, QFile::encodeName(commandLine.Files[index])));
         }
+        for (const QString& command : commandLine.Commands)
+            m_pDocTemplate->OpenCommand(command, false);
         if (!commandLine.SearchPattern.isEmpty())
             SearchEveryLog(commandLine.SearchPattern);
     } else if (commandLine.Kind == CCommandLineInfo::Request::None) {
@@ -205,6 +208,7 @@ void CSkimtrailApp::RegisterCommands()
     m_commands.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
     m_commands.Add(ID_FILE_OPEN, [this] { OnFileOpen(); });
     m_commands.Add(ID_FILE_OPEN_REMOTE, [this] { OnFileOpenRemote(); });
+    m_commands.Add(ID_FILE_OPEN_COMMAND, [this] { OnFileOpenCommand(); });
     m_commands.Add(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     m_commands.Add(ID_APP_EXIT, [this] { m_pMainWnd->close(); });
     for (int index = 0; index < CRecentFileList::MAX_FILES; ++index) {
@@ -237,6 +241,18 @@ void CSkimtrailApp::OnFileOpenRemote()
     dlgOpenRemote dialog(m_pMainWnd.get());
     if (dialog.exec() == QDialog::Accepted)
         OpenDocumentFile(dialog.Target().Display());
+}
+
+void CSkimtrailApp::OnFileOpenCommand()
+{
+    dlgOpenCommand dialog(m_pMainWnd.get());
+    if (dialog.exec() == QDialog::Accepted)
+        OpenCommand(dialog.Command(), dialog.RestartWhenEnded());
+}
+
+CSkimtrailDoc* CSkimtrailApp::OpenCommand(const QString& command, bool autoRestart)
+{
+    return m_pDocTemplate->OpenCommand(command, autoRestart);
 }
 
 void CSkimtrailApp::OnFilePrintSetup()

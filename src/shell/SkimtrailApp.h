@@ -37,6 +37,8 @@ public:
     CSkimtrailDoc* OpenDocumentFile(const QString& path);
     // The same for a path as the system's own bytes, which need not be UTF-8.
     CSkimtrailDoc* OpenNativeDocument(const QByteArray& nativePath);
+    // The output of a command line as a log (see CMultiDocTemplate::OpenCommand).
+    CSkimtrailDoc* OpenCommand(const QString& command, bool autoRestart);
     // Opens each path in turn as File > Open does; the last one that opens is active.
     void OpenDocumentFiles(const QStringList& paths);
 
@@ -64,6 +66,8 @@ private:
     void OnFileOpen();
     // File > Open Remote...: a log on another host, named in a dialog.
     void OnFileOpenRemote();
+    // File > Open Command...: a command line whose output is followed, named in a dialog.
+    void OnFileOpenCommand();
     void OnFilePrintSetup();
     void OnOpenRecentFile(int index);
     void OnOtherStart(const QList<QByteArray>& nativeFiles);

@@ -27,6 +27,18 @@ std::string CSourceFeed::Error() const
     return m_error;
 }
 
+std::string CSourceFeed::EndedNote() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_endedNote;
+}
+
+void CSourceFeed::SetEndedNote(std::string note)
+{
+    std::lock_guard lock(m_mutex);
+    m_endedNote = std::move(note);
+}
+
 std::int64_t CSourceFeed::Delivered() const
 {
     std::lock_guard lock(m_mutex);

@@ -92,6 +92,12 @@ public:
     bool Grows() const;
     // The file read so far is no longer there (deleted, or moved away and not yet replaced).
     bool Gone() const { return m_gone.load(); }
+    // What the caption says of a feed that ended without a fault, when the feed knows
+    // better than its kind (a command's exit status); empty otherwise.
+    std::string EndedNote() const;
+    // Reads the source again from its start, below a start-over, after it ended; false for
+    // a source that cannot, or has not ended.
+    virtual bool Restart() { return false; }
 
     // The most a worker hands over before the document took it: a fast writer waits.
     static constexpr std::int64_t MAX_PENDING_BYTES = std::int64_t { 64 } << 20;
@@ -105,6 +111,7 @@ protected:
     // said to end meanwhile.
     bool WaitForRoom(const std::function<bool()>& stopping) const;
     void SetState(FeedState state, const std::string& error = {});
+    void SetEndedNote(std::string note);
     void SetPercent(int percent) { m_percent.store(percent); }
     void SetGone(bool gone) { m_gone.store(gone); }
     // The worker waits on its source from now: a live feed shows as slow once the wait
@@ -119,6 +126,7 @@ private:
     std::int64_t m_pendingBytes = 0;
     FeedState m_state = FeedState::Connecting;
     std::string m_error;
+    std::string m_endedNote;
     std::int64_t m_delivered = 0;
     std::optional<std::chrono::steady_clock::time_point> m_waitingSince;
     std::atomic<int> m_percent { -1 };

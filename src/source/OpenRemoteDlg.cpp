@@ -1,5 +1,7 @@
 #include "source/OpenRemoteDlg.h"
 
+#include "source/DialogButtons.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -37,12 +39,8 @@ dlgOpenRemote::dlgOpenRemote(QWidget* parent)
     form->addRow(tr("P&ort:"), m_spinPort);
     form->addRow(tr("&Path:"), m_editPath);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QDialogButtonBox* buttons = MakeOkCancel(*this);
     m_btnOk = buttons->button(QDialogButtonBox::Ok);
-    m_btnOk->setObjectName(QStringLiteral("IDOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("IDCANCEL"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_editHost, &QLineEdit::textChanged, this, &dlgOpenRemote::UpdateOk);
     connect(m_editPath, &QLineEdit::textChanged, this, &dlgOpenRemote::UpdateOk);
 

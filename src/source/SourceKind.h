@@ -43,6 +43,8 @@ public:
     // Whether a log of this kind can be opened again later, or by the running program; what
     // only this start can read (standard input) is neither remembered nor handed over.
     virtual bool Reopenable() const { return true; }
+    // Whether its feed can be run again from its start once it ended (CSourceFeed::Restart).
+    virtual bool Restartable() const { return false; }
     // Whether name means the same to a program that runs in another folder: a running
     // program takes only such names from another start.
     virtual bool NamedInFull(const QByteArray& name) const { return name.startsWith('/'); }

@@ -1,7 +1,9 @@
 #include "source/SourceKinds.h"
 
+#include "source/ArchiveDecoders.h"
+#include "source/ArchiveFeed.h"
+#include "source/CommandFeed.h"
 #include "source/FollowFeed.h"
-#include "source/GzipFeed.h"
 #include "source/LocalPath.h"
 #include "source/SftpSource.h"
 #include "source/SshHost.h"
@@ -55,6 +57,17 @@ QString CStandardInputKind::EndedNote() const
     return QStringLiteral("(ended)");
 }
 
+QString CCommandKind::ShownName(const QByteArray& name) const
+{
+    return QStringLiteral("$ ") + QString::fromLocal8Bit(name);
+}
+
+std::unique_ptr<CSourceFeed> CCommandKind::MakeFeed(
+    const QByteArray& name, const SourceNeeds& /*needs*/) const
+{
+    return std::make_unique<CCommandFeed>(name.toStdString());
+}
+
 bool CRemoteFileKind::Recognises(const QByteArray& name) const
 {
     return !QFileInfo::exists(QFile::decodeName(name)) && TargetOf(name).has_value();
@@ -82,28 +95,28 @@ std::unique_ptr<CSourceFeed> CRemoteFileKind::MakeFeed(
         needs.CapBytes);
 }
 
-bool CGzipFileKind::Recognises(const QByteArray& name) const
+bool CArchiveFileKind::Recognises(const QByteArray& name) const
 {
-    return name.endsWith(".gz");
+    return IsArchivePath(name);
 }
 
-QString CGzipFileKind::ShownName(const QByteArray& name) const
+QString CArchiveFileKind::ShownName(const QByteArray& name) const
 {
     return QFile::decodeName(AbsoluteNativePath(name));
 }
 
-QByteArray CGzipFileKind::KeptName(const QByteArray& name) const
+QByteArray CArchiveFileKind::KeptName(const QByteArray& name) const
 {
     return AbsoluteNativePath(name);
 }
 
-std::unique_ptr<CSourceFeed> CGzipFileKind::MakeFeed(
+std::unique_ptr<CSourceFeed> CArchiveFileKind::MakeFeed(
     const QByteArray& name, const SourceNeeds& /*needs*/) const
 {
-    return std::make_unique<CGzipFeed>(AbsoluteNativePath(name), ShownName(name).toStdString());
+    return std::make_unique<CArchiveFeed>(AbsoluteNativePath(name), ShownName(name).toStdString());
 }
 
-std::optional<std::int64_t> CGzipFileKind::ModifiedAt(const QByteArray& name) const
+std::optional<std::int64_t> CArchiveFileKind::ModifiedAt(const QByteArray& name) const
 {
     const QFileInfo file(ShownName(name));
     if (!file.exists())

@@ -18,6 +18,22 @@ public:
     QString EndedNote() const override;
 };
 
+// A command line's output, run through the shell: opened only by asking for a command (its
+// option or dialog), never from a name, so that no file name runs anything. Not kept in the
+// session or the recent files: a command is run again only when the user asks.
+class CCommandKind : public CSourceKind
+{
+public:
+    bool Recognises(const QByteArray& /*name*/) const override { return false; }
+    // "$ tail -f app.log": the command as typed, after a prompt.
+    QString ShownName(const QByteArray& name) const override;
+    QByteArray KeptName(const QByteArray& name) const override { return name; }
+    bool Reopenable() const override { return false; }
+    bool Restartable() const override { return true; }
+    std::unique_ptr<CSourceFeed> MakeFeed(
+        const QByteArray& name, const SourceNeeds& needs) const override;
+};
+
 // A file on another host, followed over SFTP: user@host:/path, host:path or
 // sftp://user@host:port/path. A name of that form that also names an existing local file
 // is the local one.
@@ -32,8 +48,8 @@ public:
         const QByteArray& name, const SourceNeeds& needs) const override;
 };
 
-// A local compressed rotation (.gz), read decompressed once and not followed.
-class CGzipFileKind : public CSourceKind
+// A local compressed rotation (.gz, .xz, .zst, .bz2), read decompressed once and not followed.
+class CArchiveFileKind : public CSourceKind
 {
 public:
     bool Recognises(const QByteArray& name) const override;

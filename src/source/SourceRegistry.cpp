@@ -8,8 +8,9 @@ namespace {
 
 const CStandardInputKind g_standardInput;
 const CRemoteFileKind g_remoteFile;
-const CGzipFileKind g_gzipFile;
+const CArchiveFileKind g_archiveFile;
 const CLocalFileKind g_localFile;
+const CCommandKind g_command;
 
 // In the order they are asked: a kind comes before those whose names it takes over (a
 // remote form before the local file it could also be), and the local file, which takes
@@ -17,7 +18,7 @@ const CLocalFileKind g_localFile;
 const std::array<const CSourceKind*, 4> g_kinds {
     &g_standardInput,
     &g_remoteFile,
-    &g_gzipFile,
+    &g_archiveFile,
     &g_localFile,
 };
 
@@ -35,4 +36,9 @@ const CSourceKind& SourceKindOf(const QByteArray& name)
 const CSourceKind& LocalFileKind()
 {
     return g_localFile;
+}
+
+const CSourceKind& CommandKind()
+{
+    return g_command;
 }

@@ -11,3 +11,6 @@
 const CSourceKind& SourceKindOf(const QByteArray& name);
 // The kind of a local file, which the document reads itself.
 const CSourceKind& LocalFileKind();
+// The kind of a command's output: no name is of it, so that only asking for a command runs
+// one.
+const CSourceKind& CommandKind();

@@ -14,7 +14,7 @@ constexpr std::size_t READ_BYTES = 1 << 16;
 CStreamFeed::CStreamFeed(int fd)
     : m_fd(fd)
 {
-    if (pipe(m_wake) != 0) {
+    if (!m_wake.IsOpen()) {
         SetState(FeedState::Failed, std::string("cannot read the stream: ") + std::strerror(errno));
         return;
     }
@@ -25,13 +25,8 @@ CStreamFeed::CStreamFeed(int fd)
 CStreamFeed::~CStreamFeed()
 {
     if (m_worker.joinable()) {
-        const char stop = 1;
-        while (write(m_wake[1], &stop, 1) < 0 && errno == EINTR) { }
+        m_wake.Wake();
         m_worker.join();
-    }
-    for (int fd : m_wake) {
-        if (fd >= 0)
-            close(fd);
     }
 }
 
@@ -39,7 +34,7 @@ void CStreamFeed::Run()
 {
     std::string buffer(READ_BYTES, '\0');
     while (true) {
-        pollfd fds[2] = { { m_fd, POLLIN, 0 }, { m_wake[0], POLLIN, 0 } };
+        pollfd fds[2] = { { m_fd, POLLIN, 0 }, { m_wake.ReadEnd(), POLLIN, 0 } };
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -63,10 +58,7 @@ void CStreamFeed::Run()
         }
         Put(buffer.substr(0, static_cast<std::size_t>(got)));
         // A writer faster than the window takes its text waits, as a pipe's writer does.
-        const bool room = WaitForRoom([this] {
-            pollfd wake = { m_wake[0], POLLIN, 0 };
-            return poll(&wake, 1, 0) > 0;
-        });
+        const bool room = WaitForRoom([this] { return m_wake.IsWoken(); });
         if (!room)
             return;
     }

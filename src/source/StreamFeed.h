@@ -1,6 +1,7 @@
 #pragma once
 
 #include "source/LogSource.h"
+#include "source/WakePipe.h"
 
 #include <thread>
 
@@ -19,7 +20,7 @@ private:
     void Run();
 
     const int m_fd;
-    // Written to by the owner to wake the worker when it must end.
-    int m_wake[2] = { -1, -1 };
+    // Woken by the owner when the worker must end.
+    CWakePipe m_wake;
     std::thread m_worker;
 };

@@ -1,5 +1,5 @@
 #include "document/SkimtrailDoc.h"
-#include "source/GzipFeed.h"
+#include "source/ArchiveFeed.h"
 #include "source/SourceKinds.h"
 #include "source/StreamFeed.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 const CRemoteFileKind g_remoteFile;
 const CStandardInputKind g_standardInput;
-const CGzipFileKind g_gzipFile;
+const CArchiveFileKind g_archiveFile;
 
 // A feed whose worker is the test: it hands over what the test says, when it says.
 class CScriptedFeed : public CSourceFeed
@@ -173,8 +173,8 @@ TEST(FeedDocumentTest, TheCaptionNoteSaysWhereTheFeedStands)
             "(connection lost, retrying)" },
         { "remote, slow", &g_remoteFile, FeedState::Slow, "", "(the host answers slowly)" },
         { "standard input, ended", &g_standardInput, FeedState::Ended, "", "(ended)" },
-        { "archive, whole", &g_gzipFile, FeedState::Ended, "", "" },
-        { "archive, damaged", &g_gzipFile, FeedState::Ended, "the archive is damaged",
+        { "archive, whole", &g_archiveFile, FeedState::Ended, "", "" },
+        { "archive, damaged", &g_archiveFile, FeedState::Ended, "the archive is damaged",
             "(incomplete)" },
     };
     for (const Case& c : cases) {
@@ -254,8 +254,8 @@ TEST(FeedDocumentTest, ADamagedArchiveKeepsWhatCouldBeReadAndSaysWhy)
 
     CSkimtrailDoc doc;
     QSignalSpy incomplete(&doc, &CSkimtrailDoc::ReadIncomplete);
-    ASSERT_TRUE(doc.OpenFeed(std::make_unique<CGzipFeed>(QByteArray::fromStdString(path), path),
-        QString::fromStdString(path), g_gzipFile));
+    ASSERT_TRUE(doc.OpenFeed(std::make_unique<CArchiveFeed>(QByteArray::fromStdString(path), path),
+        QString::fromStdString(path), g_archiveFile));
     ASSERT_TRUE(Until([&] { return incomplete.count() == 1; }));
     const std::string why = incomplete.at(0).at(0).toString().toStdString();
     EXPECT_NE(why.find(path), std::string::npos) << why;

@@ -101,6 +101,22 @@ TEST(SearchOption, TakesAPatternWithEqualsOrAsTheNextArgument)
     }
 }
 
+TEST(CommandOption, EachCommandOpensALogAndAnEmptyOneIsRefused)
+{
+    const CCommandLineInfo both = CCommandLineInfo::Parse(
+        { QStringLiteral("skimtrail"), QStringLiteral("--command=journalctl -f"),
+            QStringLiteral("--command"), QStringLiteral("kubectl logs -f web | grep -v health") });
+    EXPECT_EQ(both.Kind, Request::Open);
+    EXPECT_EQ(both.Commands,
+        (QStringList { QStringLiteral("journalctl -f"),
+            QStringLiteral("kubectl logs -f web | grep -v health") }));
+    EXPECT_TRUE(both.Files.isEmpty());
+    EXPECT_EQ(
+        CCommandLineInfo::Parse({ QStringLiteral("skimtrail"), QStringLiteral("--command= ") })
+            .Kind,
+        Request::Error);
+}
+
 class RecentFileListTest : public ShellTest
 {
 };

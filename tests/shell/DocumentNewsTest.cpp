@@ -13,11 +13,6 @@ namespace {
 class DocumentNewsTest : public ShellTest
 {
 protected:
-    CChildFrame* OnlyChild() const
-    {
-        const QList<QMdiSubWindow*> windows = Frame().MDIClient()->subWindowList();
-        return windows.size() == 1 ? qobject_cast<CChildFrame*>(windows.front()) : nullptr;
-    }
     QString MessagePane() const
     {
         const auto* pane = Frame().findChild<QLabel*>(QStringLiteral("ID_SEPARATOR"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/ChildFrame.h"
 #include "shell/CommandLineInfo.h"
 #include "shell/MainFrame.h"
 #include "shell/SkimtrailApp.h"
@@ -126,6 +127,12 @@ protected:
 
     CMainFrame& Frame() const { return *app->GetMainWnd(); }
     qsizetype ChildCount() const { return Frame().MDIClient()->subWindowList().size(); }
+    // The one log window; null when there is none or more than one.
+    CChildFrame* OnlyChild() const
+    {
+        const QList<QMdiSubWindow*> windows = Frame().MDIClient()->subWindowList();
+        return windows.size() == 1 ? qobject_cast<CChildFrame*>(windows.front()) : nullptr;
+    }
 
     QTemporaryDir folder;
     std::unique_ptr<CSkimtrailApp> app;

@@ -46,7 +46,11 @@ TEST_F(SourceRegistryTest, ALocalFileWinsOverTheRemoteFormItsNameHas)
         { "web2:app.log", typeid(CRemoteFileKind), "web2:app.log" },
         { "sftp://anna@web2:22/var/log/x", typeid(CRemoteFileKind),
             "sftp://anna@web2:22/var/log/x" },
-        { "old.log.1.gz", typeid(CGzipFileKind), "" },
+        { "old.log.1.gz", typeid(CArchiveFileKind), "" },
+        { "old.log.2.xz", typeid(CArchiveFileKind), "" },
+        { "old.log.3.zst", typeid(CArchiveFileKind), "" },
+        { "old.log.4.bz2", typeid(CArchiveFileKind), "" },
+        { "notes.gzip", typeid(CLocalFileKind), "" },
         { "plain.log", typeid(CLocalFileKind), "" },
     };
     for (const Case& c : cases) {

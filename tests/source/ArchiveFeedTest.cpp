@@ -1,18 +1,21 @@
-#include "source/GzipFeed.h"
+#include "source/ArchiveFeed.h"
 
 #include "FeedWait.h"
 #include "support/CaseName.h"
 
 #include <QTemporaryDir>
 
+#include <bzlib.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <lzma.h>
 #include <zlib.h>
+#include <zstd.h>
 
 namespace {
 
 // level 0 stores the text as it is, so that a test can damage a known byte of it.
-std::string Compress(const std::string& text, int level = 6)
+std::string Gzip(const std::string& text, int level = 6)
 {
     z_stream zs = {};
     // 15 + 16: a gzip header.
@@ -28,6 +31,48 @@ std::string Compress(const std::string& text, int level = 6)
     return out;
 }
 
+std::string Xz(const std::string& text)
+{
+    std::string out(lzma_stream_buffer_bound(text.size()), '\0');
+    std::size_t made = 0;
+    lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr,
+        reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+        reinterpret_cast<std::uint8_t*>(out.data()), &made, out.size());
+    out.resize(made);
+    return out;
+}
+
+std::string Zstd(const std::string& text)
+{
+    std::string out(ZSTD_compressBound(text.size()), '\0');
+    out.resize(ZSTD_compress(out.data(), out.size(), text.data(), text.size(), 3));
+    return out;
+}
+
+std::string Bzip2(const std::string& text)
+{
+    auto room = static_cast<unsigned int>(text.size() + text.size() / 100 + 600);
+    std::string out(room, '\0');
+    BZ2_bzBuffToBuffCompress(out.data(), &room, const_cast<char*>(text.data()),
+        static_cast<unsigned int>(text.size()), 9, 0, 0);
+    out.resize(room);
+    return out;
+}
+
+// One format: its file name ending and how its archives are made.
+struct Format
+{
+    const char* ending;
+    std::string (*compress)(const std::string& text);
+};
+
+const Format FORMATS[] = {
+    { ".gz", [](const std::string& t) { return Gzip(t); } },
+    { ".xz", Xz },
+    { ".zst", Zstd },
+    { ".bz2", Bzip2 },
+};
+
 std::string SampleLog(int lines)
 {
     std::string text;
@@ -41,7 +86,7 @@ struct ArchiveCase
 {
     const char* name;
     // Makes the archive's bytes from the text.
-    std::string (*make)(const std::string& text);
+    std::string (*make)(const Format& format, const std::string& text);
     FeedState state;
     // Words the reason must hold; empty: no reason.
     const char* reason;
@@ -50,43 +95,67 @@ struct ArchiveCase
 };
 
 const ArchiveCase ARCHIVE_CASES[] = {
-    { "good", [](const std::string& t) { return Compress(t); }, FeedState::Ended, "", true },
+    { "good", [](const Format& f, const std::string& t) { return f.compress(t); }, FeedState::Ended,
+        "", true },
     { "two members one after another",
-        [](const std::string& t) {
-            return Compress(t.substr(0, t.size() / 2)) + Compress(t.substr(t.size() / 2));
+        [](const Format& f, const std::string& t) {
+            return f.compress(t.substr(0, t.size() / 2)) + f.compress(t.substr(t.size() / 2));
         },
         FeedState::Ended, "", true },
     { "truncated",
-        [](const std::string& t) {
-            const std::string z = Compress(t);
+        [](const Format& f, const std::string& t) {
+            const std::string z = f.compress(t);
             return z.substr(0, z.size() * 2 / 3);
         },
         FeedState::Ended, "truncated", false },
     { "damaged in the middle",
-        [](const std::string& t) {
-            std::string z = Compress(t);
+        [](const Format& f, const std::string& t) {
+            std::string z = f.compress(t);
             for (std::size_t i = z.size() / 2; i < z.size() / 2 + 64; ++i)
                 z[i] = static_cast<char>(z[i] ^ 0x5a);
             return z;
         },
         FeedState::Ended, "damaged", false },
-    { "not an archive", [](const std::string& t) { return t; }, FeedState::Failed, "damaged",
-        false },
+    { "not an archive", [](const Format&, const std::string& t) { return t; }, FeedState::Failed,
+        "damaged", false },
 };
 
-class GzipFeedTest : public ::testing::TestWithParam<ArchiveCase>
+struct FormatCase
+{
+    std::string name; // "xz truncated"
+    Format format;
+    ArchiveCase archive;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::vector<FormatCase> FormatCases()
+{
+    std::vector<FormatCase> cases;
+    for (const Format& format : FORMATS)
+        for (const ArchiveCase& archive : ARCHIVE_CASES)
+            cases.push_back(
+                { std::string(format.ending + 1) + " " + archive.name, format, archive });
+    return cases;
+}
+
+class ArchiveFeedTest : public ::testing::TestWithParam<FormatCase>
 {
 };
 
-TEST_P(GzipFeedTest, ShowsWhatCouldBeReadAndSaysWhy)
+TEST_P(ArchiveFeedTest, ShowsWhatCouldBeReadAndSaysWhy)
 {
-    const ArchiveCase& c = GetParam();
+    const ArchiveCase& c = GetParam().archive;
+    const Format& format = GetParam().format;
     QTemporaryDir dir;
-    const std::string path = dir.path().toStdString() + "/app.log.1.gz";
+    const std::string path = dir.path().toStdString() + "/app.log.1" + format.ending;
     const std::string text = SampleLog(200000);
-    std::ofstream(path, std::ios::binary) << c.make(text);
+    std::ofstream(path, std::ios::binary) << c.make(format, text);
 
-    CGzipFeed feed(QByteArray::fromStdString(path), path);
+    CArchiveFeed feed(QByteArray::fromStdString(path), path);
     FeedText got;
     ASSERT_TRUE(TakeUntil(feed, got, [&] { return !feed.Grows(); }));
     got.Take(feed);
@@ -102,29 +171,30 @@ TEST_P(GzipFeedTest, ShowsWhatCouldBeReadAndSaysWhy)
     EXPECT_NE(feed.Error().find(path), std::string::npos) << feed.Error();
     if (c.state == FeedState::Failed)
         return;
-    // What came before the damage is all there: about the first half of the text.
+    // What came before the damage is all there: at least the first third of the text (a
+    // format that checks whole blocks gives nothing of the damaged block).
     EXPECT_LT(got.Text.size(), text.size());
-    const std::size_t good = text.size() * 2 / 5;
+    const std::size_t good = text.size() / 3;
     ASSERT_GT(got.Text.size(), good);
     EXPECT_TRUE(got.Text.compare(0, good, text, 0, good) == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Archives, GzipFeedTest, ::testing::ValuesIn(ARCHIVE_CASES), CaseName());
+INSTANTIATE_TEST_SUITE_P(Archives, ArchiveFeedTest, ::testing::ValuesIn(FormatCases()), CaseName());
 
-TEST(GzipFeedDamageTest, ADamagedMemberIsMarkedWhereItsTextBegins)
+TEST(ArchiveFeedDamageTest, ADamagedMemberIsMarkedWhereItsTextBegins)
 {
     // 1,500 lines of ten bytes, then a member whose text is damaged in one byte, then more.
     std::string first;
     for (int i = 0; i < 1500; ++i)
         first += "line " + std::to_string(1000 + i) + "\n";
     const std::string second(5000, 'b');
-    std::string damaged = Compress(second, 0);
+    std::string damaged = Gzip(second, 0);
     damaged[damaged.size() / 2] = 'x';
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/app.log.2.gz";
-    std::ofstream(path, std::ios::binary) << Compress(first) + damaged + Compress("after\n");
+    std::ofstream(path, std::ios::binary) << Gzip(first) + damaged + Gzip("after\n");
 
-    CGzipFeed feed(QByteArray::fromStdString(path), path);
+    CArchiveFeed feed(QByteArray::fromStdString(path), path);
     FeedText got;
     ASSERT_TRUE(TakeUntil(feed, got, [&] { return !feed.Grows(); }));
     got.Take(feed);
@@ -138,9 +208,9 @@ TEST(GzipFeedDamageTest, ADamagedMemberIsMarkedWhereItsTextBegins)
         << error;
 }
 
-TEST(GzipFeedOpenTest, MissingFileFailsNamingIt)
+TEST(ArchiveFeedOpenTest, MissingFileFailsNamingIt)
 {
-    CGzipFeed feed("/nonexistent/old.log.gz", "/nonexistent/old.log.gz");
+    CArchiveFeed feed("/nonexistent/old.log.gz", "/nonexistent/old.log.gz");
     FeedText got;
     ASSERT_TRUE(TakeUntil(feed, got, [&] { return !feed.Grows(); }));
     EXPECT_EQ(feed.State(), FeedState::Failed);

@@ -187,6 +187,7 @@ void CSkimtrailView::RowsChanged()
     KeepTopLine(m_topLogLine);
     if (isVisible())
         Repaint();
+    Q_EMIT RowsShownChanged();
 }
 
 void CSkimtrailView::KeepTopLine(std::int64_t logLine)

@@ -133,6 +133,8 @@ Q_SIGNALS:
     void FollowStateChanged(const QString& text);
     // A line for the status bar's message pane.
     void StatusMessage(const QString& text);
+    // The rows the view shows were replaced or changed (SetRowMap, RowsChanged).
+    void RowsShownChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -20,6 +20,9 @@ struct SHighlightRange
     std::optional<QRgb> Back;
     // The background of the row past its last cell, when the range holds that cell.
     std::optional<QRgb> PastEnd;
+    // The text colour the layers under this one give is blended halfway toward the
+    // background they give; the layers above colour as they would.
+    bool Dim = false;
 };
 
 // The line (or one row of it) a paint is about to draw.

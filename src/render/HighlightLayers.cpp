@@ -2,6 +2,7 @@
 
 #include "render/HighlightRules.h"
 #include "render/LogRenderer.h"
+#include "render/RowMap.h"
 #include "textstore/TextStore.h"
 
 #include <algorithm>
@@ -56,6 +57,8 @@ void StackHighlightLayers(CHighlightStack& stack, const CLogRenderer& renderer,
             *input.Highlight, ToQRgb(renderer.MatchBackColor), store));
     }
     stack.Add(std::make_unique<CFadeLayer>(renderer, store));
+    if (input.Rows != nullptr)
+        stack.Add(std::make_unique<CContextLineLayer>(*input.Rows, store));
     stack.Add(std::make_unique<CSelectionLayer>(renderer, store));
 }
 
@@ -173,6 +176,23 @@ std::int32_t CFadeLayer::Collect(
         if (index > 0)
             color = GradientColor(m_renderer, index);
         out.push_back({ start, end, first->Countdown, color, std::nullopt, std::nullopt });
+    }
+    return LINE_END;
+}
+
+CContextLineLayer::CContextLineLayer(const CRowMap& rows, const CTextStore& store)
+    : m_rows(rows)
+    , m_store(store)
+{
+}
+
+std::int32_t CContextLineLayer::Collect(
+    const SHighlightLine& line, std::int32_t, std::vector<SHighlightRange>& out)
+{
+    if (m_rows.IsContextLine(m_store, line.Line)) {
+        SHighlightRange dimmed { 0, LINE_END, 1, std::nullopt, std::nullopt, std::nullopt };
+        dimmed.Dim = true;
+        out.push_back(dimmed);
     }
     return LINE_END;
 }

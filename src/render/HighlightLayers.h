@@ -13,6 +13,7 @@ class CHighlightCache;
 class CHighlightRules;
 class CLogRenderer;
 class CMatcher;
+class CRowMap;
 class CTextStore;
 struct PaintInput;
 
@@ -21,8 +22,9 @@ struct PaintInput;
 SCellPaint PlainCellPaint(const CLogRenderer& renderer);
 
 // Lays the layers of one paint on the stack, bottom to top: highlight rules, then the search's
-// hits, then the fade of new text, then the selection, so that the selection shows over all,
-// fading text keeps its gradient over a rule, and a hit's background shows over a rule's. A
+// hits, then the fade of new text, then the dimming of context lines, then the selection, so
+// that the selection shows over all, fading text keeps its gradient over a rule (dimmed on a
+// context line), and a hit's background shows over a rule's. A
 // new kind of highlight is one more layer here. The renderer, store and cache must outlive the
 // stack; the cache is needed only with active rules.
 void StackHighlightLayers(CHighlightStack& stack, const CLogRenderer& renderer,
@@ -69,6 +71,19 @@ public:
 
 private:
     const CLogRenderer& m_renderer;
+    const CTextStore& m_store;
+};
+
+// Context lines of the paint's row map, whole, drawn dimmer than the lines the map is about.
+class CContextLineLayer final : public CHighlightLayer
+{
+public:
+    CContextLineLayer(const CRowMap& rows, const CTextStore& store);
+    std::int32_t Collect(
+        const SHighlightLine& line, std::int32_t from, std::vector<SHighlightRange>& out) override;
+
+private:
+    const CRowMap& m_rows;
     const CTextStore& m_store;
 };
 

@@ -2,6 +2,16 @@
 
 #include <algorithm>
 
+namespace {
+
+QRgb Halfway(QRgb from, QRgb to)
+{
+    return qRgb((qRed(from) + qRed(to)) / 2, (qGreen(from) + qGreen(to)) / 2,
+        (qBlue(from) + qBlue(to)) / 2);
+}
+
+} // namespace
+
 CHighlightStack::CHighlightStack(const SCellPaint& plain)
     : m_plain(plain)
     , m_paint(plain)
@@ -54,6 +64,8 @@ const SCellPaint& CHighlightStack::Merge(std::int32_t byte)
             paint.Back = *range->Back;
         if (range->PastEnd)
             paint.PastEnd = range->PastEnd;
+        if (range->Dim)
+            paint.Color = Halfway(paint.Color, paint.Back);
     }
     paint.Run = keysChanged && !m_lineStarting ? ++m_runs : m_paint.Run;
     m_lineStarting = false;

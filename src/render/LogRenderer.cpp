@@ -84,6 +84,7 @@ void CLogRenderer::Paint(
     }
     const std::int64_t origin
         = m_input.FirstColumnX - static_cast<std::int64_t>(CharWidth) * m_input.FirstColumn;
+    std::int32_t above = -1;
     for (std::int64_t row = m_input.FirstLine; row < last; ++row, y += LineHeight) {
         if (row < 0)
             continue;
@@ -92,6 +93,11 @@ void CLogRenderer::Paint(
         painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
         DrawLineNumber(lines, store, index, y);
         DrawTagMark(painter, store, index, y);
+        if (above < 0)
+            above = LineAbove(store, rows, static_cast<std::int32_t>(row));
+        if (index != above + 1)
+            DrawFoldMark(painter, y);
+        above = index;
     }
     painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
     DrawStartOverRules(painter, rect, store, rows, last);
@@ -133,6 +139,8 @@ void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTex
             }
             DrawLineNumber(lines, store, line, y);
             DrawTagMark(painter, store, line, y);
+            if (line != LineAbove(store, rows, entry) + 1)
+                DrawFoldMark(painter, y);
         }
     }
     painter.fillRect(QRect(0, y, gutterFill, std::max(0, rect.height() - y)), lineBack);
@@ -151,6 +159,18 @@ void CLogRenderer::DrawContinuationMark(QPainter& painter, int y) const
     for (int step = 1; step <= 3; ++step) {
         painter.fillRect(QRect(right - step, middle - step, 1, 2 * step + 1), mark);
     }
+}
+
+std::int32_t CLogRenderer::LineAbove(const CTextStore& store, const CRowMap& rows, std::int32_t row)
+{
+    return row > 0 ? rows.LineOfRow(store, row - 1) : -1;
+}
+
+void CLogRenderer::DrawFoldMark(QPainter& painter, int y) const
+{
+    // A short line on the row's top edge, across the numbers: lines are hidden above the row.
+    painter.fillRect(
+        QRect(2 * CharWidth, y, GutterWidth - 2 - 3 * CharWidth, 1), ToQColor(LineColor));
 }
 
 void CLogRenderer::DrawTagMark(

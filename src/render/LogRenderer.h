@@ -125,6 +125,9 @@ private:
     void PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
         const CRowMap& rows, CLinePainter& lines);
     void DrawContinuationMark(QPainter& painter, int y) const;
+    // The line of the row above, or -1 above the first row.
+    static std::int32_t LineAbove(const CTextStore& store, const CRowMap& rows, std::int32_t row);
+    void DrawFoldMark(QPainter& painter, int y) const;
     void DrawTagMark(QPainter& painter, const CTextStore& store, std::int32_t line, int y) const;
     // The row above which the rule of a start-over line goes; -1 when the line is not held.
     std::int64_t StartOverRow(

@@ -1,6 +1,7 @@
 #include "render/SelectionText.h"
 
 #include "render/CellLayout.h"
+#include "render/RowMap.h"
 #include "render/Utf8Cells.h"
 #include "textstore/TextStore.h"
 
@@ -42,7 +43,8 @@ std::int32_t LineHolding(const CTextStore& store, std::int32_t offset)
 
 } // namespace
 
-std::string SelectedText(const CTextStore& store, std::int64_t first, std::int64_t last)
+std::string SelectedText(
+    const CTextStore& store, std::int64_t first, std::int64_t last, const CRowMap& rows)
 {
     std::string out;
     first = std::max<std::int64_t>(first, 0);
@@ -51,8 +53,13 @@ std::string SelectedText(const CTextStore& store, std::int64_t first, std::int64
         return out;
     out.reserve(static_cast<std::size_t>(last - first + 1));
     const auto* text = reinterpret_cast<const unsigned char*>(store.Text);
-    for (std::int32_t line = LineHolding(store, static_cast<std::int32_t>(first));
-         line < store.LineCount && store.Lines[line].Offset <= last; ++line) {
+    const std::int32_t rowCount = rows.RowCount(store);
+    for (std::int32_t row
+         = rows.RowAtOrAfter(store, LineHolding(store, static_cast<std::int32_t>(first)));
+         row < rowCount; ++row) {
+        const std::int32_t line = rows.LineOfRow(store, row);
+        if (store.Lines[line].Offset > last)
+            break;
         const std::int64_t textStart = store.Lines[line].Offset;
         const std::int64_t textEnd = textStart + VisibleLength(store, line);
         const std::int64_t from = std::max(first, textStart);
@@ -67,4 +74,9 @@ std::string SelectedText(const CTextStore& store, std::int64_t first, std::int64
         }
     }
     return out;
+}
+
+std::string SelectedText(const CTextStore& store, std::int64_t first, std::int64_t last)
+{
+    return SelectedText(store, first, last, AllLinesMap());
 }

@@ -26,6 +26,10 @@ CSearchArea::CSearchArea(CSkimtrailDoc* document, CSkimtrailView* logView, QWidg
     // Its rows are lines far apart in the log: a click or Enter brings one into the log view.
     m_filteredView->PickRows();
     m_filter->SetStartOverLines(&document->StartOverLines);
+    // The pane lists only the matching lines that the log view shows.
+    m_filter->SetShownRows(&m_logView->Rows());
+    connect(m_logView, &CSkimtrailView::RowsShownChanged, this,
+        [this] { m_filter->SetShownRows(&m_logView->Rows()); });
     m_splitter->addWidget(m_logView);
     m_splitter->addWidget(m_filteredView);
     m_splitter->setChildrenCollapsible(false);
@@ -137,7 +141,7 @@ void CSearchArea::OnGoToMatch(bool forward)
     const CTextStore& store = m_pDocument->Store;
     // From the hit last gone to, else the selection, else the top line of the log view.
     std::int32_t from = forward ? -1 : store.TextLength;
-    const std::int64_t top = m_logView->FirstLineShown();
+    const std::int64_t top = m_logView->TopLine();
     if (m_lastHit.Line >= 0 && store.SelStart == m_lastHit.Start)
         from = m_lastHit.Start;
     else if (store.SelExtent != 0)

@@ -70,6 +70,7 @@ bool CSearchFilter::SetPattern(
     }
     StopWorker();
     m_matcher = std::move(made.Matcher);
+    m_matching.clear();
     m_lines.clear();
     m_skipped.clear();
     m_decidedTo = 0;
@@ -85,6 +86,7 @@ void CSearchFilter::Clear()
 {
     StopWorker();
     m_matcher.reset();
+    m_matching.clear();
     m_lines.clear();
     m_skipped.clear();
     m_decidedTo = 0;
@@ -145,6 +147,7 @@ void CSearchFilter::TakeDroppedLines()
     if (dropped <= 0)
         return;
     // Every index moves down by what was dropped; the lines that fell out go.
+    DropLines(m_matching, dropped);
     m_droppedRows += DropLines(m_lines, dropped);
     DropLines(m_skipped, dropped);
     if (dropped >= m_decidedTo) {
@@ -164,6 +167,7 @@ void CSearchFilter::CatchUp()
         return;
     // The line that was last may have grown since it was decided: it is matched again.
     const std::int32_t from = std::clamp(m_decidedTo - 1, 0, end);
+    ForgetFrom(m_matching, from);
     ForgetFrom(m_lines, from);
     ForgetFrom(m_skipped, from);
     m_decidedTo = from;
@@ -246,9 +250,39 @@ int CSearchFilter::OverallPercent(int percent) const
     return static_cast<int>((m_decidedBytes * 100 + m_rangeBytes * percent) / total);
 }
 
+void CSearchFilter::SetShownRows(const CRowMap* rows)
+{
+    StopWorker();
+    m_shownRows = rows;
+    m_lines.clear();
+    TakeShown(0);
+    // Whatever the stopped worker left undecided is matched again.
+    CatchUp();
+    Q_EMIT LinesChanged();
+    Q_EMIT StatusChanged(StatusText());
+}
+
+bool CSearchFilter::IsShown(std::int32_t line) const
+{
+    if (m_shownRows == nullptr)
+        return true;
+    const std::int32_t row = m_shownRows->RowAtOrAfter(m_store, line);
+    return row < m_shownRows->RowCount(m_store) && m_shownRows->LineOfRow(m_store, row) == line;
+}
+
+void CSearchFilter::TakeShown(std::size_t from)
+{
+    for (std::size_t at = from; at < m_matching.size(); ++at) {
+        if (IsShown(m_matching[at]))
+            m_lines.push_back(m_matching[at]);
+    }
+}
+
 void CSearchFilter::Take(LineScanResult& result)
 {
-    m_lines.insert(m_lines.end(), result.Lines.begin(), result.Lines.end());
+    const std::size_t known = m_matching.size();
+    m_matching.insert(m_matching.end(), result.Lines.begin(), result.Lines.end());
+    TakeShown(known);
     m_skipped.insert(m_skipped.end(), result.Skipped.begin(), result.Skipped.end());
     m_decidedTo = std::max(m_decidedTo, result.ScannedTo);
     m_lastLength = m_decidedTo > 0 ? m_store.Lines[m_decidedTo - 1].Length : -1;

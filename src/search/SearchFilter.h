@@ -39,6 +39,11 @@ public:
     CSearchFilter(const CSearchFilter&) = delete;
     CSearchFilter& operator=(const CSearchFilter&) = delete;
 
+    // The rows of the log pane: only the matching lines a row of theirs shows are the filter's
+    // (all, while null). Asks them again for every matching line; the map must outlive the
+    // filter or be set again.
+    void SetShownRows(const CRowMap* rows);
+
     // Starts matching a new pattern over the whole store, stopping the search before. An empty
     // pattern clears the filter. An invalid one changes nothing: false, with the engine's
     // message in error.
@@ -56,7 +61,7 @@ public:
     // on, if any; empty without a pattern.
     QString StatusText() const;
 
-    // The matching lines, ascending indexes into the store.
+    // The matching lines that show, ascending indexes into the store.
     const std::vector<std::int32_t>& Lines() const { return m_lines; }
     // The lines the engine gave up on (its match limit), ascending indexes: none of them is
     // taken as matching.
@@ -98,6 +103,9 @@ private:
     void OnWorkerDone(unsigned generation);
     void OnWorkerProgress(unsigned generation, int percent);
     void Take(LineScanResult& result);
+    // Appends the matching lines from m_matching[from] on that show to m_lines.
+    void TakeShown(std::size_t from);
+    bool IsShown(std::int32_t line) const;
     void TakeDroppedLines();
     // What the status adds for the lines skipped; empty when none were.
     QString SkippedText() const;
@@ -107,7 +115,10 @@ private:
 
     const CTextStore& m_store;
     std::shared_ptr<const CMatcher> m_matcher;
+    // Every matching line, and those of them that show.
+    std::vector<std::int32_t> m_matching;
     std::vector<std::int32_t> m_lines;
+    const CRowMap* m_shownRows = nullptr;
     std::vector<std::int32_t> m_skipped;
     const std::vector<std::int64_t>* m_startOverLines = nullptr;
     // Lines below this are decided; the one just below it is matched again when it grows.

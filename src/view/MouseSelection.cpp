@@ -128,33 +128,37 @@ CMouseSelection::SRowAt CMouseSelection::RowAtY(int y) const
     const PaintInput& painted = m_renderer.LastInput();
     const std::int64_t rows
         = FloorDiv(std::int64_t { y } - painted.FirstLineY, m_renderer.LineHeight);
+    const CRowMap& map = painted.Rows != nullptr ? *painted.Rows : AllLinesMap();
     SRowAt at;
     if (!painted.WordWrap) {
-        const std::int64_t line = painted.FirstLine + rows;
-        at.Line
-            = static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, m_store.LineCount - 1));
+        const std::int64_t row = painted.FirstLine + rows;
+        const std::int32_t rowCount = map.RowCount(m_store);
+        at.Line = map.LineOfRow(
+            m_store, static_cast<std::int32_t>(std::clamp<std::int64_t>(row, 0, rowCount - 1)));
         at.End = VisibleLength(m_store, at.Line);
-        at.Below = line >= m_store.LineCount;
+        at.Below = row >= rowCount;
         return at;
     }
     // Wrapped rows, as the last paint laid them out from its top row.
-    const CWrappedRows wrapped(m_renderer, m_store,
-        painted.Rows != nullptr ? *painted.Rows : AllLinesMap(),
-        m_renderer.WrapWidth(m_hooks.TextArea().width()));
+    const CWrappedRows wrapped(
+        m_renderer, m_store, map, m_renderer.WrapWidth(m_hooks.TextArea().width()));
     const WrapRow top = wrapped.Snap({ painted.FirstLine, painted.FirstRowByte });
+    // A wrapped row's Line is its entry of the map.
     const WrapRow row = wrapped.Move(top, rows);
-    at.Line = row.Line;
+    at.Line = map.LineOfRow(m_store, row.Line);
     at.Start = row.Byte;
     at.Below = rows > 0 && wrapped.LineBelow(top, rows) < 0;
     const WrapRow next = wrapped.Move(row, 1);
     at.End = next.Line == row.Line && next.Byte > row.Byte ? next.Byte
-                                                           : VisibleLength(m_store, row.Line);
+                                                           : VisibleLength(m_store, at.Line);
     return at;
 }
 
 CMouseSelection::SSpan CMouseSelection::SpanAt(QPoint point) const
 {
-    if (m_store.LineCount <= 0 || m_renderer.LineHeight == 0)
+    const PaintInput& painted = m_renderer.LastInput();
+    const CRowMap& map = painted.Rows != nullptr ? *painted.Rows : AllLinesMap();
+    if (map.RowCount(m_store) <= 0 || m_renderer.LineHeight == 0)
         return {};
     const SRowAt row = RowAtY(point.y());
     const std::int32_t line = row.Line;
@@ -171,7 +175,6 @@ CMouseSelection::SSpan CMouseSelection::SpanAt(QPoint point) const
     if (row.Below)
         return { lineEnd, lineEnd - 1 };
     const auto* text = reinterpret_cast<const unsigned char*>(m_store.LineText(line).data());
-    const PaintInput& painted = m_renderer.LastInput();
     SCellMetrics metrics = CellMetricsOf(m_renderer);
     std::int64_t rowX = m_renderer.GutterWidth;
     if (painted.WordWrap) {

@@ -52,7 +52,8 @@ CPaneCommands::CPaneCommands(CSkimtrailView& pane)
     m_handlers.Add(
         ID_EDIT_COPY,
         [this, &store] {
-            CopySelection(store, m_pane.GetDocument()->FilePath, QClipboard::Clipboard, &m_pane);
+            CopySelection(store, m_pane.Rows(), m_pane.GetDocument()->FilePath,
+                QClipboard::Clipboard, &m_pane);
         },
         anySelection);
     m_handlers.Add(
@@ -90,7 +91,7 @@ void CPaneCommands::AskForLine()
     const CTextStore& store = m_pane.GetDocument()->Store;
     const CSkimtrailView::HeldNumbers held = m_pane.CurrentFileNumbers();
     // The top line's number when it is one of the current file's, else that file's first.
-    const std::int64_t top = store.DroppedLines + m_pane.FirstLineShown() - held.Start + 1;
+    const std::int64_t top = store.DroppedLines + m_pane.TopLine() - held.Start + 1;
     QInputDialog dialog(&m_pane);
     dialog.setObjectName(QStringLiteral("IDD_GOTO_LINE"));
     dialog.setWindowTitle(QStringLiteral("Go to Line"));

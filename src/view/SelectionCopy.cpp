@@ -47,8 +47,8 @@ private:
 
 } // namespace
 
-bool CopySelection(const CTextStore& store, const QString& path, QClipboard::Mode mode,
-    QWidget* messageParent, std::int64_t limit)
+bool CopySelection(const CTextStore& store, const CRowMap& rows, const QString& path,
+    QClipboard::Mode mode, QWidget* messageParent, std::int64_t limit)
 {
     std::int32_t start = 0;
     std::int32_t extent = 0;
@@ -70,7 +70,7 @@ bool CopySelection(const CTextStore& store, const QString& path, QClipboard::Mod
         return false;
 
     const CBusyCursor busy(bytes >= BUSY_CURSOR_BYTES);
-    const std::string text = SelectedText(store, start, std::int64_t { start } + extent);
+    const std::string text = SelectedText(store, start, std::int64_t { start } + extent, rows);
     auto* data = new QMimeData;
     // Handed over as UTF-8 bytes: a clipboard that wants other text converts when pasted.
     data->setData(QStringLiteral("text/plain;charset=utf-8"),

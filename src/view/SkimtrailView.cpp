@@ -16,6 +16,7 @@
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
 #include "settings/StoredColors.h"
+#include "textstore/Matcher.h"
 #include "textstore/TextStore.h"
 #include "view/AgeCaption.h"
 #include "view/MouseSelection.h"
@@ -118,8 +119,8 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
           CMouseSelection::SHooks { [this] { return TextArea(); },
               [this](std::int64_t delta) { ScrollByLines(delta); }, [this] { Repaint(); },
               [this] {
-                  CopySelection(
-                      m_pDocument->Store, m_pDocument->FilePath, QClipboard::Selection, nullptr);
+                  CopySelection(m_pDocument->Store, Rows(), m_pDocument->FilePath,
+                      QClipboard::Selection, nullptr);
               } }))
     , m_viewport(
           [this] { return Pane(); }, [this](int textWidth) { return RowsAtWidth(textWidth); })
@@ -183,8 +184,26 @@ void CSkimtrailView::PickRows()
 void CSkimtrailView::RowsChanged()
 {
     m_pointer->RowsChanged();
+    KeepTopLine(m_topLogLine);
     if (isVisible())
         Repaint();
+    Q_EMIT RowsShownChanged();
+}
+
+void CSkimtrailView::KeepTopLine(std::int64_t logLine)
+{
+    const bool following = IsFollowing();
+    if (!UpdateScrollBars() || following || logLine < 0)
+        return;
+    const CTextStore& store = m_pDocument->Store;
+    const std::int64_t line = logLine - store.DroppedLines;
+    const std::int32_t count = Rows().RowCount(store);
+    // A top line that was dropped: the layout moved the view with the rows that went.
+    if (line < 0 || count <= 0)
+        return;
+    const std::int32_t row = Rows().RowAtOrAfter(store, static_cast<std::int32_t>(line));
+    m_viewport.ShowRowAtTop(std::min(row, count - 1));
+    ShowViewport();
 }
 
 void CSkimtrailView::TextChanged()
@@ -271,6 +290,8 @@ void CSkimtrailView::ShowViewport()
 {
     SyncBars();
     NotifyFollowState();
+    const std::int32_t top = TopLine();
+    m_topLogLine = top >= 0 ? m_pDocument->Store.DroppedLines + top : -1;
 }
 
 void CSkimtrailView::SyncBars()
@@ -345,15 +366,29 @@ std::int64_t CSkimtrailView::FirstLineShown() const
     return m_viewport.FirstRow();
 }
 
+std::int32_t CSkimtrailView::TopLine() const
+{
+    const CTextStore& store = m_pDocument->Store;
+    const std::int64_t row = FirstLineShown();
+    if (row >= Rows().RowCount(store))
+        return -1;
+    return Rows().LineOfRow(store, static_cast<std::int32_t>(row));
+}
+
+bool CSkimtrailView::IsLineShown(std::int32_t line) const
+{
+    const CTextStore& store = m_pDocument->Store;
+    const std::int32_t row = Rows().RowAtOrAfter(store, line);
+    return row < Rows().RowCount(store) && Rows().LineOfRow(store, row) == line;
+}
+
 QString CSkimtrailView::FollowStateText() const
 {
     if (IsFollowing())
         return QStringLiteral("Following");
     const CTextStore& store = m_pDocument->Store;
-    const std::int64_t row = FirstLineShown();
-    const std::int64_t line = row < Rows().RowCount(store)
-        ? Rows().LineOfRow(store, static_cast<std::int32_t>(row))
-        : row;
+    const std::int32_t top = TopLine();
+    const std::int64_t line = top >= 0 ? top : FirstLineShown();
     return QStringLiteral("Held at line %1")
         .arg(ShownLineNumber(m_pDocument->StartOverLines, store.DroppedLines + line));
 }
@@ -385,7 +420,7 @@ void CSkimtrailView::OnFindRequest(const std::string& text, std::uint32_t flags)
 {
     CTextStore& store = m_pDocument->Store;
     std::int32_t column = 0;
-    const std::int32_t result = store.Search(text, flags, &column);
+    const std::int32_t result = SearchShown(text, flags, &column);
     const bool nothingFound
         = result == FIND_NOT_FOUND || (result == FIND_TAGGED && store.CountMarked(MARK_TAG) < 1);
     if (nothingFound) {
@@ -398,6 +433,25 @@ void CSkimtrailView::OnFindRequest(const std::string& text, std::uint32_t flags)
         EnsureColumnVisible(result, column);
     }
     Repaint();
+}
+
+std::int32_t CSkimtrailView::SearchShown(
+    const std::string& text, std::uint32_t flags, std::int32_t* column)
+{
+    CTextStore& store = m_pDocument->Store;
+    std::int32_t start = 0;
+    std::int32_t extent = 0;
+    store.GetSelection(&start, &extent);
+    const CFindRulesMatcher matcher(text);
+    std::int32_t result = store.Search(matcher, flags, column);
+    // Each search goes on from the hit before, which it selected; once past the first, only
+    // in one direction, so that two hidden hits are never gone between back and forth.
+    const std::uint32_t onward = (flags & FIND_FORWARD) != 0 ? flags & ~FIND_BACKWARD : flags;
+    while (result >= 0 && !IsLineShown(result))
+        result = store.Search(matcher, onward, column);
+    if (result == FIND_NOT_FOUND || result == FIND_STOPPED)
+        store.SetSelection(start, extent);
+    return result;
 }
 
 FindRequestHandler CSkimtrailView::FindHandler()
@@ -673,11 +727,12 @@ void CSkimtrailView::GoToTag(bool forward)
         && m_tagLine - store.DroppedLines < count)
         from = m_tagLine - store.DroppedLines;
     else
-        from = forward ? FirstLineShown() - 1 : FirstLineShown();
+        from = forward ? TopLine() - 1 : TopLine();
     const std::int64_t step = forward ? 1 : -1;
     for (std::int64_t n = 1; n <= count; ++n) {
         const std::int64_t line = ((from + step * n) % count + count) % count;
-        if ((store.Lines[line].Marks & MARK_TAG) == 0)
+        if ((store.Lines[line].Marks & MARK_TAG) == 0
+            || !IsLineShown(static_cast<std::int32_t>(line)))
             continue;
         EnsureLineVisible(static_cast<std::int32_t>(line));
         m_tagLine = store.DroppedLines + line;
@@ -685,7 +740,9 @@ void CSkimtrailView::GoToTag(bool forward)
         Repaint();
         return;
     }
-    Q_EMIT StatusMessage(QStringLiteral("No line of %1 is tagged").arg(m_pDocument->FilePath));
+    Q_EMIT StatusMessage(store.CountMarked(MARK_TAG) > 0
+            ? QStringLiteral("No tagged line of %1 is shown").arg(m_pDocument->FilePath)
+            : QStringLiteral("No line of %1 is tagged").arg(m_pDocument->FilePath));
 }
 
 CSkimtrailView::HeldNumbers CSkimtrailView::CurrentFileNumbers() const

@@ -46,7 +46,9 @@ public:
     // and the mouse selects no text: for rows that are lines far apart in the log.
     void PickRows();
     const CRowMap& Rows() const;
-    // The rows of the map changed: lays out again and repaints.
+    // The rows of the map changed: lays out again, keeps the top line in place (or the
+    // nearest line shown after it, else before it) unless the view follows the end, and
+    // repaints.
     void RowsChanged();
     // The document's lines changed: lays out again and repaints, forgetting how lines were
     // laid out when the log started over since.
@@ -73,6 +75,10 @@ public:
     void ScrollByColumns(std::int64_t delta);
     // The first row shown, whole or in part.
     std::int64_t FirstLineShown() const;
+    // The line of the store on that row; -1 while no row shows.
+    std::int32_t TopLine() const;
+    // Whether a row of the map shows the line of the store.
+    bool IsLineShown(std::int32_t line) const;
     // True while the view shows the end of the log and moves with it as it grows.
     bool IsFollowing() const;
     // Scrolls to the end and follows it again, and repaints.
@@ -127,6 +133,8 @@ Q_SIGNALS:
     void FollowStateChanged(const QString& text);
     // A line for the status bar's message pane.
     void StatusMessage(const QString& text);
+    // The rows the view shows were replaced or changed (SetRowMap, RowsChanged).
+    void RowsShownChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -157,6 +165,10 @@ private:
     std::unique_ptr<const CRowMover> RowsAtWidth(int textWidth) const;
     // After the viewport moved: the bars and the follow state show where it went.
     void ShowViewport();
+    // Brings the log line last on the top row back to the top, or the nearest line shown.
+    void KeepTopLine(std::int64_t logLine);
+    // Searches as the Find dialog asks, passing over hits on lines no row shows.
+    std::int32_t SearchShown(const std::string& text, std::uint32_t flags, std::int32_t* column);
     void SyncBars();
     void NotifyFollowState();
     // The row under y in the last paint, or -1.
@@ -189,6 +201,8 @@ private:
     // Set while the view moves its bars itself, so that only others' moves are taken up.
     bool m_syncingBars = false;
     QString m_followState;
+    // The log line (DroppedLines + index) on the top row when the view last moved; -1: none.
+    std::int64_t m_topLogLine = -1;
     // The last text the Find dialog sent here.
     std::string m_lastFindText;
     // The tagged line (file's own numbering, less one) last gone to, valid while the view has

@@ -1,6 +1,7 @@
 #include "PaintTestSupport.h"
 #include "render/HighlightRules.h"
 #include "support/CaseName.h"
+#include "support/ListedRows.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -211,6 +212,22 @@ TEST_F(HighlightPaint, DroppedLinesKeepTheirColouring)
     const QImage image = PaintFixture::Paint(kWidth, kHeight);
     EXPECT_TRUE(AllOf(image, RowEnd(0), kRedBack));
     EXPECT_TRUE(AllOf(image, RowEnd(1), renderer.TextBackColor));
+}
+
+TEST_F(HighlightPaint, RulesColourTheLinesEachRowOfAFilteredLogShows)
+{
+    LoadSettled("ok\nhidden error\nok\nan error\nok");
+    CListedRows rows({ 0, 2, 3, 4 });
+    input.Rows = &rows;
+    Use({ WholeLine("error") });
+    for (const bool wrap : { false, true }) {
+        SCOPED_TRACE(wrap ? "wrapped" : "one row a line");
+        input.WordWrap = wrap;
+        const QImage image = PaintFixture::Paint(kWidth, kHeight);
+        EXPECT_TRUE(AllOf(image, RowEnd(1), renderer.TextBackColor));
+        EXPECT_TRUE(AllOf(image, RowEnd(2), kRedBack));
+        EXPECT_TRUE(AllOf(image, RowEnd(3), renderer.TextBackColor));
+    }
 }
 
 } // namespace

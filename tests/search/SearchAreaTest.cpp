@@ -3,6 +3,7 @@
 #include "document/SkimtrailDoc.h"
 #include "search/SearchBar.h"
 #include "search/SearchFilter.h"
+#include "support/ListedRows.h"
 #include "textstore/TextStore.h"
 #include "view/SkimtrailView.h"
 
@@ -370,6 +371,52 @@ TEST_F(SearchAreaTest, ThePaneWrapsAsItsLogDoes)
     EXPECT_TRUE(Pane()->Renderer.LastInput().WordWrap);
     Pane()->SetWordWrap(false);
     EXPECT_FALSE(m_log->IsWordWrap());
+}
+
+// The log pane hides lines: the pane lists only the matching lines it shows, keeps up with
+// the lines that arrive and with a change of what shows, and Next passes over hidden hits.
+TEST_F(SearchAreaTest, ThePaneListsOnlyTheMatchingLinesTheLogPaneShows)
+{
+    Open(Log(0, 100));
+    // Every line but 20..39.
+    const auto shownOf = [](std::int32_t count) {
+        std::vector<std::int32_t> lines;
+        for (std::int32_t line = 0; line < count; ++line) {
+            if (line < 20 || line >= 40)
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    CListedRows rows(shownOf(100));
+    m_log->SetRowMap(&rows);
+    Search(QStringLiteral("ERROR"));
+    std::vector<std::int32_t> expected;
+    for (std::int32_t i = 0; i < 100; i += 5) {
+        if (i < 20 || i >= 40)
+            expected.push_back(i);
+    }
+    EXPECT_EQ(PaneLines(), expected);
+    EXPECT_EQ(Status(), QStringLiteral("16 matching lines"));
+
+    Write(Log(100, 10), QIODevice::Append);
+    m_doc.ReadAppended();
+    rows.Set(shownOf(110));
+    m_log->RowsChanged();
+    expected.push_back(100);
+    expected.push_back(105);
+    EXPECT_EQ(PaneLines(), expected);
+
+    // From the hit on line 15, Next goes to line 40's.
+    m_log->ShowText(Store().Lines[15].Offset + 8, 5);
+    QTest::keyClick(Field(), Qt::Key_F3);
+    EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 40);
+
+    rows.Set(CListedRows::EveryNth(110, 10));
+    m_log->RowsChanged();
+    EXPECT_EQ(PaneLines(), CListedRows::EveryNth(110, 10));
+    // The log view goes first: it paints through the map.
+    delete m_area;
+    m_area = nullptr;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ShownViewFixture.h"
 #include "document/SkimtrailDoc.h"
 #include "find/FindRequest.h"
+#include "render/RowMap.h"
 #include "render/SelectionText.h"
 #include "resources/ResourceIds.h"
 #include "support/CaseName.h"
@@ -263,10 +264,12 @@ TEST_F(MouseSelection, ACopyAboveTheLimitIsRefusedWithAMessageNamingTheFile)
             box->button(QMessageBox::Ok)->click();
         }
     });
-    EXPECT_FALSE(CopySelection(m_doc.Store, m_path, QClipboard::Clipboard, m_view, 8));
+    EXPECT_FALSE(
+        CopySelection(m_doc.Store, AllLinesMap(), m_path, QClipboard::Clipboard, m_view, 8));
     EXPECT_TRUE(message.contains(m_path)) << message.toStdString();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
-    EXPECT_TRUE(CopySelection(m_doc.Store, m_path, QClipboard::Clipboard, m_view, 10));
+    EXPECT_TRUE(
+        CopySelection(m_doc.Store, AllLinesMap(), m_path, QClipboard::Clipboard, m_view, 10));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("alpha\nbeta"));
 }
 

@@ -121,11 +121,13 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
         std::vector<int> items;
     } cases[] = {
         { IDR_MAINFRAME, "&File",
-            { ID_FILE_OPEN, ID_FILE_OPEN_REMOTE, 0, ID_FILE_PRINT_SETUP, 0, ID_SETTINGS, 0,
-                ID_FILE_MRU_FILE1, 0, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, ID_APP_EXIT } },
+            { ID_FILE_OPEN, ID_FILE_OPEN_REMOTE, ID_FILE_OPEN_COMMAND, 0, ID_FILE_PRINT_SETUP, 0,
+                ID_SETTINGS, 0, ID_FILE_MRU_FILE1, 0, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL,
+                ID_APP_EXIT } },
         { IDR_LOGTYPE, "&File",
-            { ID_FILE_OPEN, ID_FILE_OPEN_REMOTE, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, 0, ID_SETTINGS,
-                0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT } },
+            { ID_FILE_OPEN, ID_FILE_OPEN_REMOTE, ID_FILE_OPEN_COMMAND, ID_FILE_RESTART,
+                ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, 0, ID_SETTINGS, 0, ID_FILE_MRU_FILE1, 0,
+                ID_APP_EXIT } },
         { IDR_LOGTYPE, "&Edit",
             { ID_EDIT_COPY, ID_EDIT_SELECT_ALL, 0, ID_FIND, ID_FIND_NEXT, ID_FIND_PREVIOUS, 0,
                 ID_NEXT_TAG, ID_PREV_TAG, ID_GOTO_LINE, 0, ID_CLEAR_TAGS, ID_CLEAR_SELECTION, 0,

@@ -40,29 +40,8 @@ for binary in "$stack" "$maker"; do
     [ -x "$binary" ] || { echo "$binary not found: build with -DSKIMTRAIL_BUILD_BENCHMARKS=ON" >&2; exit 1; }
 done
 
-if [ -z "$log" ]; then
-    log="$(mktemp --suffix=.log)"
-    trap 'rm -f "$log"' EXIT
-    "$maker" --make-log "$log" "$mib"
-elif [ ! -s "$log" ]; then
-    "$maker" --make-log "$log" "$mib"
-fi
-cat "$log" >/dev/null
-
-best_rg() { # rg arguments...
-    local best="" start end t
-    for _ in $(seq "$runs"); do
-        start=$EPOCHREALTIME
-        rg "$@" "$log" >/dev/null
-        end=$EPOCHREALTIME
-        t="$(echo "$end - $start" | bc -l)"
-        if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best="$t"; fi
-    done
-    echo "$best"
-}
-
-rg_version="$(rg --version)"
-echo "log: $(du -h "$log" | cut -f1), $(nproc) cores, ${rg_version%%$'\n'*}"
+. "$top/bench/search/ripgrep_side.sh"
+prepare_log "$maker"
 compare() { # name, action, kind, pattern, rg arguments...
     local name="$1" action="$2" kind="$3" pattern="$4"; shift 4
     local ours count rows seconds rg_time rg_count

@@ -49,14 +49,6 @@ std::int32_t PieceEnd(
     return static_cast<std::int32_t>(after - store.Lines);
 }
 
-std::int64_t TextBytes(const CTextStore& store, std::int32_t first, std::int32_t end)
-{
-    if (first >= end)
-        return 0;
-    return std::int64_t { store.Lines[end - 1].Offset } + store.Lines[end - 1].Length
-        - store.Lines[first].Offset + 1;
-}
-
 } // namespace
 
 CFilterLines::CFilterLines(
@@ -144,7 +136,7 @@ std::int32_t CFilterLines::Drop(std::int64_t count)
 {
     if (count <= 0)
         return 0;
-    const std::int32_t rowsBefore = m_rows.Count();
+    const std::int32_t rowsBefore = Rows().Count();
     const auto dropped = static_cast<std::int32_t>(std::min<std::int64_t>(count, m_decidedTo));
     for (SRuleLines& rule : m_rules) {
         DropScannedLines(rule.Matching, dropped);
@@ -158,11 +150,13 @@ std::int32_t CFilterLines::Drop(std::int64_t count)
     // Context rows of lines that went go too: only rows near the new top change.
     m_rows.Clear();
     RowsFrom(m_origin);
-    return rowsBefore - m_rows.Count();
+    return rowsBefore - Rows().Count();
 }
 
 void CFilterLines::RowsFrom(std::int32_t cut)
 {
+    if (m_contextLines == 0)
+        return;
     m_rows.TruncateFrom(cut);
     for (std::size_t run = m_passing.RunEndingAfter(cut - m_contextLines);
          run < m_passing.RunCount(); ++run) {
@@ -200,12 +194,12 @@ bool DecideLines(const CTextStore& store, const std::vector<RuleInForce>& rules,
 {
     const std::int32_t first = lines.DecidedTo();
     end = std::min(end, store.LineCount);
-    const std::int64_t total = TextBytes(store, first, end);
+    const std::int64_t total = LineTextBytes(store, first, end);
     std::int64_t done = 0;
     std::vector<LineScanResult> scans(rules.size());
     for (std::int32_t from = first; from < end;) {
         const std::int32_t to = PieceEnd(store, from, end, segmentBytes);
-        const std::int64_t bytes = TextBytes(store, from, to);
+        const std::int64_t bytes = LineTextBytes(store, from, to);
         for (std::size_t rule = 0; rule < rules.size(); ++rule) {
             LineScanControl scan = control;
             if (control.Progress) {

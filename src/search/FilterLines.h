@@ -45,7 +45,8 @@ public:
     std::int32_t Drop(std::int64_t count);
 
     const CLineRuns& Passing() const { return m_passing; }
-    const CLineRuns& Rows() const { return m_rows; }
+    // Without context lines the rows are the lines that pass, kept once.
+    const CLineRuns& Rows() const { return m_contextLines == 0 ? m_passing : m_rows; }
     // How many lines rule (an index into the rules in force) matched.
     std::int64_t MatchCount(std::size_t rule) const;
     // The lines a pattern ran too long on, all rules together, and the first of them (-1: none).

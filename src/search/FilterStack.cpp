@@ -9,19 +9,6 @@
 #include <span>
 #include <utility>
 
-namespace {
-
-// The bytes of lines [first, end), each with one byte for its terminator.
-std::int64_t TextBytes(const CTextStore& store, std::int32_t first, std::int32_t end)
-{
-    if (first >= end)
-        return 0;
-    return std::int64_t { store.Lines[end - 1].Offset } + store.Lines[end - 1].Length
-        - store.Lines[first].Offset + 1;
-}
-
-} // namespace
-
 CFilterStack::CFilterStack(const CTextStore& store, QObject* parent)
     : QObject(parent)
     , m_store(store)
@@ -222,7 +209,7 @@ void CFilterStack::CatchUp()
     }
     // The line that was last may have grown since it was decided: it is decided again.
     const std::int32_t from = std::max(lines.Origin(), lines.DecidedTo() - 1);
-    if (TextBytes(m_store, from, end) > INLINE_BYTES) {
+    if (LineTextBytes(m_store, from, end) > INLINE_BYTES) {
         // The rows shown stay as they are until the worker is done.
         if (m_pending)
             m_pending->ForgetFrom(from);
@@ -245,7 +232,7 @@ void CFilterStack::StartWorker(std::int32_t end)
 {
     CFilterLines* lines = m_pending.get();
     const std::int32_t from = lines->DecidedTo();
-    m_share = { TextBytes(m_store, lines->Origin(), from), TextBytes(m_store, from, end) };
+    m_share = { LineTextBytes(m_store, lines->Origin(), from), LineTextBytes(m_store, from, end) };
     SetPercent(m_share.Percent(0));
     m_scan.Start(
         [this, lines, rules = m_inForce, control = Control, segment = SegmentBytes, end](

@@ -9,9 +9,11 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class CTextStore;
@@ -78,9 +80,12 @@ public:
     // handed to the workers.
     static constexpr std::int64_t INLINE_BYTES = 256 << 10;
     // How the workers share their text out, and how much text they decide between two looks
-    // at a cancel that keep what was done; tests make them small.
+    // at a cancel that keep what was done: some 16 MiB a core, so that a poll that stops them
+    // costs little of their work and few pauses between pieces cost little time. Tests make
+    // them small.
     LineScanControl Control;
-    std::size_t SegmentBytes = std::size_t { 32 } << 20;
+    std::size_t SegmentBytes
+        = (std::size_t { 16 } << 20) * std::max(std::thread::hardware_concurrency(), 1U);
 
 Q_SIGNALS:
     // The rows changed.

@@ -1,10 +1,10 @@
 #include "search/FilterStack.h"
 
+#include "LogTestSupport.h"
 #include "support/CaseName.h"
 #include "textstore/TextStore.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -14,19 +14,6 @@
 namespace {
 
 using Lines = std::vector<std::int32_t>;
-
-void Append(CTextStore& store, const std::string& text)
-{
-    ASSERT_TRUE(store.Append(text.data(), static_cast<std::int32_t>(text.size())));
-}
-
-// An append as the document makes one: the stack is told before and after.
-void AppendTold(CFilterStack& stack, CTextStore& store, const std::string& text)
-{
-    stack.BeforeStoreChange();
-    Append(store, text);
-    stack.AfterStoreChange();
-}
 
 FilterRule Hide(std::string pattern, PatternKind kind = PatternKind::Literal, bool matchCase = true)
 {
@@ -122,25 +109,16 @@ void ExpectAgrees(const CFilterStack& stack, const CTextStore& store, const Filt
     }
 }
 
-bool WaitUntilDone(const CFilterStack& stack)
+// Small pieces and segments, so that a worker runs long enough to be stopped.
+void MakeWorkPiecesSmall(CFilterStack& stack)
 {
-    const QDeadlineTimer deadline(60000);
-    while (stack.IsWorking() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return !stack.IsWorking();
+    stack.Control.PieceBytes = 64 << 10;
+    stack.SegmentBytes = 1 << 20;
 }
 
-// A log of `lines` lines in which every seventh says "ERROR slow" and every thirteenth "queue".
-std::string BigLog(int lines)
+bool WaitUntilDone(const CFilterStack& stack)
 {
-    std::string text;
-    for (int i = 0; i < lines; ++i) {
-        text += "2026-12-24 03:00:00 worker ";
-        text += i % 7 == 0 ? "ERROR slow" : "info fine";
-        text += i % 13 == 0 ? " queue" : " idle";
-        text += " request " + std::to_string(i) + "\n";
-    }
-    return text;
+    return WaitWhile([&] { return stack.IsWorking(); });
 }
 
 const std::string SMALL_LOG = "DEBUG a\nINFO b\nERROR c\ndebug d\nINFO e ERROR\nWARN f";
@@ -404,8 +382,7 @@ TEST(FilterStackTest, ABigStoreIsFilteredOnTheWorkerAndNewRulesReplaceTheRunning
     CTextStore store;
     Append(store, BigLog(300000));
     CFilterStack stack(store);
-    stack.Control.PieceBytes = 64 << 10;
-    stack.SegmentBytes = 1 << 20;
+    MakeWorkPiecesSmall(stack);
     QSignalSpy changed(&stack, &CFilterStack::RowsChanged);
 
     stack.SetRules({ { Hide("ERROR") }, 0 });
@@ -429,8 +406,7 @@ TEST(FilterStackTest, TheLogGrowingAndDroppingWhileTheWorkerRunsLosesNoLine)
     CTextStore store;
     Append(store, BigLog(300000));
     CFilterStack stack(store);
-    stack.Control.PieceBytes = 64 << 10;
-    stack.SegmentBytes = 1 << 20;
+    MakeWorkPiecesSmall(stack);
     const FilterRules rules { { ShowOnly("ERROR slow"), Hide("queue") }, 2 };
     stack.SetRules(rules);
     ASSERT_TRUE(stack.IsWorking());
@@ -459,7 +435,7 @@ TEST(FilterStackTest, DestroyingTheStackWhileTheWorkerRunsStopsIt)
     Append(store, BigLog(300000));
     {
         CFilterStack stack(store);
-        stack.Control.PieceBytes = 64 << 10;
+        MakeWorkPiecesSmall(stack);
         stack.SetRules({ { Hide("ERROR") }, 1 });
         EXPECT_TRUE(stack.IsWorking());
     }

@@ -1,5 +1,7 @@
-// What a poll costs a filter that is already up to date: the new bytes are matched alone, so
-// the cost follows the bytes appended, not the size of the log.
+// What a poll costs a filter that is already up to date, the search bar's and a log's filter
+// stack: the new bytes are matched alone, so the cost follows the bytes appended, not the size
+// of the log.
+#include "search/FilterStack.h"
 #include "search/SearchFilter.h"
 #include "textstore/TextStore.h"
 
@@ -36,21 +38,44 @@ std::string MakeLog(std::size_t bytes)
     return log;
 }
 
-void WaitUntilDone(const CSearchFilter& filter)
+bool IsBusy(const CSearchFilter& filter)
 {
-    while (filter.IsSearching())
+    return filter.IsSearching();
+}
+
+bool IsBusy(const CFilterStack& stack)
+{
+    return stack.IsWorking();
+}
+
+template <class Filter> void WaitUntilDone(const Filter& filter)
+{
+    while (IsBusy(filter))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
+void Start(CSearchFilter& filter)
+{
+    filter.SetPattern(PATTERN, PatternKind::Regex, true);
+}
+
+// Two rules as a user keeps them: noise hidden, errors of interest kept.
+void Start(CFilterStack& stack)
+{
+    stack.SetRules({ { { FilterAction::Hide, "cache miss", PatternKind::Literal, true, true },
+                         { FilterAction::ShowOnly, PATTERN, PatternKind::Regex, true, true } },
+        2 });
+}
+
 // The filter's time for one poll of POLL_BYTES after the filter matched a log of logBytes.
-double PollSeconds(std::size_t logBytes, int polls)
+template <class Filter> double PollSeconds(std::size_t logBytes, int polls)
 {
     const std::string log = MakeLog(logBytes);
     const std::string poll = MakeLog(POLL_BYTES);
     CTextStore store;
     store.Append(log.data(), static_cast<std::int32_t>(log.size()));
-    CSearchFilter filter(store);
-    filter.SetPattern(PATTERN, PatternKind::Regex, true);
+    Filter filter(store);
+    Start(filter);
     WaitUntilDone(filter);
     double seconds = 0;
     for (int i = 0; i < polls; ++i) {
@@ -67,13 +92,13 @@ double PollSeconds(std::size_t logBytes, int polls)
 
 // A poll's cost in a 512 MiB log against the same poll in a 4 MiB one: near 1 when the cost
 // follows the appended bytes alone.
-void PollCostAgainstLogSize(benchmark::State& state)
+template <class Filter> void PollCostAgainstLogSize(benchmark::State& state)
 {
     double big = 0;
     double small = 0;
     for (auto _ : state) {
-        small = PollSeconds(std::size_t { 4 } << 20, 200);
-        big = PollSeconds(std::size_t { 512 } << 20, 200);
+        small = PollSeconds<Filter>(std::size_t { 4 } << 20, 200);
+        big = PollSeconds<Filter>(std::size_t { 512 } << 20, 200);
         state.SetIterationTime(big);
     }
     state.counters["poll_us_4MiB"] = small * 1e6;
@@ -96,7 +121,7 @@ void PollAgainstFullSearch(benchmark::State& state)
         full = SecondsSince(start);
         state.SetIterationTime(full);
     }
-    const double poll = PollSeconds(std::size_t { 512 } << 20, 50);
+    const double poll = PollSeconds<CSearchFilter>(std::size_t { 512 } << 20, 50);
     CSearchFilter filter(store);
     filter.SetPattern(PATTERN, PatternKind::Regex, true);
     WaitUntilDone(filter);
@@ -106,7 +131,17 @@ void PollAgainstFullSearch(benchmark::State& state)
     state.counters["ratio_poll_to_full"] = poll / full;
 }
 
-BENCHMARK(PollCostAgainstLogSize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PollCostAgainstLogSize<CSearchFilter>)
+    ->Name("PollCostAgainstLogSize")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// The same through a filter stack of two rules and context lines.
+BENCHMARK(PollCostAgainstLogSize<CFilterStack>)
+    ->Name("StackPollCostAgainstLogSize")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(PollAgainstFullSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -39,29 +39,8 @@ done
 command -v rg >/dev/null || { echo "ripgrep (rg) is not installed: tools/install-deps.sh" >&2; exit 1; }
 [ -x "$binary" ] || { echo "$binary not found: build with -DSKIMTRAIL_BUILD_BENCHMARKS=ON" >&2; exit 1; }
 
-if [ -z "$log" ]; then
-    log="$(mktemp --suffix=.log)"
-    trap 'rm -f "$log"' EXIT
-    "$binary" --make-log "$log" "$mib"
-elif [ ! -s "$log" ]; then
-    "$binary" --make-log "$log" "$mib"
-fi
-cat "$log" >/dev/null
-
-best_rg() { # rg arguments...
-    local best="" start end t
-    for _ in $(seq "$runs"); do
-        start=$EPOCHREALTIME
-        rg "$@" "$log" >/dev/null
-        end=$EPOCHREALTIME
-        t="$(echo "$end - $start" | bc -l)"
-        if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best="$t"; fi
-    done
-    echo "$best"
-}
-
-rg_version="$(rg --version)"
-echo "log: $(du -h "$log" | cut -f1), $(nproc) cores, ${rg_version%%$'\n'*}"
+. "$top/bench/search/ripgrep_side.sh"
+prepare_log "$binary"
 compare() { # name, kind, pattern, rg arguments...
     local name="$1" kind="$2" pattern="$3"; shift 3
     local ours rg_time count seconds used

@@ -12,6 +12,7 @@
 CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     : QWidget(parent)
     , m_document(std::move(document))
+    , m_filters(m_document->Store)
     , m_logPane(new CSkimtrailView(m_document.get()))
     , m_search(new CSearchArea(m_document.get(), m_logPane, this))
     , m_clock(m_document.get())
@@ -22,6 +23,8 @@ CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_search);
     setFocusProxy(m_search);
+    m_filters.SetStartOverLines(&m_document->StartOverLines);
+    m_logPane->SetRowMap(&m_filters);
     m_commands.Add(
         ID_VIEW_SEARCH_BAR, [this] { m_search->ShowBar(!m_search->IsBarShown()); },
         [this](CommandState& state) { state.Checked = m_search->IsBarShown(); });
@@ -34,8 +37,13 @@ CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
 
 void CLogWindow::ConnectPanes()
 {
-    // Made after the search area, so that its filter has taken a change in before the log
-    // pane paints it.
+    // Made after the search area, so that its filter and the stack have taken a change in
+    // before the log pane paints it.
+    connect(m_document.get(), &CSkimtrailDoc::StoreChanging, &m_filters,
+        &CFilterStack::BeforeStoreChange);
+    connect(m_document.get(), &CSkimtrailDoc::LinesChanged, &m_filters,
+        &CFilterStack::AfterStoreChange);
+    connect(&m_filters, &CFilterStack::RowsChanged, m_logPane, &CSkimtrailView::RowsChanged);
     connect(
         m_document.get(), &CSkimtrailDoc::LinesChanged, m_logPane, &CSkimtrailView::TextChanged);
     connect(m_document.get(), &CSkimtrailDoc::FirstReadDone, this, [this] {
@@ -44,6 +52,7 @@ void CLogWindow::ConnectPanes()
     });
     // The status bar hears the log pane of the active window: what the search says goes there.
     connect(m_search, &CSearchArea::StatusMessage, m_logPane, &CSkimtrailView::StatusMessage);
+    connect(&m_filters, &CFilterStack::StatusChanged, m_logPane, &CSkimtrailView::StatusMessage);
     connect(&m_clock, &CFollowClock::ReadingGoesOn, this, [this] {
         m_logPane->repaint();
         m_caption.UpdateAge();
@@ -64,6 +73,6 @@ void CLogWindow::ConnectPanes()
 
 CLogWindow::~CLogWindow()
 {
-    // The panes and the search point at the document: they go first.
+    // The panes and the search point at the document and the stack: they go first.
     delete m_search;
 }

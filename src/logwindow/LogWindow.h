@@ -3,6 +3,7 @@
 #include "command/CommandHandlers.h"
 #include "logwindow/FollowClock.h"
 #include "logwindow/LogCaption.h"
+#include "search/FilterStack.h"
 
 #include <QWidget>
 
@@ -12,11 +13,11 @@ class CSearchArea;
 class CSkimtrailDoc;
 class CSkimtrailView;
 
-// One open log: owns its document, the clock that follows it, its caption and, as Qt
-// children, the search area with the log pane and the filtered pane; the panes point at the
-// document, so they go first. It tells the panes and the caption what the document and the
-// clock tell. Its commands show and hide the search bar (ID_VIEW_SEARCH_BAR) and run an
-// ended command again (ID_FILE_RESTART).
+// One open log: owns its document, the filter stack that picks the log pane's rows, the clock
+// that follows it, its caption and, as Qt children, the search area with the log pane and the
+// filtered pane; the panes point at the document and the stack, so they go first. It tells the
+// stack, the panes and the caption what the document and the clock tell. Its commands show and
+// hide the search bar (ID_VIEW_SEARCH_BAR) and run an ended command again (ID_FILE_RESTART).
 class CLogWindow : public QWidget
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     // The search bar and the filtered pane around the log pane.
     CSearchArea* Search() const { return m_search; }
     const CCommandHandlers& Commands() const { return m_commands; }
+    // The rules that pick the lines the log pane shows.
+    CFilterStack& Filters() { return m_filters; }
     CFollowClock& Clock() { return m_clock; }
     CLogCaption& Caption() { return m_caption; }
 
@@ -39,6 +42,7 @@ private:
     void ConnectPanes();
 
     std::unique_ptr<CSkimtrailDoc> m_document;
+    CFilterStack m_filters;
     CSkimtrailView* m_logPane;
     CSearchArea* m_search;
     CCommandHandlers m_commands;

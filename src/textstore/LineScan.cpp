@@ -168,8 +168,7 @@ LineScanResult ScanLines(const CTextStore& store, const CMatcher& matcher, std::
     const std::vector<std::int32_t> bounds = CutPieces(store, first, end, control.PieceBytes);
     const std::size_t pieceCount = bounds.size() - 1;
     std::vector<PieceResult> pieces(pieceCount);
-    const std::int64_t totalBytes = static_cast<std::int64_t>(store.Lines[end - 1].Offset)
-        + store.Lines[end - 1].Length - store.Lines[first].Offset + 1;
+    const std::int64_t totalBytes = LineTextBytes(store, first, end);
 
     std::atomic<std::size_t> nextPiece { 0 };
     std::atomic<std::int64_t> bytesDone { 0 };
@@ -197,9 +196,7 @@ LineScanResult ScanLines(const CTextStore& store, const CMatcher& matcher, std::
             if (out.Status != LineScanStatus::Done) {
                 stop = true;
             }
-            const LineEntry& from = store.Lines[bounds[piece]];
-            const LineEntry& to = store.Lines[bounds[piece + 1] - 1];
-            bytesDone += static_cast<std::int64_t>(to.Offset) + to.Length - from.Offset + 1;
+            bytesDone += LineTextBytes(store, bounds[piece], bounds[piece + 1]);
             if (onCaller) {
                 report();
             } else {
@@ -272,4 +269,22 @@ LineScanResult ScanAppended(const CTextStore& store, const CMatcher& matcher,
     matching.insert(matching.end(), result.Lines.begin(), result.Lines.end());
     skipped.insert(skipped.end(), result.Skipped.begin(), result.Skipped.end());
     return result;
+}
+
+std::ptrdiff_t DropScannedLines(std::vector<std::int32_t>& lines, std::int64_t dropped)
+{
+    const auto gone = std::lower_bound(lines.begin(), lines.end(), dropped);
+    const std::ptrdiff_t count = gone - lines.begin();
+    lines.erase(lines.begin(), gone);
+    for (std::int32_t& line : lines)
+        line = static_cast<std::int32_t>(line - dropped);
+    return count;
+}
+
+std::int64_t LineTextBytes(const CTextStore& store, std::int32_t first, std::int32_t end)
+{
+    if (first >= end)
+        return 0;
+    return std::int64_t { store.Lines[end - 1].Offset } + store.Lines[end - 1].Length
+        - store.Lines[first].Offset + 1;
 }

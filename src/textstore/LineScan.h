@@ -69,3 +69,11 @@ LineScanResult ScanLines(const CTextStore& store, const CMatcher& matcher, std::
 LineScanResult ScanAppended(const CTextStore& store, const CMatcher& matcher,
     std::int32_t linesBefore, std::vector<std::int32_t>& matching,
     std::vector<std::int32_t>& skipped, const LineScanControl& control = {});
+
+// The text of lines [first, end), one byte counted for each terminator: what a scan of them
+// reads.
+std::int64_t LineTextBytes(const CTextStore& store, std::int32_t first, std::int32_t end);
+
+// Takes the lines below dropped out of lines (ascending indexes) and numbers the rest down by
+// dropped, as the store did when it dropped its oldest lines; returns how many went.
+std::ptrdiff_t DropScannedLines(std::vector<std::int32_t>& lines, std::int64_t dropped);

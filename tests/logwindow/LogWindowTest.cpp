@@ -13,6 +13,52 @@
 
 namespace {
 
+std::unique_ptr<CSkimtrailDoc> OpenedLog(const QTemporaryDir& dir, const QByteArray& text)
+{
+    const QString path = dir.filePath(QStringLiteral("app.log"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return nullptr;
+    file.close();
+    auto document = std::make_unique<CSkimtrailDoc>();
+    if (!document->OnOpenDocument(path))
+        return nullptr;
+    return document;
+}
+
+bool AppendToFile(const QTemporaryDir& dir, const QByteArray& text)
+{
+    QFile file(dir.filePath(QStringLiteral("app.log")));
+    return file.open(QIODevice::Append) && file.write(text) == text.size();
+}
+
+// The log pane shows the lines the window's filters let through, also those that arrive, and
+// what the filters say reaches the status bar through the log pane.
+TEST(LogWindow, TheLogPaneShowsTheLinesTheFiltersLetThrough)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<CSkimtrailDoc> document = OpenedLog(dir, "DEBUG one\ntwo\nDEBUG three\n");
+    ASSERT_NE(document, nullptr);
+    CSkimtrailDoc* log = document.get();
+    CLogWindow window(std::move(document));
+    const CRowMap& rows = window.LogPane()->Rows();
+    EXPECT_EQ(rows.RowCount(log->Store), log->Store.LineCount);
+
+    QSignalSpy said(window.LogPane(), &CSkimtrailView::StatusMessage);
+    window.Filters().SetRules(
+        { { { FilterAction::Hide, "DEBUG", PatternKind::Literal, true, true } }, 0 });
+    ASSERT_EQ(rows.RowCount(log->Store), 2); // "two" and the empty last line
+    EXPECT_EQ(rows.LineOfRow(log->Store, 0), 1);
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.last().at(0).toString(), QStringLiteral("1 of 3 lines shown"));
+
+    ASSERT_TRUE(AppendToFile(dir, "DEBUG four\nfive\n"));
+    ASSERT_TRUE(log->ReadAppended());
+    ASSERT_EQ(rows.RowCount(log->Store), 3);
+    EXPECT_EQ(rows.LineOfRow(log->Store, 1), 4);
+    EXPECT_EQ(said.last().at(0).toString(), QStringLiteral("2 of 5 lines shown"));
+}
+
 // What the search says reaches the status bar, which hears the log pane of the active window.
 TEST(LogWindow, WhatTheSearchSaysIsSaidByTheLogPane)
 {

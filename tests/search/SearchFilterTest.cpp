@@ -1,11 +1,11 @@
 #include "search/SearchFilter.h"
 
+#include "LogTestSupport.h"
 #include "support/CaseName.h"
 #include "textstore/LineScan.h"
 #include "textstore/TextStore.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -13,19 +13,6 @@
 #include <vector>
 
 namespace {
-
-void Append(CTextStore& store, const std::string& text)
-{
-    ASSERT_TRUE(store.Append(text.data(), static_cast<std::int32_t>(text.size())));
-}
-
-// An append as the document makes one: the filter is told before and after.
-void AppendTold(CSearchFilter& filter, CTextStore& store, const std::string& text)
-{
-    filter.BeforeStoreChange();
-    Append(store, text);
-    filter.AfterStoreChange();
-}
 
 // The lines each matched alone, from scratch: what the filter must agree with.
 std::vector<std::int32_t> Expected(
@@ -46,23 +33,7 @@ std::vector<std::int32_t> Expected(
 
 bool WaitUntilDone(const CSearchFilter& filter)
 {
-    const QDeadlineTimer deadline(60000);
-    while (filter.IsSearching() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return !filter.IsSearching();
-}
-
-// A log of `lines` lines in which every seventh says "ERROR slow" and every thirteenth "queue".
-std::string BigLog(int lines)
-{
-    std::string text;
-    for (int i = 0; i < lines; ++i) {
-        text += "2026-12-24 03:00:00 worker ";
-        text += i % 7 == 0 ? "ERROR slow" : "info fine";
-        text += i % 13 == 0 ? " queue" : " idle";
-        text += " request " + std::to_string(i) + "\n";
-    }
-    return text;
+    return WaitWhile([&] { return filter.IsSearching(); });
 }
 
 struct GrowCase

@@ -7,15 +7,17 @@
 namespace {
 
 const CStandardInputKind g_standardInput;
+const CJournalKind g_journal;
 const CRemoteFileKind g_remoteFile;
 const CGzipFileKind g_gzipFile;
 const CLocalFileKind g_localFile;
 
-// In the order they are asked: a kind comes before those whose names it takes over (a
-// remote form before the local file it could also be), and the local file, which takes
-// every name, comes last.
-const std::array<const CSourceKind*, 4> g_kinds {
+// In the order they are asked: a kind comes before those whose names it takes over (a journal
+// before the remote host its name could also be, a remote form before the local file it could
+// also be), and the local file, which takes every name, comes last.
+const std::array<const CSourceKind*, 5> g_kinds {
     &g_standardInput,
+    &g_journal,
     &g_remoteFile,
     &g_gzipFile,
     &g_localFile,

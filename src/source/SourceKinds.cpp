@@ -4,6 +4,7 @@
 #include "source/ArchiveFeed.h"
 #include "source/CommandFeed.h"
 #include "source/FollowFeed.h"
+#include "source/JournalFeed.h"
 #include "source/LocalPath.h"
 #include "source/SftpSource.h"
 #include "source/SshHost.h"
@@ -23,6 +24,15 @@ namespace {
 // before a connect or a request counts as failed.
 constexpr int REMOTE_POLL_MS = 100;
 constexpr int REMOTE_TIMEOUT_S = 10;
+
+constexpr std::string_view JOURNAL_PREFIX = "journal:";
+
+// The journal file or folder a journal name gives, made absolute; empty for this machine's.
+QByteArray JournalPath(const QByteArray& name)
+{
+    const QByteArray path = name.mid(static_cast<qsizetype>(JOURNAL_PREFIX.size()));
+    return path.isEmpty() ? path : AbsoluteNativePath(path);
+}
 
 std::optional<SshTarget> TargetOf(const QByteArray& name)
 {
@@ -93,6 +103,36 @@ std::unique_ptr<CSourceFeed> CRemoteFileKind::MakeFeed(
     return std::make_unique<CFollowFeed>(
         std::make_unique<CSftpSource>(target, CSshHost::Shared(target, options)), REMOTE_POLL_MS,
         needs.CapBytes);
+}
+
+bool CJournalKind::Recognises(const QByteArray& name) const
+{
+    return name.startsWith(QByteArrayView(JOURNAL_PREFIX))
+        && !QFileInfo::exists(QFile::decodeName(name));
+}
+
+QString CJournalKind::ShownName(const QByteArray& name) const
+{
+    const QByteArray path = JournalPath(name);
+    if (path.isEmpty())
+        return QStringLiteral("journal (this machine)");
+    return QStringLiteral("journal: ") + QFile::decodeName(path);
+}
+
+QByteArray CJournalKind::KeptName(const QByteArray& name) const
+{
+    return QByteArray(JOURNAL_PREFIX.data(), std::ssize(JOURNAL_PREFIX)) + JournalPath(name);
+}
+
+std::unique_ptr<CSourceFeed> CJournalKind::MakeFeed(
+    const QByteArray& name, const SourceNeeds& needs) const
+{
+    // Of this machine's journal, which may hold years, only the end that the log holds.
+    const QByteArray path = JournalPath(name);
+    std::optional<std::int64_t> newestBytes;
+    if (path.isEmpty())
+        newestBytes = needs.CapBytes;
+    return std::make_unique<CJournalFeed>(path, ShownName(name).toStdString(), newestBytes);
 }
 
 bool CArchiveFileKind::Recognises(const QByteArray& name) const

@@ -48,6 +48,20 @@ public:
         const QByteArray& name, const SourceNeeds& needs) const override;
 };
 
+// The systemd journal: "journal:" this machine's, "journal:PATH" a journal file or a folder
+// of them; read from the journal and followed. A name of that form that also names an
+// existing local file is the local one.
+class CJournalKind : public CSourceKind
+{
+public:
+    bool Recognises(const QByteArray& name) const override;
+    QString ShownName(const QByteArray& name) const override;
+    QByteArray KeptName(const QByteArray& name) const override;
+    bool NamedInFull(const QByteArray& /*name*/) const override { return true; }
+    std::unique_ptr<CSourceFeed> MakeFeed(
+        const QByteArray& name, const SourceNeeds& needs) const override;
+};
+
 // A local compressed rotation (.gz, .xz, .zst, .bz2), read decompressed once and not followed.
 class CArchiveFileKind : public CSourceKind
 {

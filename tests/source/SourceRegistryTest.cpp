@@ -34,6 +34,7 @@ private:
 TEST_F(SourceRegistryTest, ALocalFileWinsOverTheRemoteFormItsNameHas)
 {
     std::ofstream("web1:app.log") << "local\n";
+    std::ofstream("journal:local.log") << "local\n";
     struct Case
     {
         const char* name;
@@ -44,6 +45,9 @@ TEST_F(SourceRegistryTest, ALocalFileWinsOverTheRemoteFormItsNameHas)
         { "-", typeid(CStandardInputKind), "-" },
         { "web1:app.log", typeid(CLocalFileKind), "" },
         { "web2:app.log", typeid(CRemoteFileKind), "web2:app.log" },
+        { "journal:", typeid(CJournalKind), "journal:" },
+        { "journal:/var/log/journal", typeid(CJournalKind), "journal:/var/log/journal" },
+        { "journal:local.log", typeid(CLocalFileKind), "" },
         { "sftp://anna@web2:22/var/log/x", typeid(CRemoteFileKind),
             "sftp://anna@web2:22/var/log/x" },
         { "old.log.1.gz", typeid(CArchiveFileKind), "" },
@@ -73,6 +77,8 @@ TEST_F(SourceRegistryTest, EachKindSaysHowItsLogIsShownKeptAndHandedOver)
     };
     const Case cases[] = {
         { "-", "(standard input)", false, false },
+        { "journal:", "journal (this machine)", true, true },
+        { "journal:/var/log/journal/../journal", "journal: /var/log/journal", true, true },
         { "anna@web2:/var/log/app.log", "anna@web2:/var/log/app.log", true, true },
         { "/var/log/app.log.2.gz", "/var/log/app.log.2.gz", true, true },
         { "rotated.gz", "", true, false },
@@ -89,6 +95,15 @@ TEST_F(SourceRegistryTest, EachKindSaysHowItsLogIsShownKeptAndHandedOver)
         EXPECT_EQ(kind.Reopenable(), c.reopenable) << c.name;
         EXPECT_EQ(kind.NamedInFull(name), c.namedInFull) << c.name;
     }
+}
+
+TEST_F(SourceRegistryTest, AJournalNamedFromHereIsKeptByItsFullPath)
+{
+    const CSourceKind& kind = SourceKindOf("journal:logs/app.journal");
+    EXPECT_EQ(kind.KeptName("journal:logs/app.journal").toStdString(),
+        "journal:" + Here() + "/logs/app.journal");
+    EXPECT_EQ(kind.ShownName("journal:logs/app.journal").toStdString(),
+        "journal: " + Here() + "/logs/app.journal");
 }
 
 TEST_F(SourceRegistryTest, TwoNamesOfOneLocalFileAreOneLog)

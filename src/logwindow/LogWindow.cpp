@@ -61,6 +61,7 @@ void CLogWindow::ConnectPanes()
 
 CLogWindow::~CLogWindow()
 {
+    Q_EMIT Closing();
     // The panes and the search point at the document: they go first.
     delete m_search;
 }

@@ -11,6 +11,7 @@
 
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -48,6 +49,7 @@ CFindAllPane::CFindAllPane(QWidget* parent)
     layout->addWidget(m_bar);
     layout->addWidget(m_results, 1);
     setFocusProxy(m_bar);
+    m_results->installEventFilter(this);
 
     connect(m_bar, &CSearchBar::PatternChanged, this, &CFindAllPane::OnPatternChanged);
     connect(m_bar, &CSearchBar::GoToMatch, this, &CFindAllPane::OnGoToMatch);
@@ -58,6 +60,29 @@ CFindAllPane::CFindAllPane(QWidget* parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, &CFindAllPane::SpanHeaders);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &CFindAllPane::SpanHeaders);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &CFindAllPane::SpanHeaders);
+}
+
+QSize CFindAllPane::sizeHint() const
+{
+    constexpr int SHOWN_ROWS = 12;
+    return { QWidget::sizeHint().width(),
+        m_bar->sizeHint().height()
+            + SHOWN_ROWS * m_results->verticalHeader()->defaultSectionSize() };
+}
+
+bool CFindAllPane::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl+Home and Ctrl+End go to the first and the last line of the list rather than to the
+    // window's commands on the same keys.
+    if (watched == m_results && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::ControlModifier
+            && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CFindAllPane::AddLog(CLogWindow* log)

@@ -31,11 +31,17 @@ public:
     QTableView* Results() const { return m_results; }
     CFindAllModel* Model() const { return m_model; }
 
+    // The bar over a dozen lines, when it first shows.
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     // A line of the log was chosen: its window is to come to the front now.
     void LogChosen(CLogWindow* log);
     // Escape in the bar.
     void HideRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnPatternChanged(const QString& pattern, bool regex, bool matchCase);

@@ -8,6 +8,7 @@
 #include "textstore/TextStore.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -265,6 +266,22 @@ TEST_F(FindAllTest, NextAndPreviousGoThroughTheLinesOfAllLogsAroundTheEnd)
     }
     Q_EMIT m_pane.Bar()->GoToMatch(false);
     EXPECT_EQ(Model()->LogOfRow(m_pane.Results()->currentIndex().row()), web);
+}
+
+TEST_F(FindAllTest, CtrlEndInTheListGoesToItsLastLineRatherThanToTheWindowsCommand)
+{
+    Open(QStringLiteral("app.log"), "1 ERROR\n2 ERROR\n3 ERROR\n");
+    Search(QStringLiteral("ERROR"));
+    QAction followEnd(&m_pane);
+    followEnd.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
+    m_pane.addAction(&followEnd);
+    QSignalSpy followed(&followEnd, &QAction::triggered);
+    m_pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_pane));
+    m_pane.Results()->setFocus();
+    QTest::keyClick(m_pane.Results(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(m_pane.Results()->currentIndex().row(), 3);
+    EXPECT_EQ(followed.count(), 0);
 }
 
 TEST_F(FindAllTest, AnInvalidPatternSaysTheEnginesReasonAndListsNothing)

@@ -73,6 +73,7 @@ void CLogWindow::ConnectPanes()
 
 CLogWindow::~CLogWindow()
 {
+    Q_EMIT Closing();
     // The panes and the search point at the document and the stack: they go first.
     delete m_search;
 }

@@ -37,6 +37,11 @@ public:
     CFollowClock& Clock() { return m_clock; }
     CLogCaption& Caption() { return m_caption; }
 
+Q_SIGNALS:
+    // The window is going: whoever reads its document on another thread lets go now, while
+    // the document is still there.
+    void Closing();
+
 private:
     // What the document and the clock tell reaches the panes and the caption.
     void ConnectPanes();

@@ -56,6 +56,7 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
             { ID_FIND },
             { ID_FIND_NEXT },
             { ID_FIND_PREVIOUS },
+            { ID_FIND_IN_ALL_LOGS },
             { ID_SEPARATOR },
             { ID_NEXT_TAG },
             { ID_PREV_TAG },

@@ -20,6 +20,7 @@ inline constexpr int ID_HIGHLIGHTING = 145;
 inline constexpr int ID_FILE_OPEN_REMOTE = 146;
 inline constexpr int ID_FILE_OPEN_COMMAND = 147;
 inline constexpr int ID_FILE_RESTART = 148;
+inline constexpr int ID_FIND_IN_ALL_LOGS = 149;
 
 // Standard commands.
 inline constexpr int ID_SEPARATOR = 0;

@@ -2,6 +2,8 @@
 
 #include "command/CommandActions.h"
 #include "document/SkimtrailDoc.h"
+#include "logwindow/FindAllPane.h"
+#include "logwindow/LogWindow.h"
 #include "mditabs/MDIClientHook.h"
 #include "mditabs/MDITabBar.h"
 #include "resources/Icons.h"
@@ -19,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -75,6 +78,7 @@ CMainFrame::CMainFrame(const CCommandHandlers* application, const CRecentFileLis
     m_pMDIClient->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(m_pMDIClient);
     CreateStatusBar();
+    CreateFindAllDock();
     // Without tabs the frame works on: the document area then fills the space alone.
     m_pHook->Install(this, TAB_STYLE);
     setWindowTitle(g_initialCaption);
@@ -143,6 +147,18 @@ void CMainFrame::CreateStatusBar()
     }
 }
 
+void CMainFrame::CreateFindAllDock()
+{
+    m_findAllDock = new QDockWidget(QStringLiteral("Find in All Logs"), this);
+    m_findAllDock->setObjectName(QStringLiteral("FindAllDock"));
+    m_findAll = new CFindAllPane(m_findAllDock);
+    m_findAllDock->setWidget(m_findAll);
+    addDockWidget(Qt::BottomDockWidgetArea, m_findAllDock);
+    m_findAllDock->hide();
+    connect(m_findAll, &CFindAllPane::LogChosen, this, &CMainFrame::BringUpLog);
+    connect(m_findAll, &CFindAllPane::HideRequested, m_findAllDock, &QWidget::hide);
+}
+
 void CMainFrame::BuildMenus()
 {
     connect(m_actions, &CCommandActions::Triggered, this, &CMainFrame::ExecuteCommand);
@@ -181,6 +197,7 @@ void CMainFrame::RegisterCommands()
 {
     const auto whileChildActive = [this](CommandState& state) { state.Enabled = MDIGetActive(); };
     m_commands.Add(ID_SETTINGS, [this] { OnSettings(); });
+    m_commands.Add(ID_FIND_IN_ALL_LOGS, [this] { OnFindInAllLogs(); });
     m_commands.Add(
         ID_VIEW_STATUS_BAR, [this] { OnBarCheck(); },
         [this](CommandState& state) { state.Checked = !m_wndStatusBar->isHidden(); });
@@ -213,6 +230,7 @@ CSkimtrailView* CMainFrame::GetActiveView() const
 void CMainFrame::AddChildFrame(CChildFrame* child)
 {
     m_pMDIClient->addSubWindow(child);
+    m_findAll->AddLog(child->LogWindow());
     connect(child, &QWidget::windowTitleChanged, this, [this, child] {
         if (child == MDIGetActive())
             OnUpdateFrameTitle();
@@ -516,6 +534,31 @@ void CMainFrame::OnSettings()
     // A Save reaches every open log view through the colour notice.
     dlgSettings dialog(this);
     dialog.exec();
+}
+
+void CMainFrame::OnFindInAllLogs()
+{
+    m_findAllDock->show();
+    m_findAllDock->raise();
+    m_findAll->FocusPattern();
+}
+
+void CMainFrame::BringUpLog(const CLogWindow* log)
+{
+    const QList<QMdiSubWindow*> windows = m_pMDIClient->subWindowList();
+    for (QMdiSubWindow* window : windows) {
+        auto* child = qobject_cast<CChildFrame*>(window);
+        if (!child || child->LogWindow() != log)
+            continue;
+        // Activating a window gives it the focus; the keys stay in the list they walk.
+        const QPointer<QWidget> focus = QApplication::focusWidget();
+        if (child->isMinimized())
+            child->showNormal();
+        ActivateChild(child);
+        if (focus && m_findAllDock->isAncestorOf(focus))
+            focus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void CMainFrame::OnBarCheck()

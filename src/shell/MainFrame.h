@@ -15,11 +15,14 @@
 
 class CChildFrame;
 class CCommandActions;
+class CFindAllPane;
 class CFrameMenu;
+class CLogWindow;
 class CMDIClientHook;
 class CRecentFileList;
 class CSkimtrailView;
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -30,11 +33,11 @@ class QTimer;
 
 // The main window: a document area of log windows with the tab bar, a status bar with the
 // message pane and the lock-key indicators, the menu bar switched between the frame's menu
-// and the log window's menu, and the keys. Owns the command actions that its menus, keys and
-// the context menus of its logs are made of, and runs each command chosen from the first
-// table that holds it: the log window's, its own, the application's. Owns the hook (which
-// owns the tab bar), and as Qt children the status bar, the menus and the log windows; the
-// application's commands and the recent-file list are only pointed at and must outlive it.
+// and the log window's menu, the keys, and Find in All Logs docked below the logs. Owns the command
+// actions that its menus, keys and the context menus of its logs are made of, and runs each command
+// chosen from the first table that holds it: the log window's, its own, the application's. Owns the
+// hook (which owns the tab bar), and as Qt children the status bar, the menus and the log windows;
+// the application's commands and the recent-file list are only pointed at and must outlive it.
 class CMainFrame : public QMainWindow, public CCommandMenuHost
 {
     Q_OBJECT
@@ -106,6 +109,8 @@ protected:
 
 private:
     void CreateStatusBar();
+    // Find in All Logs: hidden until its command, at the bottom edge; it can be floated.
+    void CreateFindAllDock();
     void BuildMenus();
     void BuildWindowKeys();
     void RegisterCommands();
@@ -122,6 +127,9 @@ private:
     void PlaceNewChild(CChildFrame* child);
 
     void OnSettings();
+    void OnFindInAllLogs();
+    // Brings the log's window to the front, restored if it was minimised.
+    void BringUpLog(const CLogWindow* log);
     void OnBarCheck();
     void OnFileClose();
     void OnFileCloseAll();
@@ -170,4 +178,6 @@ private:
     int m_activationHolds = 0;
     // The window to activate when the hold ends.
     QPointer<QMdiSubWindow> m_pendingActive;
+    QDockWidget* m_findAllDock = nullptr;
+    CFindAllPane* m_findAll = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "view/SkimtrailView.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -252,6 +253,15 @@ TEST(FrameKeysTest, EveryKeyOfTheTableRunsItsCommandAndTheMenusShowIt)
             continue;
         SCOPED_TRACE(command.Id);
         QTest::keyClick(&frame, command.Key.key(), command.Key.keyboardModifiers());
+        if (command.Id == ID_FIND_IN_ALL_LOGS) {
+            // The frame runs this one itself: its window shows, and goes for the keys after.
+            auto* dock = frame.findChild<QDockWidget*>(QStringLiteral("FindAllDock"));
+            ASSERT_NE(dock, nullptr);
+            EXPECT_TRUE(dock->isVisible());
+            dock->hide();
+            frame.setFocus();
+            continue;
+        }
         expected.push_back(command.Id);
         EXPECT_EQ(ran, expected);
     }

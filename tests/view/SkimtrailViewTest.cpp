@@ -732,6 +732,8 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QStringLiteral("&Find"), true },
             { QStringLiteral("Find &Next\tF3"), true },
             { QStringLiteral("Find &Previous\tShift+F3"), true },
+            // The main frame's, which this view alone has none of.
+            { QStringLiteral("Find &in All Logs...\tCtrl+Shift+A"), false },
             { QString(), false },
             { QStringLiteral("Ne&xt Tag\tF2"), tags },
             { QStringLiteral("Previous Ta&g\tShift+F2"), tags },

@@ -18,6 +18,7 @@ inline constexpr int ID_VIEW_SEARCH_BAR = 143;
 inline constexpr int ID_VIEW_WORD_WRAP = 144;
 inline constexpr int ID_HIGHLIGHTING = 145;
 inline constexpr int ID_FILE_OPEN_REMOTE = 146;
+inline constexpr int ID_INSERT_MARK = 147;
 
 // Standard commands.
 inline constexpr int ID_SEPARATOR = 0;

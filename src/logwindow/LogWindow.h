@@ -3,6 +3,7 @@
 #include "command/CommandHandlers.h"
 #include "logwindow/FollowClock.h"
 #include "logwindow/LogCaption.h"
+#include "logwindow/NewSince.h"
 
 #include <QWidget>
 
@@ -32,6 +33,8 @@ public:
     const CCommandHandlers& Commands() const { return m_commands; }
     CFollowClock& Clock() { return m_clock; }
     CLogCaption& Caption() { return m_caption; }
+    CNewSince& NewSince() { return m_newSince; }
+    const CNewSince& NewSince() const { return m_newSince; }
 
 private:
     // What the document and the clock tell reaches the panes and the caption.
@@ -43,4 +46,5 @@ private:
     CCommandHandlers m_commands;
     CFollowClock m_clock;
     CLogCaption m_caption;
+    CNewSince m_newSince;
 };

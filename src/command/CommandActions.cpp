@@ -49,7 +49,7 @@ void CCommandActions::AddItems(QMenu* menu, const MenuPopupDef& popup) const
 void CCommandActions::BindKeys(QWidget* window) const
 {
     for (const CommandDef& command : CommandTable()) {
-        if (!command.HasKey())
+        if (!command.HasKey() || !command.WindowBindsKey)
             continue;
         QAction* action = Action(command.Id);
         if (!command.MenuShowsKey) {

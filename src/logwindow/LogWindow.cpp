@@ -17,6 +17,7 @@ CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     , m_search(new CSearchArea(m_document.get(), m_logPane, this))
     , m_clock(m_document.get())
     , m_caption(m_document.get())
+    , m_newSince(m_logPane)
 {
     setObjectName(QStringLiteral("LogWindow"));
     auto* layout = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "command/CommandHandlers.h"
 #include "logwindow/FollowClock.h"
 #include "logwindow/LogCaption.h"
+#include "logwindow/NewSince.h"
 #include "search/FilterStack.h"
 
 #include <QWidget>
@@ -36,6 +37,8 @@ public:
     CFilterStack& Filters() { return m_filters; }
     CFollowClock& Clock() { return m_clock; }
     CLogCaption& Caption() { return m_caption; }
+    CNewSince& NewSince() { return m_newSince; }
+    const CNewSince& NewSince() const { return m_newSince; }
 
 Q_SIGNALS:
     // The window is going: whoever reads its document on another thread lets go now, while
@@ -53,4 +56,5 @@ private:
     CCommandHandlers m_commands;
     CFollowClock m_clock;
     CLogCaption m_caption;
+    CNewSince m_newSince;
 };

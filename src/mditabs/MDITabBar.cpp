@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QTimerEvent>
 
+#include <utility>
+
 namespace {
 
 constexpr int SyncPeriodMs = 500;
@@ -151,7 +153,14 @@ int CMDITabBar::FindTab(const QWidget* hWnd) const
 
 QString CMDITabBar::GetTabTitle(const QMdiSubWindow* pChildWnd) const
 {
-    return pChildWnd->windowTitle();
+    const QString note = m_tabNote ? m_tabNote(pChildWnd) : QString();
+    return note.isEmpty() ? pChildWnd->windowTitle()
+                          : pChildWnd->windowTitle() + QLatin1Char(' ') + note;
+}
+
+void CMDITabBar::SetTabNote(std::function<QString(const QMdiSubWindow*)> note)
+{
+    m_tabNote = std::move(note);
 }
 
 QMdiSubWindow* CMDITabBar::GetTabWindow(int index) const

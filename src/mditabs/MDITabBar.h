@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class CMDIClientHook;
 class CMDITabBar;
@@ -62,6 +63,8 @@ public:
     bool RemoveTab(QMdiSubWindow* pChildWnd, bool bRecalcLayout);
     int FindTab(const QWidget* hWnd) const;
     QString GetTabTitle(const QMdiSubWindow* pChildWnd) const;
+    // What a tab shows after its window's title ("+1,204"); empty for nothing.
+    void SetTabNote(std::function<QString(const QMdiSubWindow*)> note);
 
     // The window of tab index while it exists, otherwise null.
     QMdiSubWindow* GetTabWindow(int index) const;
@@ -93,4 +96,5 @@ private:
     void PaintBorder();
 
     QBasicTimer m_timer;
+    std::function<QString(const QMdiSubWindow*)> m_tabNote;
 };

@@ -9,12 +9,14 @@
 #include "render/WrapLayout.h"
 #include "textstore/TextStore.h"
 
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QString>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -78,8 +80,10 @@ void CLogRenderer::Paint(
     CHighlightStack layers(PlainCellPaint(*this));
     StackHighlightLayers(layers, *this, store, m_input, m_highlightCache.get());
     CLinePainter lines(*this, painter, rect, store, m_cellCheckpoints, layers);
+    RowTops tops;
     if (m_input.WordWrap) {
-        PaintWrapped(painter, rect, store, rows, lines);
+        PaintWrapped(painter, rect, store, rows, lines, tops);
+        DrawNotedRules(painter, rect, store, rows, tops);
         return;
     }
     const std::int64_t origin
@@ -88,6 +92,7 @@ void CLogRenderer::Paint(
     for (std::int64_t row = m_input.FirstLine; row < last; ++row, y += LineHeight) {
         if (row < 0)
             continue;
+        tops.emplace_back(row, y);
         const std::int32_t index = rows.LineOfRow(store, static_cast<std::int32_t>(row));
         lines.DrawLineText(index, GutterWidth + origin, y, origin);
         painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
@@ -99,8 +104,10 @@ void CLogRenderer::Paint(
             DrawFoldMark(painter, y);
         above = index;
     }
+    tops.emplace_back(last, y);
     painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
     DrawStartOverRules(painter, rect, store, rows, last);
+    DrawNotedRules(painter, rect, store, rows, tops);
 }
 
 std::int64_t CLogRenderer::WrapWidth(int rectWidth) const
@@ -109,7 +116,7 @@ std::int64_t CLogRenderer::WrapWidth(int rectWidth) const
 }
 
 void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
-    const CRowMap& rows, CLinePainter& lines)
+    const CRowMap& rows, CLinePainter& lines, RowTops& tops)
 {
     const int gutterFill = GutterWidth - 2;
     const QColor lineBack = ToQColor(LineBackColor);
@@ -121,7 +128,10 @@ void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTex
     std::int32_t entry = std::clamp(m_input.FirstLine, 0, entries - 1);
     std::int32_t row
         = Wrap.RowOfByte(store, rows.LineOfRow(store, entry), metrics, width, m_input.FirstRowByte);
+    bool whole = true;
     for (; entry < entries && y < rect.height(); ++entry, row = 0) {
+        if (row == 0)
+            tops.emplace_back(entry, y);
         const std::int32_t line = rows.LineOfRow(store, entry);
         const std::vector<std::int32_t>& starts = Wrap.RowStarts(store, line, metrics, width);
         const auto count = static_cast<std::int32_t>(starts.size());
@@ -142,7 +152,10 @@ void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTex
             if (line != LineAbove(store, rows, entry) + 1)
                 DrawFoldMark(painter, y);
         }
+        whole = row >= count;
     }
+    if (whole)
+        tops.emplace_back(entry, y);
     painter.fillRect(QRect(0, y, gutterFill, std::max(0, rect.height() - y)), lineBack);
 }
 
@@ -215,6 +228,73 @@ void CLogRenderer::DrawStartOverRules(QPainter& painter, const QRect& rect, cons
         DrawStartOverRule(painter, rect,
             static_cast<int>(m_input.FirstLineY + (row - m_input.FirstLine) * LineHeight));
     }
+}
+
+void CLogRenderer::DrawNotedRules(QPainter& painter, const QRect& rect, const CTextStore& store,
+    const CRowMap& rows, const RowTops& tops) const
+{
+    // The row whose top the rule above the log line goes on: the first shown at or after it.
+    const auto topOf = [&](std::int64_t line) -> std::optional<int> {
+        const std::int64_t index = line - store.DroppedLines;
+        if (index < 0 || index > store.LineCount)
+            return std::nullopt;
+        const std::int64_t row = index == store.LineCount
+            ? rows.RowCount(store)
+            : rows.RowAtOrAfter(store, static_cast<std::int32_t>(index));
+        const auto found = std::ranges::find(tops, row, &RowTops::value_type::first);
+        if (found == tops.end())
+            return std::nullopt;
+        return found->second;
+    };
+    for (const LineMark& mark : m_input.Marks) {
+        // A mark under a line that is no longer held has nothing to be under.
+        if (mark.Line < store.DroppedLines)
+            continue;
+        if (const std::optional<int> y = topOf(mark.Line + 1))
+            DrawMarkRule(painter, rect, *y, mark.Time);
+    }
+    if (m_input.NewSinceLine < 0 || m_input.NewSinceLine >= store.DroppedLines + store.LineCount)
+        return;
+    if (const std::optional<int> y = topOf(m_input.NewSinceLine))
+        DrawNewSinceRule(painter, rect, *y);
+}
+
+void CLogRenderer::DrawNewSinceRule(QPainter& painter, const QRect& rect, int y) const
+{
+    // One pixel, dashed, in the colour of new text: lighter than a start-over's solid two.
+    const QColor color = ToQColor(NewTextColor);
+    for (int x = GutterWidth; x <= rect.right(); x += 2 * CharWidth)
+        painter.fillRect(QRect(x, y, CharWidth, 1), color);
+    DrawRuleNote(painter, m_input.NewSinceNote, rect.right() - CharWidth, y, true, NewTextColor);
+}
+
+void CLogRenderer::DrawMarkRule(
+    QPainter& painter, const QRect& rect, int y, std::int64_t time) const
+{
+    // Under the marked line, in the colour of tags: a mark is a stop as a tag is.
+    painter.fillRect(
+        QRect(GutterWidth, y - 1, rect.right() + 1 - GutterWidth, 1), ToQColor(TagColor));
+    const QString stamp = QDateTime::fromSecsSinceEpoch(time).toString(QStringLiteral("HH:mm:ss"));
+    DrawRuleNote(painter, stamp, GutterWidth + CharWidth, y - 1, false, TextColor);
+}
+
+void CLogRenderer::DrawRuleNote(
+    QPainter& painter, const QString& note, int x, int y, bool alignRight, COLORREF color) const
+{
+    if (note.isEmpty())
+        return;
+    QFont font = *Font;
+    font.setPixelSize(std::max(8, Font->pixelSize() * 3 / 4));
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(note) + CharWidth;
+    const int height = metrics.height();
+    const QRect box(alignRight ? x - width : x, y - height / 2, width, height);
+    painter.fillRect(box, ToQColor(TextBackColor));
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(ToQColor(color));
+    painter.drawText(box, Qt::AlignCenter, note);
+    painter.restore();
 }
 
 void CLogRenderer::MeasureFont(const CTextStore& store)

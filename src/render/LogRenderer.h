@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
 class CHighlightCache;
 class CLinePainter;
@@ -118,12 +120,16 @@ public:
 private:
     friend class CLinePainter;
 
+    // Where the rows of the last paint began: (row, y) for each row whose top showed, then the
+    // row after the last one painted whole with its top.
+    using RowTops = std::vector<std::pair<std::int64_t, int>>;
+
     // Makes the font and measures what is still unmeasured (GutterWidth once there are lines).
     void MeasureFont(const CTextStore& store);
     void DrawLineNumber(
         CLinePainter& lines, const CTextStore& store, std::int32_t line, int y) const;
     void PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
-        const CRowMap& rows, CLinePainter& lines);
+        const CRowMap& rows, CLinePainter& lines, RowTops& tops);
     void DrawContinuationMark(QPainter& painter, int y) const;
     // The line of the row above, or -1 above the first row.
     static std::int32_t LineAbove(const CTextStore& store, const CRowMap& rows, std::int32_t row);
@@ -137,6 +143,14 @@ private:
     // The rules over the rows [FirstLine, last), drawn after the rows so that both pixels show.
     void DrawStartOverRules(QPainter& painter, const QRect& rect, const CTextStore& store,
         const CRowMap& rows, std::int64_t last) const;
+    // The new-since rule and the marks, drawn after the rows at the tops the paint found.
+    void DrawNotedRules(QPainter& painter, const QRect& rect, const CTextStore& store,
+        const CRowMap& rows, const RowTops& tops) const;
+    void DrawNewSinceRule(QPainter& painter, const QRect& rect, int y) const;
+    void DrawMarkRule(QPainter& painter, const QRect& rect, int y, std::int64_t time) const;
+    // A note in a box of the text background, centred on the rule at y, in the small font.
+    void DrawRuleNote(QPainter& painter, const QString& note, int x, int y, bool alignRight,
+        COLORREF color) const;
 
     // What the last paint showed; set as each paint begins.
     PaintInput m_input;

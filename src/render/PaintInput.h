@@ -1,8 +1,20 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <span>
+
+// A rule the user asked for under a log line (DroppedLines + index), as Enter draws one in a
+// terminal running tail -f, with the time it was made (seconds since the epoch).
+struct LineMark
+{
+    std::int64_t Line = 0;
+    std::int64_t Time = 0;
+
+    friend bool operator==(const LineMark&, const LineMark&) = default;
+};
 
 class CHighlightRules;
 class CMatcher;
@@ -30,6 +42,12 @@ struct PaintInput
     // less one (DroppedLines + index), oldest first: a rule is drawn above each such line, and
     // the lines below it are numbered from 1 again.
     std::span<const std::int64_t> StartOverLines;
+    // Where the lines new since the user last looked begin: a log line, -1 for none. A thin
+    // dashed rule goes above it with the note at its right ("1,204 new lines since 10:32").
+    std::int64_t NewSinceLine = -1;
+    QString NewSinceNote;
+    // The marks, oldest first: a rule under each marked line with its time at the left.
+    std::span<const LineMark> Marks;
     // While set, every hit of this matcher that shows is drawn on the match background, under
     // the selection and under the colours of fading text.
     const CMatcher* Highlight = nullptr;

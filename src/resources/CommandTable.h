@@ -23,6 +23,9 @@ struct CommandDef
     QKeyCombination Key;
     // Whether the menus show the key at the item's right edge.
     bool MenuShowsKey;
+    // Whether the window binds the key; a pane that reads the key itself (Enter, which the
+    // search field and the pane of matching lines take for their own) binds it alone.
+    bool WindowBindsKey = true;
 
     bool HasKey() const { return Key.key() != Qt::Key_unknown; }
 };

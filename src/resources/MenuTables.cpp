@@ -60,6 +60,7 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
             { ID_SEPARATOR },
             { ID_NEXT_TAG },
             { ID_PREV_TAG },
+            { ID_INSERT_MARK },
             { ID_GOTO_LINE },
             { ID_SEPARATOR },
             { ID_CLEAR_TAGS },

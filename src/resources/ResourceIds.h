@@ -21,6 +21,7 @@ inline constexpr int ID_FILE_OPEN_REMOTE = 146;
 inline constexpr int ID_FILE_OPEN_COMMAND = 147;
 inline constexpr int ID_FILE_RESTART = 148;
 inline constexpr int ID_FIND_IN_ALL_LOGS = 149;
+inline constexpr int ID_INSERT_MARK = 153;
 
 // Standard commands.
 inline constexpr int ID_SEPARATOR = 0;

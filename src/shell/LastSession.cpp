@@ -15,6 +15,35 @@ QString EntryName(qsizetype index)
     return QStringLiteral("File%1").arg(index + 1);
 }
 
+QString MarksName(qsizetype index)
+{
+    return QStringLiteral("Marks%1").arg(index + 1);
+}
+
+// Marks as "line@time" pairs apart by spaces; a pair that does not read is left out.
+QString WriteMarks(const std::vector<LineMark>& marks)
+{
+    QStringList pairs;
+    for (const LineMark& mark : marks)
+        pairs.append(QStringLiteral("%1@%2").arg(mark.Line).arg(mark.Time));
+    return pairs.join(QLatin1Char(' '));
+}
+
+std::vector<LineMark> ReadMarks(const QString& text)
+{
+    std::vector<LineMark> marks;
+    for (const QString& pair : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList parts = pair.split(QLatin1Char('@'));
+        bool lineOk = false;
+        bool timeOk = false;
+        const LineMark mark { parts.value(0).toLongLong(&lineOk),
+            parts.value(1).toLongLong(&timeOk) };
+        if (parts.size() == 2 && lineOk && timeOk && mark.Line >= 0)
+            marks.push_back(mark);
+    }
+    return marks;
+}
+
 // No session holds more logs than this; a store edited by hand cannot make a start open more.
 constexpr int MAX_FILES = 1000;
 
@@ -31,6 +60,7 @@ CLastSession CLastSession::Read()
             break;
         session.Files.append(QFile::decodeName(path));
         session.NativeFiles.append(path);
+        session.Marks.append(ReadMarks(store.value(MarksName(index)).toString()));
     }
     bool ok = false;
     const int active = store.value(g_activeName).toInt(&ok);
@@ -43,8 +73,11 @@ void CLastSession::Write() const
     QSettings store = OpenUserSettings();
     store.remove(g_section);
     store.beginGroup(g_section);
-    for (qsizetype index = 0; index < Files.size() && index < MAX_FILES; ++index)
+    for (qsizetype index = 0; index < Files.size() && index < MAX_FILES; ++index) {
         WriteStoredPath(store, EntryName(index),
             index < NativeFiles.size() ? NativeFiles[index] : QFile::encodeName(Files[index]));
+        if (index < Marks.size() && !Marks[index].empty())
+            store.setValue(MarksName(index), WriteMarks(Marks[index]));
+    }
     store.setValue(g_activeName, Active);
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "render/PaintInput.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 // The logs that were open when the program last closed, in the order of their windows, and
 // which of them was active; kept in the per-user store under "Last Session".
@@ -14,6 +18,8 @@ struct CLastSession
     QList<QByteArray> NativeFiles;
     // The index in Files of the active log; -1 for none.
     int Active = -1;
+    // The marks made in each log, by the index in Files; a log may have none.
+    QList<std::vector<LineMark>> Marks;
 
     static CLastSession Read();
     // Replaces what the store holds with this session.

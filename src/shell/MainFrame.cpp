@@ -73,6 +73,7 @@ CMainFrame::CMainFrame(const CCommandHandlers* application, const CRecentFileLis
     , m_pRecentFiles(recentFiles)
     , m_actions(new CCommandActions(this))
     , m_pMDIClient(new QMdiArea(this))
+    , m_applicationState(QGuiApplication::applicationState())
 {
     setWindowIcon(ApplicationIcon());
     m_pMDIClient->setObjectName(QStringLiteral("MDIClient"));
@@ -89,6 +90,16 @@ CMainFrame::CMainFrame(const CCommandHandlers* application, const CRecentFileLis
     // Files dropped anywhere but on a tab open; a tab takes its own drags.
     setAcceptDrops(true);
     connect(m_pMDIClient, &QMdiArea::subWindowActivated, this, &CMainFrame::OnChildActivated);
+    connect(
+        qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            m_applicationState = state;
+            LookAtActiveLog();
+        });
+    if (CMDITabBar* bar = m_pHook->m_tabBar)
+        bar->SetTabNote([](const QMdiSubWindow* window) {
+            const auto* child = qobject_cast<const CChildFrame*>(window);
+            return child ? child->LogWindow()->NewSince().TabNote() : QString();
+        });
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableSize() * 3 / 4);
@@ -499,6 +510,8 @@ void CMainFrame::changeEvent(QEvent* event)
     // caption keeps one form whatever the child's state.
     if (event->type() == QEvent::WindowTitleChange && windowTitle() != FrameCaption())
         setWindowTitle(FrameCaption());
+    if (event->type() == QEvent::WindowStateChange)
+        LookAtActiveLog();
     QMainWindow::changeEvent(event);
 }
 
@@ -654,6 +667,20 @@ void CMainFrame::OnChildActivated()
     OnUpdateFrameTitle();
     FollowActiveView();
     FocusActiveLog();
+    LookAtActiveLog();
+}
+
+void CMainFrame::LookAtActiveLog()
+{
+    // A frame minimised and restored may have no current window until the document area is
+    // activated again; the one it made active last is the one in front of the user.
+    const QList<QMdiSubWindow*> history
+        = m_pMDIClient->subWindowList(QMdiArea::ActivationHistoryOrder);
+    const CChildFrame* child = MDIGetActive();
+    if (!child && !history.isEmpty())
+        child = qobject_cast<const CChildFrame*>(history.last());
+    const bool looking = m_applicationState == Qt::ApplicationActive && !isMinimized();
+    m_lookout.Look(looking && child ? child->LogWindow() : nullptr);
 }
 
 void CMainFrame::FocusActiveLog()

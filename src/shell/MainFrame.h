@@ -2,6 +2,7 @@
 
 #include "command/CommandHandlers.h"
 #include "command/CommandMenuHost.h"
+#include "logwindow/Lookout.h"
 
 #include <QHash>
 #include <QList>
@@ -137,6 +138,9 @@ private:
     void OnWindowTileHorz();
     void OnWindowArrange();
     void OnChildActivated();
+    // Tells the lookout which log the user looks at now: the current one, while the program
+    // is active and the frame is not minimised.
+    void LookAtActiveLog();
     void OnUpdateFrameTitle();
     QString FrameCaption() const;
     void ShowMenu(int menuId);
@@ -176,6 +180,9 @@ private:
     // Log windows opened before the frame was first shown, to be placed when it is.
     QList<QPointer<CChildFrame>> m_pendingPlacements;
     int m_activationHolds = 0;
+    CLookout m_lookout;
+    // As the application last said it was: only an active program's log is looked at.
+    Qt::ApplicationState m_applicationState;
     // The window to activate when the hold ends.
     QPointer<QMdiSubWindow> m_pendingActive;
     QDockWidget* m_findAllDock = nullptr;

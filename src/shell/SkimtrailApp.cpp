@@ -15,6 +15,7 @@
 #include "shell/StopSignals.h"
 #include "source/OpenCommandDlg.h"
 #include "source/OpenRemoteDlg.h"
+#include "view/SkimtrailView.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -41,6 +42,35 @@ public:
 private:
     CMainFrame* m_pFrame;
 };
+
+// The log pane of the frame's window that shows document; null when none does.
+CSkimtrailView* LogPaneOf(const CMainFrame& frame, const CSkimtrailDoc* document)
+{
+    for (QMdiSubWindow* window : frame.MDIClient()->subWindowList()) {
+        const auto* child = qobject_cast<CChildFrame*>(window);
+        if (child && child->GetActiveDocument() == document)
+            return child->GetActiveView();
+    }
+    return nullptr;
+}
+
+// Gives a reopened log the marks it had. While its first read runs the lines it holds are
+// not known yet, so the marks wait for the read's end.
+void RestoreMarks(CSkimtrailView& pane, const std::vector<LineMark>& marks)
+{
+    CSkimtrailDoc* document = pane.GetDocument();
+    if (!document->IsReading()) {
+        pane.RestoreMarks(marks);
+        return;
+    }
+    QObject::connect(
+        document, &CSkimtrailDoc::FirstReadDone, &pane,
+        [&pane, marks](bool succeeded) {
+            if (succeeded)
+                pane.RestoreMarks(marks);
+        },
+        Qt::SingleShotConnection);
+}
 
 } // namespace
 
@@ -160,9 +190,14 @@ void CSkimtrailApp::RestoreLastSession()
         QString error;
         CSkimtrailDoc* document
             = m_pDocTemplate->OpenNativeFile(session.NativeFiles[index], &error);
-        if (!document)
+        if (!document) {
             leftOut.append(error);
-        else if (index == session.Active)
+            continue;
+        }
+        CSkimtrailView* pane = LogPaneOf(*m_pMainWnd, document);
+        if (pane && index < session.Marks.size())
+            RestoreMarks(*pane, session.Marks[index]);
+        if (index == session.Active)
             active = document;
     }
     if (active) {
@@ -195,6 +230,7 @@ void CSkimtrailApp::SaveSession() const
             session.Active = static_cast<int>(session.Files.size());
         const CSkimtrailDoc* document = child->GetActiveDocument();
         session.Files.append(document->FilePath);
+        session.Marks.append(child->GetActiveView()->Marks().All());
         // A file's own bytes open it again, even where its shown name cannot.
         session.NativeFiles.append(document->NativePath.isEmpty()
                 ? QFile::encodeName(document->FilePath)

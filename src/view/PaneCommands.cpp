@@ -20,6 +20,9 @@ CPaneCommands::CPaneCommands(CSkimtrailView& pane)
     : m_pane(pane)
 {
     CTextStore& store = pane.GetDocument()->Store;
+    const auto anyStop = [this, &store](CommandState& state) {
+        state.Enabled = store.CountMarked(MARK_TAG) > 0 || !m_pane.Marks().All().empty();
+    };
     const auto anyTag
         = [&store](CommandState& state) { state.Enabled = store.CountMarked(MARK_TAG) > 0; };
     const auto anySelection = [&store](CommandState& state) {
@@ -64,9 +67,12 @@ CPaneCommands::CPaneCommands(CSkimtrailView& pane)
         },
         [&store](CommandState& state) { state.Enabled = store.TextLength > 1; });
     m_handlers.Add(
-        ID_NEXT_TAG, [this] { m_pane.GoToTag(true); }, anyTag);
+        ID_NEXT_TAG, [this] { m_pane.GoToTag(true); }, anyStop);
     m_handlers.Add(
-        ID_PREV_TAG, [this] { m_pane.GoToTag(false); }, anyTag);
+        ID_PREV_TAG, [this] { m_pane.GoToTag(false); }, anyStop);
+    m_handlers.Add(
+        ID_INSERT_MARK, [this] { m_pane.InsertMark(); },
+        [&store](CommandState& state) { state.Enabled = store.LineCount > 0; });
     m_handlers.Add(ID_FIND, [this] { RunFindCommand(m_pane.FindHandler()); });
     m_handlers.Add(ID_FIND_NEXT, [this] { m_pane.FindAgain(true); });
     m_handlers.Add(ID_FIND_PREVIOUS, [this] { m_pane.FindAgain(false); });

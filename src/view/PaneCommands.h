@@ -8,8 +8,9 @@ class CSkimtrailView;
 inline constexpr const char* WORD_WRAP_VALUE = "WordWrap";
 
 // The commands that act on one pane and its log: copy, select all, clear the tags or the
-// selection, go to the next or previous tag, find, go to a line, follow the end, word wrap,
-// and the Highlighting dialog. The pane is only pointed at and must outlive them.
+// selection, go to the next or previous tag or mark, insert a mark, find, go to a line, follow
+// the end, word wrap, and the Highlighting dialog. The pane is only pointed at and must outlive
+// them.
 class CPaneCommands
 {
 public:

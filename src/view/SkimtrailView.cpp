@@ -27,6 +27,7 @@
 #include "view/WrappedRows.h"
 
 #include <QCursor>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -213,6 +214,7 @@ void CSkimtrailView::TextChanged()
         m_startOversSeen = m_pDocument->StartOverLines.size();
         Renderer.ForgetLineLayouts();
     }
+    m_marks.ForgetDropped(m_pDocument->Store);
     Repaint();
 }
 
@@ -518,6 +520,9 @@ PaintInput CSkimtrailView::MakePaintInput() const
     PaintInput input;
     input.Rows = m_rows;
     input.StartOverLines = m_pDocument->StartOverLines;
+    input.NewSinceLine = m_newSinceLine;
+    input.NewSinceNote = m_newSinceNote;
+    input.Marks = m_marks.All();
     input.Highlight = m_highlight.get();
     input.Highlights = CHighlightNotice::Instance().Current();
     const ViewportTop top = m_viewport.Top();
@@ -598,7 +603,10 @@ void CSkimtrailView::keyPressEvent(QKeyEvent* event)
 {
     const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && m_pointer->Enter()) {
+    if (enter) {
+        // Where Enter picks nothing it marks the end, as it does under tail -f.
+        if (!m_pointer->Enter())
+            InsertMark();
         event->accept();
         return;
     }
@@ -731,7 +739,8 @@ void CSkimtrailView::GoToTag(bool forward)
     const std::int64_t step = forward ? 1 : -1;
     for (std::int64_t n = 1; n <= count; ++n) {
         const std::int64_t line = ((from + step * n) % count + count) % count;
-        if ((store.Lines[line].Marks & MARK_TAG) == 0
+        if (((store.Lines[line].Marks & MARK_TAG) == 0
+                && !m_marks.IsMarked(store.DroppedLines + line))
             || !IsLineShown(static_cast<std::int32_t>(line)))
             continue;
         EnsureLineVisible(static_cast<std::int32_t>(line));
@@ -740,9 +749,31 @@ void CSkimtrailView::GoToTag(bool forward)
         Repaint();
         return;
     }
-    Q_EMIT StatusMessage(store.CountMarked(MARK_TAG) > 0
-            ? QStringLiteral("No tagged line of %1 is shown").arg(m_pDocument->FilePath)
-            : QStringLiteral("No line of %1 is tagged").arg(m_pDocument->FilePath));
+    Q_EMIT StatusMessage(store.CountMarked(MARK_TAG) > 0 || !m_marks.All().empty()
+            ? QStringLiteral("No tagged or marked line of %1 is shown").arg(m_pDocument->FilePath)
+            : QStringLiteral("No line of %1 is tagged or marked").arg(m_pDocument->FilePath));
+}
+
+void CSkimtrailView::InsertMark()
+{
+    if (!m_marks.MarkLast(m_pDocument->Store, QDateTime::currentSecsSinceEpoch())) {
+        Q_EMIT StatusMessage(QStringLiteral("%1 has no lines yet").arg(m_pDocument->FilePath));
+        return;
+    }
+    Repaint();
+}
+
+void CSkimtrailView::RestoreMarks(std::vector<LineMark> marks)
+{
+    m_marks.Restore(std::move(marks), m_pDocument->Store);
+    Repaint();
+}
+
+void CSkimtrailView::SetNewSinceRule(std::int64_t line, const QString& note)
+{
+    m_newSinceLine = line;
+    m_newSinceNote = note;
+    Repaint();
 }
 
 CSkimtrailView::HeldNumbers CSkimtrailView::CurrentFileNumbers() const

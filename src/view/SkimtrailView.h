@@ -4,6 +4,7 @@
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
 #include "render/LogRenderer.h"
+#include "view/LineMarks.h"
 #include "view/PaneCommands.h"
 #include "view/Viewport.h"
 #include "view/WrappedRows.h"
@@ -99,8 +100,17 @@ public:
         std::int64_t Last;
     };
     HeldNumbers CurrentFileNumbers() const;
-    // The next (or previous) tagged line after the one last gone to, wrapping around.
+    // The next (or previous) tagged or marked line after the one last gone to, wrapping around.
     void GoToTag(bool forward);
+    // Draws a rule with the time under the last line, as Enter does in a terminal running
+    // tail -f; the status bar says so when the log has no line yet.
+    void InsertMark();
+    const CLineMarks& Marks() const { return m_marks; }
+    // Takes marks kept from before, those of the lines held, and repaints.
+    void RestoreMarks(std::vector<LineMark> marks);
+    // Draws the rule above the log line where the lines new since the user last looked begin,
+    // with its note; it stays until the next call.
+    void SetNewSinceRule(std::int64_t line, const QString& note);
     // Searches again for the last text the Find dialog sent here, as its Find First/Next
     // does; without one, opens the Find dialog.
     void FindAgain(bool forward);
@@ -209,4 +219,7 @@ private:
     // not been scrolled since.
     std::int64_t m_tagLine = -1;
     std::int64_t m_tagLineVertPixels = -1;
+    CLineMarks m_marks;
+    std::int64_t m_newSinceLine = -1;
+    QString m_newSinceNote;
 };

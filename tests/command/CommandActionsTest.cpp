@@ -110,6 +110,14 @@ TEST(CommandActions, KeysTriggerTheirCommandOnlyWhileItsActionIsEnabled)
     }
     // The key of Find works, yet its item names none.
     EXPECT_TRUE(commands.Action(ID_FIND)->shortcut().isEmpty());
+    // Enter is the log pane's to read: the search field and the pane of matching lines take it
+    // for their own, so the window binds it to nothing, though the item names it.
+    commands.Action(ID_INSERT_MARK)->setEnabled(true);
+    const qsizetype before = triggered.count();
+    QTest::keyClick(&window, Qt::Key_Enter);
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(triggered.count(), before);
+    EXPECT_TRUE(commands.Action(ID_INSERT_MARK)->shortcut().isEmpty());
 }
 
 } // namespace

@@ -83,9 +83,14 @@ TEST(CommandTable, MenuTextsKeysAndPromptsOfCommands)
             "Find the next place of the last Find text" },
         { ID_FIND_PREVIOUS, "Find &Previous\tShift+F3", Qt::SHIFT | Qt::Key_F3,
             "Find the previous place of the last Find text" },
-        { ID_NEXT_TAG, "Ne&xt Tag\tF2", QKeyCombination(Qt::Key_F2), "Go to the next tagged line" },
+        { ID_NEXT_TAG, "Ne&xt Tag\tF2", QKeyCombination(Qt::Key_F2),
+            "Go to the next tagged or marked line" },
         { ID_PREV_TAG, "Previous Ta&g\tShift+F2", Qt::SHIFT | Qt::Key_F2,
-            "Go to the previous tagged line" },
+            "Go to the previous tagged or marked line" },
+        // The menu names Enter, but the window binds no key: the log pane reads it, and the
+        // search field and the pane of matching lines keep theirs.
+        { ID_INSERT_MARK, "Insert &Mark\tEnter", QKeyCombination(Qt::Key_Enter),
+            "Draw a rule with the time under the last line" },
         { ID_GOTO_LINE, "Go to &Line...\tCtrl+G", Qt::CTRL | Qt::Key_G,
             "Bring a line of the given number into view" },
         { ID_VIEW_SEARCH_BAR, "Search &Bar\tCtrl+Shift+F", Qt::CTRL | Qt::SHIFT | Qt::Key_F,
@@ -133,8 +138,8 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
                 ID_APP_EXIT } },
         { IDR_LOGTYPE, "&Edit",
             { ID_EDIT_COPY, ID_EDIT_SELECT_ALL, 0, ID_FIND, ID_FIND_NEXT, ID_FIND_PREVIOUS,
-                ID_FIND_IN_ALL_LOGS, 0, ID_NEXT_TAG, ID_PREV_TAG, ID_GOTO_LINE, 0, ID_CLEAR_TAGS,
-                ID_CLEAR_SELECTION, 0, ID_HIGHLIGHTING } },
+                ID_FIND_IN_ALL_LOGS, 0, ID_NEXT_TAG, ID_PREV_TAG, ID_INSERT_MARK, ID_GOTO_LINE, 0,
+                ID_CLEAR_TAGS, ID_CLEAR_SELECTION, 0, ID_HIGHLIGHTING } },
         { IDR_LOGTYPE, "&View",
             { ID_VIEW_STATUS_BAR, ID_VIEW_SEARCH_BAR, 0, ID_VIEW_WORD_WRAP, ID_FOLLOW_END } },
     };

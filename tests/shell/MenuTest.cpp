@@ -249,7 +249,8 @@ TEST(FrameKeysTest, EveryKeyOfTheTableRunsItsCommandAndTheMenusShowIt)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     std::vector<int> expected;
     for (const CommandDef& command : CommandTable()) {
-        if (!command.HasKey())
+        // Enter is the log pane's to read, as the pane's own tests show.
+        if (!command.HasKey() || !command.WindowBindsKey)
             continue;
         SCOPED_TRACE(command.Id);
         QTest::keyClick(&frame, command.Key.key(), command.Key.keyboardModifiers());
@@ -268,7 +269,7 @@ TEST(FrameKeysTest, EveryKeyOfTheTableRunsItsCommandAndTheMenusShowIt)
     // The new commands' keys, each at its item's right edge.
     for (const char* item : { "&Copy\tCtrl+C", "Select &All\tCtrl+A", "Find &Next\tF3",
              "Find &Previous\tShift+F3", "Ne&xt Tag\tF2", "Previous Ta&g\tShift+F2",
-             "Go to &Line...\tCtrl+G", "&Follow End\tCtrl+End" }) {
+             "Insert &Mark\tEnter", "Go to &Line...\tCtrl+G", "&Follow End\tCtrl+End" }) {
         const QString text = QString::fromUtf8(item);
         const QKeySequence key(text.section(QLatin1Char('\t'), 1), QKeySequence::NativeText);
         EXPECT_NE(std::find_if(CommandTable().begin(), CommandTable().end(),

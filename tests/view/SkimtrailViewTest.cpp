@@ -737,6 +737,7 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QString(), false },
             { QStringLiteral("Ne&xt Tag\tF2"), tags },
             { QStringLiteral("Previous Ta&g\tShift+F2"), tags },
+            { QStringLiteral("Insert &Mark\tEnter"), true },
             { QStringLiteral("Go to &Line...\tCtrl+G"), true },
             { QString(), false },
             { QStringLiteral("Clear &Tags"), tags },

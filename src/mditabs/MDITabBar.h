@@ -62,6 +62,10 @@ public:
     bool RemoveTab(QMdiSubWindow* pChildWnd, bool bRecalcLayout);
     int FindTab(const QWidget* hWnd) const;
     QString GetTabTitle(const QMdiSubWindow* pChildWnd) const;
+    // What the tab of a window shows besides its title; a window without a tab is passed by.
+    void SetTabAccent(const QMdiSubWindow* pChildWnd, const QColor& colour);
+    void SetTabActivity(
+        const QMdiSubWindow* pChildWnd, const std::vector<std::uint32_t>& perSecond);
 
     // The window of tab index while it exists, otherwise null.
     QMdiSubWindow* GetTabWindow(int index) const;

@@ -9,6 +9,7 @@
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 #include "settings/SettingsDlg.h"
+#include "shell/AlertRelay.h"
 #include "shell/ChildFrame.h"
 #include "shell/ChildPlacement.h"
 #include "shell/FrameMenu.h"
@@ -77,6 +78,7 @@ CMainFrame::CMainFrame(const CCommandHandlers* application, const CRecentFileLis
     CreateStatusBar();
     // Without tabs the frame works on: the document area then fills the space alone.
     m_pHook->Install(this, TAB_STYLE);
+    m_alerts = new CAlertRelay(this);
     setWindowTitle(g_initialCaption);
 
     RegisterCommands();
@@ -230,6 +232,7 @@ void CMainFrame::AddChildFrame(CChildFrame* child)
     // opened together get their tabs in the order they were opened.
     if (m_pHook->m_tabBar)
         m_pHook->m_tabBar->AddTab(child);
+    m_alerts->Watch(child);
     ActivateChild(child);
     ReleaseActivation();
 }

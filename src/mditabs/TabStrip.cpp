@@ -774,13 +774,19 @@ QList<int> CTabStrip::SparkHeights(const std::vector<std::uint32_t>& perSecond) 
     for (std::size_t at = 0; at < perSecond.size(); at += per)
         bars.append(*std::max_element(perSecond.begin() + static_cast<std::ptrdiff_t>(at),
             perSecond.begin() + static_cast<std::ptrdiff_t>(std::min(at + per, perSecond.size()))));
-    const std::uint32_t most = bars.isEmpty() ? 0 : *std::max_element(bars.begin(), bars.end());
+    // On a scale of orders of magnitude that reaches at least a hundred lines a second, so that
+    // a line now and then stays low beside a burst, in this tab and beside the others.
+    const std::uint32_t most
+        = std::max(SparkFloor, bars.isEmpty() ? 0 : *std::max_element(bars.begin(), bars.end()));
+    const double top = std::log1p(static_cast<double>(most));
     QList<int> heights;
     for (const std::uint32_t count : bars) {
         // A second with any line shows, however small beside the busiest.
-        heights.append(most == 0 || count == 0
+        heights.append(count == 0
                 ? 0
-                : std::max(1, static_cast<int>(std::lround(double(count) * tallest / most))));
+                : std::max(1,
+                    static_cast<int>(
+                        std::lround(std::log1p(static_cast<double>(count)) * tallest / top))));
     }
     return heights;
 }

@@ -162,6 +162,8 @@ private:
     // The sparkline's bars and the room it takes at the tab's right.
     static constexpr int SparkBars = 30;
     static constexpr int SparkRoom = SparkBars + 6;
+    // The fewest lines a second that the sparkline's full height stands for.
+    static constexpr std::uint32_t SparkFloor = 100;
 
     // The measuring caches; const queries fill them.
     mutable QList<Item> m_items;

@@ -191,26 +191,35 @@ TEST(TabStrip, TheSparklineIsFlatWhenQuietAndRisesWhereABurstCame)
     const int tallest = *std::max_element(burst.begin(), burst.end());
     EXPECT_GT(tallest, 2);
     EXPECT_EQ(burst[burst.size() * 40 / 60], tallest);
-    // Three lines beside twelve hundred still show.
+    // Three lines beside twelve hundred still show, low.
     EXPECT_GE(burst.last(), 1);
-    EXPECT_LT(burst.last(), tallest);
+    EXPECT_LT(burst.last(), tallest / 2);
     EXPECT_EQ(burst.count(0), burst.size() - 2);
+}
+
+TEST(TabStrip, ALineNowAndThenStaysLow)
+{
+    auto strip = MakeStrip({ ShortTitle(1) }, 0);
+    strip->SetItemActivity(0, Seconds({ { 59, 1 } }));
+    const QList<int> heights = strip->GetItemSparkHeights(0);
+    strip->SetItemActivity(0, Seconds({ { 59, 1000 } }));
+    EXPECT_LT(heights.last() * 3, strip->GetItemSparkHeights(0).last());
 }
 
 TEST(TabStrip, ActivityRepaintsOnlyWhenABarThatShowsChanges)
 {
     auto strip = MakeStrip({ ShortTitle(1), ShortTitle(2) }, 0);
     strip->SetItemActivity(0, Seconds({}));
-    strip->SetItemActivity(1, Seconds({ { 59, 10 } }));
+    strip->SetItemActivity(1, Seconds({ { 59, 500 } }));
     strip->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
     OnScreen(*strip);
 
     PaintRecorder recorder;
     strip->installEventFilter(&recorder);
-    // A quiet log stays quiet; a busy one as busy in proportion keeps its bars.
+    // A quiet log stays quiet; a busy one still at its busiest keeps its bars.
     strip->SetItemActivity(0, Seconds({}));
-    strip->SetItemActivity(1, Seconds({ { 59, 20 } }));
+    strip->SetItemActivity(1, Seconds({ { 59, 520 } }));
     Settle();
     EXPECT_TRUE(recorder.painted.isEmpty());
 

@@ -94,7 +94,9 @@ CMainFrame::CMainFrame(const CCommandHandlers* application, const CRecentFileLis
 
 CMainFrame::~CMainFrame()
 {
-    // The windows inside go only after this class is gone; none may reach it on the way out.
+    // The windows inside go only after this class is gone; none may reach it on the way out,
+    // nor the relay that asks it of their alerts and activations.
+    delete m_alerts;
     const QList<QObject*> children = findChildren<QObject*>();
     for (const QObject* child : children)
         disconnect(child, nullptr, this, nullptr);

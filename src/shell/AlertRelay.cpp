@@ -29,11 +29,10 @@ QColor ColourOf(COLORREF colour)
 CAlertRelay::CAlertRelay(CMainFrame* frame)
     : QObject(frame)
     , m_frame(frame)
-    , m_desktop(this)
     , m_show([this](const Notice& notice) {
         m_desktop.Show(notice.Summary, notice.Body, notice.OnClick);
     })
-    , m_throttle([this](const Notice& notice) { m_show(notice); }, CNoticeThrottle::PERIOD_MS, this)
+    , m_throttle([this](const Notice& notice) { m_show(notice); })
 {
     m_frame->installEventFilter(this);
     connect(m_frame->MDIClient(), &QMdiArea::subWindowActivated, this, &CAlertRelay::LookedAt);

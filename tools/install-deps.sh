@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev
           libssh-dev zlib1g-dev liblzma-dev libzstd-dev libbz2-dev libsystemd-dev
           openssh-server openssh-client systemd-journal-remote
-          libbenchmark-dev fonts-liberation clang-format dpkg-dev libpcre2-dev ripgrep)
+          libbenchmark-dev fonts-liberation clang-format dpkg-dev libpcre2-dev ripgrep
+          dbus-daemon)
 
 missing=()
 for p in "${packages[@]}"; do

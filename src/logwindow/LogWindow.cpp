@@ -7,6 +7,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
@@ -18,6 +20,8 @@ CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     , m_clock(m_document.get())
     , m_caption(m_document.get())
     , m_newSince(m_logPane)
+    , m_arrived(m_document.get())
+    , m_alerts(&m_document->Store)
 {
     setObjectName(QStringLiteral("LogWindow"));
     auto* layout = new QVBoxLayout(this);
@@ -64,12 +68,35 @@ void CLogWindow::ConnectPanes()
         else
             m_caption.UpdateAge();
     });
+    connect(&m_arrived, &CArrivedLines::Arrived, &m_alerts, &CLineAlerts::Match);
+    connect(
+        &m_arrived, &CArrivedLines::Arrived, this, [this](std::int64_t first, std::int64_t end) {
+            m_activity.Add(
+                static_cast<std::uint32_t>(std::min<std::int64_t>(end - first, UINT32_MAX)));
+        });
     connect(&m_clock, &CFollowClock::Faded, this, [this] {
         m_logPane->repaint();
         CSkimtrailView* filtered = m_search->FilteredView();
         if (filtered->isVisible())
             filtered->update();
     });
+}
+
+std::int64_t CLogWindow::ShownNumber(std::int64_t line) const
+{
+    const std::int64_t start = m_logPane->CurrentFileNumbers().Start;
+    return line >= start ? line - start + 1 : line + 1;
+}
+
+void CLogWindow::ShowLine(std::int64_t line)
+{
+    const CTextStore& store = m_document->Store;
+    if (store.LineCount <= 0)
+        return;
+    const std::int64_t index
+        = std::clamp<std::int64_t>(line - store.DroppedLines, 0, store.LineCount - 1);
+    m_logPane->EnsureLineVisible(static_cast<std::int32_t>(index));
+    m_logPane->repaint();
 }
 
 CLogWindow::~CLogWindow()

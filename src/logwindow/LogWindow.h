@@ -1,7 +1,10 @@
 #pragma once
 
 #include "command/CommandHandlers.h"
+#include "logwindow/ArrivedLines.h"
 #include "logwindow/FollowClock.h"
+#include "logwindow/LineAlerts.h"
+#include "logwindow/LineRate.h"
 #include "logwindow/LogCaption.h"
 #include "logwindow/NewSince.h"
 #include "search/FilterStack.h"
@@ -19,6 +22,8 @@ class CSkimtrailView;
 // filtered pane; the panes point at the document and the stack, so they go first. It tells the
 // stack, the panes and the caption what the document and the clock tell. Its commands show and
 // hide the search bar (ID_VIEW_SEARCH_BAR) and run an ended command again (ID_FILE_RESTART).
+// The lines that arrive are matched against the alert rules and counted for the log's
+// activity.
 class CLogWindow : public QWidget
 {
     Q_OBJECT
@@ -40,6 +45,15 @@ public:
     CNewSince& NewSince() { return m_newSince; }
     const CNewSince& NewSince() const { return m_newSince; }
 
+    CLineAlerts& Alerts() { return m_alerts; }
+    CLineRate& Activity() { return m_activity; }
+    // The number the gutter shows for the line with the log's own index (DroppedLines +
+    // index): below a start-over, the current file's.
+    std::int64_t ShownNumber(std::int64_t line) const;
+    // Brings the line with the log's own index into view at the top, or the oldest line held
+    // when it was dropped since.
+    void ShowLine(std::int64_t line);
+
 Q_SIGNALS:
     // The window is going: whoever reads its document on another thread lets go now, while
     // the document is still there.
@@ -57,4 +71,7 @@ private:
     CFollowClock m_clock;
     CLogCaption m_caption;
     CNewSince m_newSince;
+    CArrivedLines m_arrived;
+    CLineAlerts m_alerts;
+    CLineRate m_activity;
 };

@@ -163,6 +163,17 @@ void CMDITabBar::SetTabNote(std::function<QString(const QMdiSubWindow*)> note)
     m_tabNote = std::move(note);
 }
 
+void CMDITabBar::SetTabAccent(const QMdiSubWindow* pChildWnd, const QColor& colour)
+{
+    SetItemAccent(FindTab(pChildWnd), colour);
+}
+
+void CMDITabBar::SetTabActivity(
+    const QMdiSubWindow* pChildWnd, const std::vector<std::uint32_t>& perSecond)
+{
+    SetItemActivity(FindTab(pChildWnd), perSecond);
+}
+
 QMdiSubWindow* CMDITabBar::GetTabWindow(int index) const
 {
     return index >= 0 && index < ToInt(m_tabs.size()) ? m_tabs[index].pChildWnd.data() : nullptr;

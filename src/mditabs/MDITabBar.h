@@ -65,6 +65,10 @@ public:
     QString GetTabTitle(const QMdiSubWindow* pChildWnd) const;
     // What a tab shows after its window's title ("+1,204"); empty for nothing.
     void SetTabNote(std::function<QString(const QMdiSubWindow*)> note);
+    // What the tab of a window shows besides its title; a window without a tab is passed by.
+    void SetTabAccent(const QMdiSubWindow* pChildWnd, const QColor& colour);
+    void SetTabActivity(
+        const QMdiSubWindow* pChildWnd, const std::vector<std::uint32_t>& perSecond);
 
     // The window of tab index while it exists, otherwise null.
     QMdiSubWindow* GetTabWindow(int index) const;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -153,6 +154,50 @@ int CTabStrip::GetItemImage(int index) const
     return index >= 0 && index < GetItemCount() ? m_items[index].image : -1;
 }
 
+void CTabStrip::SetItemAccent(int index, const QColor& colour)
+{
+    if (index < 0 || index >= GetItemCount() || m_items[index].accent == colour)
+        return;
+    m_items[index].accent = colour;
+    update(PaintedRect(CurrentLayout().rects[index]));
+}
+
+QColor CTabStrip::GetItemAccent(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? m_items[index].accent : QColor();
+}
+
+void CTabStrip::SetItemActivity(int index, const std::vector<std::uint32_t>& perSecond)
+{
+    if (index < 0 || index >= GetItemCount())
+        return;
+    Item& item = m_items[index];
+    item.activity = perSecond;
+    QList<int> heights = SparkHeights(perSecond);
+    if (!item.hasActivity) {
+        // The tab grows by the sparkline's room, once.
+        const Layout before = CurrentLayout();
+        item.hasActivity = true;
+        item.sparkHeights = std::move(heights);
+        item.width = -1;
+        item.labelRoom = -1;
+        m_layout.reset();
+        UpdateMovedTabs(before);
+        update(PaintedRect(CurrentLayout().rects[index]));
+        return;
+    }
+    // A count that changes no bar's height is not worth a paint.
+    if (heights == item.sparkHeights)
+        return;
+    item.sparkHeights = std::move(heights);
+    update(SparkRect(CurrentLayout().rects[index]));
+}
+
+QList<int> CTabStrip::GetItemSparkHeights(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? m_items[index].sparkHeights : QList<int>();
+}
+
 void CTabStrip::SetImageList(const QList<QPixmap>* images)
 {
     m_pImages = images;
@@ -258,7 +303,9 @@ bool CTabStrip::event(QEvent* event)
         return true;
     }
     // A title is plain text, even one that looks like markup.
-    const QString& text = m_items[index].text;
+    QString text = m_items[index].text;
+    if (m_items[index].hasActivity)
+        text += QLatin1Char('\n') + ActivityFigures(m_items[index]);
     const QString tip = Qt::mightBeRichText(text)
         ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped())
         : text;
@@ -575,9 +622,10 @@ QSize CTabStrip::TabSize(int index, int textWidth) const
     option.shape = QTabBar::RoundedSouth;
     const QSize iconSize = IconSize();
     const int iconRoom = ImageOf(index) ? iconSize.width() + IconPadding : 0;
+    const int sparkRoom = index >= 0 && m_items[index].hasActivity ? SparkRoom : 0;
     const int hspace = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
     const int vspace = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
-    const QSize contents(textWidth + iconRoom + hspace,
+    const QSize contents(textWidth + iconRoom + sparkRoom + hspace,
         std::max(fontMetrics().height(), iconSize.height()) + vspace);
     return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this);
 }
@@ -620,6 +668,13 @@ QStyleOptionTab CTabStrip::TabOption(int index, const Layout& layout) const
         option.icon = QIcon(*image);
     option.iconSize = IconSize();
     option.tabIndex = index;
+    if (const QColor& accent = m_items[index].accent; accent.isValid()) {
+        option.palette.setColor(QPalette::Window, accent);
+        option.palette.setColor(QPalette::Button, accent);
+        // The label stays readable on a dark or a light accent.
+        option.palette.setColor(
+            QPalette::WindowText, accent.lightnessF() < 0.5 ? Qt::white : Qt::black);
+    }
     if (index == m_nCurSel)
         option.state |= QStyle::State_Selected;
     if (m_bHotTracking && index == m_nHotItem && isEnabled())
@@ -666,12 +721,84 @@ void CTabStrip::PaintDisplayFrame(QPainter& painter, const Layout& layout) const
 
 void CTabStrip::PaintTab(QPainter& painter, QStyleOptionTab option) const
 {
+    const Item& item = m_items[option.tabIndex];
     // Styles draw a tab as a tab bar's row would hold it, at the top of the painter.
     painter.save();
     painter.translate(0, option.rect.top());
     option.rect.moveTop(0);
-    style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
+    if (!item.accent.isValid() && !item.hasActivity) {
+        style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
+        painter.restore();
+        return;
+    }
+    style()->drawControl(QStyle::CE_TabBarTabShape, &option, &painter, this);
+    // Styles shade a tab from the palette each in their own way: the accent is filled in.
+    if (item.accent.isValid())
+        painter.fillRect(option.rect.adjusted(3, 3, -3, -3), item.accent);
+    QStyleOptionTab label = option;
+    if (item.hasActivity)
+        label.rect.setRight(label.rect.right() - SparkRoom);
+    style()->drawControl(QStyle::CE_TabBarTabLabel, &label, &painter, this);
+    if (item.hasActivity)
+        PaintSpark(painter, SparkRect(option.rect), item.sparkHeights);
     painter.restore();
+}
+
+void CTabStrip::PaintSpark(QPainter& painter, const QRect& area, const QList<int>& heights) const
+{
+    const QColor ink = palette().color(QPalette::WindowText);
+    // A quiet log shows a flat line; each second with lines rises from it.
+    painter.fillRect(QRect(area.left(), area.bottom(), area.width(), 1),
+        QColor(ink.red(), ink.green(), ink.blue(), 90));
+    for (int bar = 0; bar < ToInt(heights.size()); ++bar) {
+        if (heights[bar] > 0)
+            painter.fillRect(
+                QRect(area.left() + bar, area.bottom() + 1 - heights[bar], 1, heights[bar]), ink);
+    }
+}
+
+QRect CTabStrip::SparkRect(const QRect& tabRect) const
+{
+    const int margin = std::max(4, tabRect.height() / 4);
+    return QRect(tabRect.right() + 1 - SparkRoom + 2, tabRect.top() + margin, SparkBars,
+        std::max(1, tabRect.height() - 2 * margin));
+}
+
+QList<int> CTabStrip::SparkHeights(const std::vector<std::uint32_t>& perSecond) const
+{
+    const int tallest = SparkRect(QRect(0, 0, SparkRoom, RowHeight())).height();
+    // Each bar stands for as many seconds as it takes to fit them all, and shows the busiest.
+    const std::size_t per
+        = std::max<std::size_t>(1, (perSecond.size() + SparkBars - 1) / SparkBars);
+    QList<std::uint32_t> bars;
+    for (std::size_t at = 0; at < perSecond.size(); at += per)
+        bars.append(*std::max_element(perSecond.begin() + static_cast<std::ptrdiff_t>(at),
+            perSecond.begin() + static_cast<std::ptrdiff_t>(std::min(at + per, perSecond.size()))));
+    // On a scale of orders of magnitude that reaches at least a hundred lines a second, so that
+    // a line now and then stays low beside a burst, in this tab and beside the others.
+    const std::uint32_t most
+        = std::max(SparkFloor, bars.isEmpty() ? 0 : *std::max_element(bars.begin(), bars.end()));
+    const double top = std::log1p(static_cast<double>(most));
+    QList<int> heights;
+    for (const std::uint32_t count : bars) {
+        // A second with any line shows, however small beside the busiest.
+        heights.append(count == 0
+                ? 0
+                : std::max(1,
+                    static_cast<int>(
+                        std::lround(std::log1p(static_cast<double>(count)) * tallest / top))));
+    }
+    return heights;
+}
+
+QString CTabStrip::ActivityFigures(const Item& item) const
+{
+    const QLocale numbers(QLocale::English);
+    const std::uint32_t most
+        = item.activity.empty() ? 0 : *std::max_element(item.activity.begin(), item.activity.end());
+    const std::uint32_t now = item.activity.empty() ? 0 : item.activity.back();
+    return tr("lines a second over the last minute: max %1, now %2")
+        .arg(numbers.toString(most), numbers.toString(now));
 }
 
 void CTabStrip::SetHotItem(int index)

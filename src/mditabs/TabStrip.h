@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 class QPainter;
 class QStyleOptionTab;
@@ -26,6 +29,10 @@ class QStyleOptionTab;
 // on the band of rows, tabs too wide for it are cut to one width; their labels elide in the
 // middle of the name's folders, keeping the file name and the status. Every tab's tool tip is
 // its full title.
+//
+// A tab may also show its activity, a small sparkline of lines a second over the last minute
+// (its figures in the tool tip), and an accent colour that fills it. Each repaints only the
+// tab it changes, and activity only when a bar that shows changes height.
 class CTabStrip : public QWidget
 {
     Q_OBJECT
@@ -39,6 +46,14 @@ public:
     QString GetItemText(int index) const;
     void SetItemText(int index, const QString& text);
     int GetItemImage(int index) const;
+    // Fills the tab with colour; an invalid colour takes the accent away.
+    void SetItemAccent(int index, const QColor& colour);
+    QColor GetItemAccent(int index) const;
+    // The lines of each of the last seconds, oldest first. The first call gives the tab room
+    // for its sparkline.
+    void SetItemActivity(int index, const std::vector<std::uint32_t>& perSecond);
+    // The heights in pixels of the sparkline's bars, oldest first; empty without activity.
+    QList<int> GetItemSparkHeights(int index) const;
     void SetImageList(const QList<QPixmap>* images);
     void SetHotTracking(bool hotTracking);
     // The most height, in pixels, that the strip may take below its display area: the rows of
@@ -96,6 +111,10 @@ private:
         bool hasImage = false;
         QString label;
         int labelRoom = -1;
+        QColor accent;
+        bool hasActivity = false;
+        std::vector<std::uint32_t> activity;
+        QList<int> sparkHeights;
     };
     // Where the items go inside one client rectangle.
     struct Layout
@@ -132,9 +151,19 @@ private:
     QStyleOptionTab TabOption(int index, const Layout& layout) const;
     void PaintDisplayFrame(QPainter& painter, const Layout& layout) const;
     void PaintTab(QPainter& painter, QStyleOptionTab option) const;
+    void PaintSpark(QPainter& painter, const QRect& area, const QList<int>& heights) const;
+    // Where a tab's sparkline goes in its rectangle.
+    QRect SparkRect(const QRect& tabRect) const;
+    QList<int> SparkHeights(const std::vector<std::uint32_t>& perSecond) const;
+    QString ActivityFigures(const Item& item) const;
     void SetHotItem(int index);
 
     static constexpr int IconPadding = 4;
+    // The sparkline's bars and the room it takes at the tab's right.
+    static constexpr int SparkBars = 30;
+    static constexpr int SparkRoom = SparkBars + 6;
+    // The fewest lines a second that the sparkline's full height stands for.
+    static constexpr std::uint32_t SparkFloor = 100;
 
     // The measuring caches; const queries fill them.
     mutable QList<Item> m_items;

@@ -69,8 +69,11 @@ CHighlightRules::CHighlightRules(std::vector<HighlightRule> rules)
             continue;
         MatcherResult made = MakeMatcher(
             rule.Pattern, rule.Regex ? PatternKind::Regex : PatternKind::Literal, rule.MatchCase);
-        if (made.Matcher)
-            m_active.push_back({ static_cast<std::int32_t>(i), std::move(made.Matcher) });
+        if (!made.Matcher)
+            continue;
+        if (rule.Alert)
+            m_alerts.push_back(m_active.size());
+        m_active.push_back({ static_cast<std::int32_t>(i), std::move(made.Matcher) });
     }
 }
 
@@ -103,6 +106,17 @@ void CHighlightRules::Colour(std::string_view line, LineHighlight& out) const
         }
     }
     LayOutSpans(hits, out.Spans);
+}
+
+void CHighlightRules::Alerts(std::string_view line, std::vector<std::int32_t>& out) const
+{
+    out.clear();
+    for (const std::size_t alert : m_alerts) {
+        const SActive& active = m_active[alert];
+        MatchHit hit {};
+        if (active.Matcher->Next(line, 0, hit) == MatchStatus::Hit)
+            out.push_back(active.Rule);
+    }
 }
 
 const LineHighlight& CHighlightCache::For(

@@ -22,6 +22,8 @@ struct HighlightRule
     COLORREF BackColor = 0x0000FFFF;
     bool WholeLine = true; // else only the matches
     bool Enabled = true;
+    // A line that arrives while the log is open and matches tells the user at once.
+    bool Alert = false;
 
     bool operator==(const HighlightRule&) const = default;
 };
@@ -60,6 +62,10 @@ public:
     bool Inactive() const { return m_active.empty(); }
     // Where each byte takes the first rule, in list order, that colours it.
     void Colour(std::string_view line, LineHighlight& out) const;
+    // True when some rule can alert: whoever watches new lines matches them only then.
+    bool HasAlerts() const { return !m_alerts.empty(); }
+    // The alert rules that match the line, in list order, in place of what out held.
+    void Alerts(std::string_view line, std::vector<std::int32_t>& out) const;
 
 private:
     struct SActive
@@ -70,6 +76,8 @@ private:
 
     std::vector<HighlightRule> m_rules;
     std::vector<SActive> m_active;
+    // The entries of m_active whose rule alerts.
+    std::vector<std::size_t> m_alerts;
     std::uint64_t m_serial;
 };
 

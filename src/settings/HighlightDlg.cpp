@@ -96,6 +96,8 @@ void dlgHighlighting::BuildControls()
     m_rbMatchesOnly->setObjectName(QStringLiteral("IDC_MATCHES_ONLY"));
     m_cbTextColor.setObjectName(QStringLiteral("IDC_TEXT_COLOR"));
     m_cbBackColor.setObjectName(QStringLiteral("IDC_BACK_COLOR"));
+    m_chkAlert = new QCheckBox(tr("Alert w&hen a new line matches"), this);
+    m_chkAlert->setObjectName(QStringLiteral("IDC_ALERT"));
     m_cbTextColor.FillPalette();
     m_cbBackColor.FillPalette();
     m_preview.setObjectName(QStringLiteral("IDC_PREVIEW"));
@@ -140,6 +142,7 @@ void dlgHighlighting::BuildControls()
     backColorLabel->setBuddy(&m_cbBackColor);
     form->addWidget(backColorLabel, 4, 2);
     form->addWidget(&m_cbBackColor, 4, 3);
+    form->addWidget(m_chkAlert, 5, 1, 1, 3);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -156,7 +159,7 @@ void dlgHighlighting::BuildControls()
     // last; the keyboard goes through the fields as they are laid out.
     QWidget* const chain[] = { m_lbRules, m_btnAdd, m_btnRemove, m_btnMoveUp, m_btnMoveDown,
         m_edPattern, m_chkRegex, m_chkMatchCase, m_rbWholeLine, m_rbMatchesOnly, &m_cbTextColor,
-        &m_cbBackColor, m_btnSave, cancel };
+        &m_cbBackColor, m_chkAlert, m_btnSave, cancel };
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 
@@ -174,7 +177,7 @@ void dlgHighlighting::BuildControls()
     connect(m_btnMoveDown, &QPushButton::clicked, this, [this] { OnMove(1); });
     connect(m_edPattern, &QLineEdit::textEdited, this, &dlgHighlighting::TakeEdits);
     for (QAbstractButton* box : std::initializer_list<QAbstractButton*> {
-             m_chkRegex, m_chkMatchCase, m_rbWholeLine, m_rbMatchesOnly })
+             m_chkRegex, m_chkMatchCase, m_rbWholeLine, m_rbMatchesOnly, m_chkAlert })
         connect(box, &QAbstractButton::toggled, this, &dlgHighlighting::TakeEdits);
     for (CColorCombo* combo : { &m_cbTextColor, &m_cbBackColor })
         connect(combo, &QComboBox::currentIndexChanged, this, &dlgHighlighting::TakeEdits);
@@ -211,6 +214,7 @@ void dlgHighlighting::ShowRule(int row)
     m_rbMatchesOnly->setChecked(!rule.WholeLine);
     m_cbTextColor.SelectColor(rule.TextColor);
     m_cbBackColor.SelectColor(rule.BackColor);
+    m_chkAlert->setChecked(rule.Alert);
     m_stPatternError->setText(PatternError(rule));
     m_bShowing = false;
     UpdateStates();
@@ -226,6 +230,7 @@ void dlgHighlighting::TakeEdits()
     rule.Regex = m_chkRegex->isChecked();
     rule.MatchCase = m_chkMatchCase->isChecked();
     rule.WholeLine = m_rbWholeLine->isChecked();
+    rule.Alert = m_chkAlert->isChecked();
     if (m_cbTextColor.currentIndex() >= 0)
         rule.TextColor = m_cbTextColor.GetCurrentColor();
     if (m_cbBackColor.currentIndex() >= 0)
@@ -246,8 +251,9 @@ void dlgHighlighting::UpdateStates()
     m_btnRemove->setEnabled(valid);
     m_btnMoveUp->setEnabled(valid && row > 0);
     m_btnMoveDown->setEnabled(valid && row + 1 < count);
-    for (QWidget* editor : std::initializer_list<QWidget*> { m_edPattern, m_chkRegex,
-             m_chkMatchCase, m_rbWholeLine, m_rbMatchesOnly, &m_cbTextColor, &m_cbBackColor })
+    for (QWidget* editor :
+        std::initializer_list<QWidget*> { m_edPattern, m_chkRegex, m_chkMatchCase, m_rbWholeLine,
+            m_rbMatchesOnly, &m_cbTextColor, &m_cbBackColor, m_chkAlert })
         editor->setEnabled(valid);
 }
 

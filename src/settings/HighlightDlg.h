@@ -45,6 +45,7 @@ public:
     QRadioButton* m_rbMatchesOnly;
     CColorCombo m_cbTextColor;
     CColorCombo m_cbBackColor;
+    QCheckBox* m_chkAlert;
     QPushButton* m_btnSave;
     CTextStore m_sampleStore;
     CLogRenderer m_renderer;

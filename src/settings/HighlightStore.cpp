@@ -69,6 +69,7 @@ std::vector<HighlightRule> ReadHighlightRules()
             HKEY_CURRENT_USER, path.c_str(), "BackColor", defaults.BackColor);
         rule.WholeLine = ReadFlag(path, "WholeLine", defaults.WholeLine);
         rule.Enabled = ReadFlag(path, "Enabled", defaults.Enabled);
+        rule.Alert = ReadFlag(path, "Alert", defaults.Alert);
         rules.push_back(std::move(rule));
     }
     return rules;
@@ -98,6 +99,7 @@ void WriteHighlightRules(const std::vector<HighlightRule>& rules)
         CSettingsKey::WriteDwordAt(HKEY_CURRENT_USER, path.c_str(), "BackColor", rule.BackColor);
         WriteFlag(path, "WholeLine", rule.WholeLine);
         WriteFlag(path, "Enabled", rule.Enabled);
+        WriteFlag(path, "Alert", rule.Alert);
     }
     CSettingsKey::WriteDwordAt(HKEY_CURRENT_USER, RulesPath().c_str(), "Count", count);
 }

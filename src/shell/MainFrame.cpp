@@ -11,6 +11,7 @@
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 #include "settings/SettingsDlg.h"
+#include "shell/AlertRelay.h"
 #include "shell/ChildFrame.h"
 #include "shell/ChildPlacement.h"
 #include "shell/FrameMenu.h"
@@ -82,6 +83,7 @@ CMainFrame::CMainFrame(const CCommandHandlers* application, const CRecentFileLis
     CreateFindAllDock();
     // Without tabs the frame works on: the document area then fills the space alone.
     m_pHook->Install(this, TAB_STYLE);
+    m_alerts = new CAlertRelay(this);
     setWindowTitle(g_initialCaption);
 
     RegisterCommands();
@@ -107,7 +109,9 @@ CMainFrame::CMainFrame(const CCommandHandlers* application, const CRecentFileLis
 
 CMainFrame::~CMainFrame()
 {
-    // The windows inside go only after this class is gone; none may reach it on the way out.
+    // The windows inside go only after this class is gone; none may reach it on the way out,
+    // nor the relay that asks it of their alerts and activations.
+    delete m_alerts;
     const QList<QObject*> children = findChildren<QObject*>();
     for (const QObject* child : children)
         disconnect(child, nullptr, this, nullptr);
@@ -259,6 +263,7 @@ void CMainFrame::AddChildFrame(CChildFrame* child)
     // opened together get their tabs in the order they were opened.
     if (m_pHook->m_tabBar)
         m_pHook->m_tabBar->AddTab(child);
+    m_alerts->Watch(child);
     ActivateChild(child);
     ReleaseActivation();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class CAlertRelay;
 class CChildFrame;
 class CCommandActions;
 class CFindAllPane;
@@ -54,6 +55,8 @@ public:
     ~CMainFrame() override;
 
     QMdiArea* MDIClient() const { return m_pMDIClient; }
+    // Takes the alerts and the activity of the log windows to their tabs and the desktop.
+    CAlertRelay& Alerts() const { return *m_alerts; }
     // The active log window, or null.
     CChildFrame* MDIGetActive() const;
     CSkimtrailView* GetActiveView() const;
@@ -159,6 +162,7 @@ private:
     const CRecentFileList* m_pRecentFiles;
     CCommandActions* m_actions;
     QMdiArea* m_pMDIClient;
+    CAlertRelay* m_alerts = nullptr;
     QLabel* m_pMessagePane = nullptr;
     // Runs while a message shows.
     QTimer* m_messageTimeout = nullptr;

@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -166,6 +168,100 @@ TEST(TabStrip, TextChangeThatMovesNoTabRepaintsOnlyThatTab)
     for (int other : { 0, 3 })
         EXPECT_FALSE(recorder.painted.contains(strip->GetItemRect(other).center()))
             << "tab " << other;
+}
+
+std::vector<std::uint32_t> Seconds(std::initializer_list<std::pair<int, std::uint32_t>> busy)
+{
+    std::vector<std::uint32_t> seconds(60, 0);
+    for (const auto& [at, lines] : busy)
+        seconds[static_cast<std::size_t>(at)] = lines;
+    return seconds;
+}
+
+TEST(TabStrip, TheSparklineIsFlatWhenQuietAndRisesWhereABurstCame)
+{
+    auto strip = MakeStrip({ ShortTitle(1) }, 0);
+    strip->SetItemActivity(0, Seconds({}));
+    const QList<int> quiet = strip->GetItemSparkHeights(0);
+    ASSERT_FALSE(quiet.isEmpty());
+    EXPECT_EQ(quiet.count(0), quiet.size());
+
+    strip->SetItemActivity(0, Seconds({ { 40, 1204 }, { 59, 3 } }));
+    const QList<int> burst = strip->GetItemSparkHeights(0);
+    const int tallest = *std::max_element(burst.begin(), burst.end());
+    EXPECT_GT(tallest, 2);
+    EXPECT_EQ(burst[burst.size() * 40 / 60], tallest);
+    // Three lines beside twelve hundred still show, low.
+    EXPECT_GE(burst.last(), 1);
+    EXPECT_LT(burst.last(), tallest / 2);
+    EXPECT_EQ(burst.count(0), burst.size() - 2);
+}
+
+TEST(TabStrip, ALineNowAndThenStaysLow)
+{
+    auto strip = MakeStrip({ ShortTitle(1) }, 0);
+    strip->SetItemActivity(0, Seconds({ { 59, 1 } }));
+    const QList<int> heights = strip->GetItemSparkHeights(0);
+    strip->SetItemActivity(0, Seconds({ { 59, 1000 } }));
+    EXPECT_LT(heights.last() * 3, strip->GetItemSparkHeights(0).last());
+}
+
+TEST(TabStrip, ActivityRepaintsOnlyWhenABarThatShowsChanges)
+{
+    auto strip = MakeStrip({ ShortTitle(1), ShortTitle(2) }, 0);
+    strip->SetItemActivity(0, Seconds({}));
+    strip->SetItemActivity(1, Seconds({ { 59, 500 } }));
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    OnScreen(*strip);
+
+    PaintRecorder recorder;
+    strip->installEventFilter(&recorder);
+    // A quiet log stays quiet; a busy one still at its busiest keeps its bars.
+    strip->SetItemActivity(0, Seconds({}));
+    strip->SetItemActivity(1, Seconds({ { 59, 520 } }));
+    Settle();
+    EXPECT_TRUE(recorder.painted.isEmpty());
+
+    strip->SetItemActivity(0, Seconds({ { 59, 5 } }));
+    Settle();
+    EXPECT_FALSE(recorder.painted.isEmpty());
+    EXPECT_TRUE(recorder.painted.boundingRect().intersects(strip->GetItemRect(0)));
+    EXPECT_FALSE(recorder.painted.contains(strip->GetItemRect(1).center()));
+}
+
+TEST(TabStrip, TheToolTipGivesTheActivitysFigures)
+{
+    auto strip = MakeStrip({ ShortTitle(1) }, 0);
+    strip->SetItemActivity(0, Seconds({ { 10, 1204 }, { 59, 3 } }));
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    QHelpEvent help(QEvent::ToolTip, strip->GetItemRect(0).center(),
+        strip->mapToGlobal(strip->GetItemRect(0).center()));
+    QCoreApplication::sendEvent(strip.get(), &help);
+    EXPECT_EQ(QToolTip::text(),
+        ShortTitle(1) + QStringLiteral("\nlines a second over the last minute: max 1,204, now 3"));
+}
+
+TEST(TabStrip, AnAccentFillsItsTabUntilTakenAway)
+{
+    auto strip = MakeStrip({ ShortTitle(1), ShortTitle(2) }, 0);
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    const QColor accent(0x12, 0xC4, 0x56);
+    const auto filled = [&strip, accent](int tab) {
+        const QImage image = OnScreen(*strip).copy(strip->GetItemRect(tab));
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == accent ? 1 : 0;
+        return count;
+    };
+    strip->SetItemAccent(1, accent);
+    EXPECT_GT(filled(1), strip->GetItemRect(1).width() * strip->GetItemRect(1).height() / 4);
+    EXPECT_EQ(filled(0), 0);
+    strip->SetItemAccent(1, QColor());
+    EXPECT_EQ(filled(1), 0);
 }
 
 // Titles that fit are shown whole, whatever their letters; measuring a title a fraction of a

@@ -43,6 +43,11 @@ HighlightRule Disabled(HighlightRule rule)
     rule.Enabled = false;
     return rule;
 }
+HighlightRule Alerting(HighlightRule rule)
+{
+    rule.Alert = true;
+    return rule;
+}
 
 struct ColourCase
 {
@@ -99,6 +104,54 @@ TEST_P(HighlightColour, GivesEachByteItsFirstRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HighlightColour, ::testing::ValuesIn(kColourCases), CaseName());
+
+struct AlertCase
+{
+    const char* name;
+    std::vector<HighlightRule> rules;
+    std::string line;
+    std::vector<std::int32_t> alerts;
+};
+
+void PrintTo(const AlertCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const AlertCase kAlertCases[] = {
+    { "a rule that only colours never alerts", { WholeLine("error") }, "error", {} },
+    { "an alert that hits", { WholeLine("x"), Alerting(MatchesOnly("error")) }, "an ERROR", { 1 } },
+    { "an alert that misses", { Alerting(WholeLine("error")) }, "all is well", {} },
+    // Colours go to the first rule; an alert tells of its line whatever colours it.
+    { "every alert that hits, behind a whole line rule",
+        { WholeLine("a"), Alerting(WholeLine("b")), Alerting(MatchesOnly("c")) }, "abc", { 1, 2 } },
+    { "a disabled alert is silent", { Disabled(Alerting(WholeLine("a"))) }, "a", {} },
+    { "an alert regex", { Alerting(Regex(WholeLine("^E[0-9]+"))) }, "E42 disk", { 0 } },
+};
+
+class HighlightAlert : public ::testing::TestWithParam<AlertCase>
+{
+};
+
+TEST_P(HighlightAlert, NamesEachAlertRuleThatHitsTheLine)
+{
+    const AlertCase& c = GetParam();
+    const CHighlightRules rules(c.rules);
+    std::vector<std::int32_t> alerts { 9 }; // left from an earlier line
+    rules.Alerts(c.line, alerts);
+    EXPECT_EQ(alerts, c.alerts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HighlightAlert, ::testing::ValuesIn(kAlertCases), CaseName());
+
+// Whoever watches new lines skips the matching when no rule can alert.
+TEST(HighlightAlerts, OnlyAnEnabledUsableAlertRuleCounts)
+{
+    EXPECT_FALSE(CHighlightRules({ WholeLine("a") }).HasAlerts());
+    EXPECT_FALSE(CHighlightRules({ Disabled(Alerting(WholeLine("a"))) }).HasAlerts());
+    EXPECT_FALSE(CHighlightRules({ Alerting(Regex(WholeLine("("))) }).HasAlerts());
+    EXPECT_TRUE(CHighlightRules({ WholeLine("a"), Alerting(WholeLine("b")) }).HasAlerts());
+}
 
 class HighlightPaint : public ::testing::Test, public PaintFixture
 {

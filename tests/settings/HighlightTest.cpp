@@ -77,6 +77,37 @@ TEST_F(HighlightTest, StoredRulesComeBackAsTheyWereWritten)
             .isValid());
 }
 
+TEST_F(HighlightTest, AnAlertIsStoredWithItsRuleAndOlderRulesLoadAsNone)
+{
+    HighlightRule alert { "FATAL" };
+    alert.Alert = true;
+    WriteHighlightRules({ alert, { "quiet" } });
+    const std::vector<HighlightRule> read = ReadHighlightRules();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_TRUE(read[0].Alert);
+    EXPECT_FALSE(read[1].Alert);
+    // A rule stored before rules could alert has no entry for it.
+    SettingsStore::RemoveValue(
+        QStringLiteral("Software/Orvane/Skimtrail/Highlighting/Rule1/Alert"));
+    EXPECT_FALSE(ReadHighlightRules()[0].Alert);
+}
+
+TEST_F(HighlightTest, TheRuleEditorMakesARuleAnAlert)
+{
+    WriteHighlightRules({ { "first" } });
+    dlgHighlighting dialog;
+    auto& alert = Child<QCheckBox>(dialog, "IDC_ALERT");
+    EXPECT_FALSE(alert.isChecked());
+    QTest::mouseClick(&alert, Qt::LeftButton);
+    AddRule(dialog, "second");
+    EXPECT_FALSE(alert.isChecked());
+    Click(dialog, "IDC_SAVE");
+    const std::vector<HighlightRule> stored = ReadHighlightRules();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_TRUE(stored[0].Alert);
+    EXPECT_FALSE(stored[1].Alert);
+}
+
 TEST_F(HighlightTest, DamagedEntriesReadAsTheDefaultsOfANewRule)
 {
     WriteHighlightRules({ { "a", true, true, 0x00112233, 0x00445566, false, false } });
@@ -145,7 +176,7 @@ TEST_F(HighlightTest, TabGoesThroughTheFieldsAsTheyAreLaidOut)
     list.setFocus();
 
     QStringList order { dialog.focusWidget()->objectName() };
-    for (int step = 0; step < 13; ++step) {
+    for (int step = 0; step < 14; ++step) {
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
         order << dialog.focusWidget()->objectName();
     }
@@ -154,7 +185,8 @@ TEST_F(HighlightTest, TabGoesThroughTheFieldsAsTheyAreLaidOut)
         QStringLiteral("IDC_MOVE_DOWN"), QStringLiteral("IDC_PATTERN"), QStringLiteral("IDC_REGEX"),
         QStringLiteral("IDC_MATCH_CASE"), QStringLiteral("IDC_WHOLE_LINE"),
         QStringLiteral("IDC_TEXT_COLOR"), QStringLiteral("IDC_BACK_COLOR"),
-        QStringLiteral("IDC_SAVE"), QStringLiteral("IDCANCEL"), QStringLiteral("IDC_RULE_LIST") };
+        QStringLiteral("IDC_ALERT"), QStringLiteral("IDC_SAVE"), QStringLiteral("IDCANCEL"),
+        QStringLiteral("IDC_RULE_LIST") };
     EXPECT_EQ(
         order.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
 }

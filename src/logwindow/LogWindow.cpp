@@ -51,6 +51,7 @@ void CLogWindow::ConnectPanes()
         else
             m_caption.UpdateAge();
     });
+    connect(m_seconds.get(), &CSecondClock::Second, this, [this] { m_caption.UpdateAge(); });
     connect(&m_clock, &CFollowClock::Faded, this, [this] {
         m_logPane->repaint();
         CSkimtrailView* filtered = m_search->FilteredView();

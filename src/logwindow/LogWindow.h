@@ -3,6 +3,7 @@
 #include "command/CommandHandlers.h"
 #include "logwindow/FollowClock.h"
 #include "logwindow/LogCaption.h"
+#include "logwindow/SecondClock.h"
 
 #include <QWidget>
 
@@ -12,9 +13,9 @@ class CSearchArea;
 class CSkimtrailDoc;
 class CSkimtrailView;
 
-// One open log: owns its document, the clock that follows it, its caption and, as Qt
-// children, the search area with the log pane and the filtered pane; the panes point at the
-// document, so they go first. It tells the panes and the caption what the document and the
+// One open log: owns its document, the clock that follows it, its caption (whose age the
+// shared second clock moves on) and, as Qt children, the search area with the log pane and
+// the filtered pane; the panes point at the document, so they go first. It tells the panes and the caption what the document and the
 // clock tell. Its commands show and hide the search bar (ID_VIEW_SEARCH_BAR).
 class CLogWindow : public QWidget
 {
@@ -43,4 +44,5 @@ private:
     CCommandHandlers m_commands;
     CFollowClock m_clock;
     CLogCaption m_caption;
+    std::shared_ptr<CSecondClock> m_seconds = CSecondClock::Shared();
 };

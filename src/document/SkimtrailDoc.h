@@ -152,7 +152,7 @@ private:
     bool FollowFile();
     // Opens the file that the path names now, described by info, to be read from here on.
     bool OpenNamedFile(const struct stat& info);
-    // The file read from here on is m_file: its changes are listened to.
+    // The file read from here on, or none: what changes it or its path is heard.
     void HoldFile(std::unique_ptr<CLocalSource> file);
     // Says why the file at the path cannot be read now, or (empty) that it can.
     void SetReadProblem(const QString& reason);

@@ -15,8 +15,9 @@ class CSkimtrailView;
 
 // One open log: owns its document, the clock that follows it, its caption (whose age the
 // shared second clock moves on) and, as Qt children, the search area with the log pane and
-// the filtered pane; the panes point at the document, so they go first. It tells the panes and the caption what the document and the
-// clock tell. Its commands show and hide the search bar (ID_VIEW_SEARCH_BAR).
+// the filtered pane; the panes point at the document, so they go first. It tells the panes and the
+// caption what the document and the clock tell. Its commands show and hide the search bar
+// (ID_VIEW_SEARCH_BAR).
 class CLogWindow : public QWidget
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // What twenty idle remote logs on one host cost this program (CPU time of the whole process,
-// its workers included, per second of following), against twenty idle local logs polled as
-// the log view polls them. The host is an OpenSSH server of the benchmark's own on loopback.
+// its workers included, per second of following), against twenty idle local logs: polled
+// every 100 ms, as a log is where inotify would not hear its changes, and at rest, woken by
+// inotify. The host is an OpenSSH server of the benchmark's own on loopback.
 #include "SshServer.h"
 #include "document/SkimtrailDoc.h"
 #include "source/FollowFeed.h"
@@ -8,7 +9,9 @@
 #include "support/RatioReporter.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -22,6 +25,8 @@ namespace {
 
 constexpr int LOGS = 20;
 constexpr int POLL_MS = 100;
+// How far apart the polls of a quiet remote log grow, as the program asks them.
+constexpr int QUIET_POLL_MS = 1600;
 // Each iteration follows the logs for this long.
 constexpr int FOLLOW_MS = 2000;
 
@@ -59,21 +64,53 @@ template <class Poll> void Follow(benchmark::State& state, Poll poll)
     }
 }
 
-void TwentyLocalLogs(benchmark::State& state)
+// The twenty local logs, open; empty when one does not open.
+std::vector<std::unique_ptr<CSkimtrailDoc>> OpenLocalLogs()
 {
     std::vector<std::unique_ptr<CSkimtrailDoc>> docs;
     for (int i = 0; i < LOGS; ++i) {
         docs.push_back(std::make_unique<CSkimtrailDoc>());
         const std::string path = g_localDir + "/local" + std::to_string(i) + ".log";
-        if (!docs.back()->OnOpenDocument(QString::fromStdString(path))) {
-            state.SkipWithError("a local log does not open");
-            return;
-        }
+        if (!docs.back()->OnOpenDocument(QString::fromStdString(path)))
+            return {};
+    }
+    return docs;
+}
+
+void TwentyLocalLogs(benchmark::State& state)
+{
+    const std::vector<std::unique_ptr<CSkimtrailDoc>> docs = OpenLocalLogs();
+    if (docs.empty()) {
+        state.SkipWithError("a local log does not open");
+        return;
     }
     Follow(state, [&] {
         for (auto& doc : docs)
             benchmark::DoNotOptimize(doc->ReadAppended());
     });
+}
+
+// Each log is read when it says it may have grown, as its follow clock reads it; the event
+// loop waits meanwhile.
+void TwentyLocalLogsAtRest(benchmark::State& state)
+{
+    const std::vector<std::unique_ptr<CSkimtrailDoc>> docs = OpenLocalLogs();
+    if (docs.empty() || !docs.front()->TellsGrowth()) {
+        state.SkipWithError("a local log does not open, or inotify does not hear its changes");
+        return;
+    }
+    for (const auto& doc : docs) {
+        CSkimtrailDoc* document = doc.get();
+        QObject::connect(document, &CSkimtrailDoc::MayHaveGrown, document,
+            [document] { benchmark::DoNotOptimize(document->ReadAppended()); });
+    }
+    for (auto _ : state) {
+        const double cpuBefore = ProcessCpuSeconds();
+        QEventLoop loop;
+        QTimer::singleShot(FOLLOW_MS, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.SetIterationTime((ProcessCpuSeconds() - cpuBefore) * 1000.0 / FOLLOW_MS);
+    }
 }
 
 void TwentyRemoteLogs(benchmark::State& state)
@@ -84,7 +121,8 @@ void TwentyRemoteLogs(benchmark::State& state)
         const SshTarget target { CSshServer::UserName(), "127.0.0.1", g_server->Port(),
             g_server->Root() + "/remote" + std::to_string(i) + ".log" };
         feeds.push_back(std::make_unique<CFollowFeed>(
-            std::make_unique<CSftpSource>(target, CSshHost::Shared(target, options)), POLL_MS));
+            std::make_unique<CSftpSource>(target, CSshHost::Shared(target, options)), POLL_MS,
+            INT64_MAX, QUIET_POLL_MS));
     }
     // Wait until every log was read whole, so that only idle polls are measured.
     std::vector<SourceAppend> appends;
@@ -108,6 +146,7 @@ void TwentyRemoteLogs(benchmark::State& state)
 }
 
 BENCHMARK(TwentyLocalLogs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(TwentyLocalLogsAtRest)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(TwentyRemoteLogs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -133,7 +172,9 @@ int main(int argc, char** argv)
     }
 
     return RunAndPrintRatios({
-        { "CPU time of twenty idle remote logs on one host against twenty local ones",
+        { "CPU time of twenty idle remote logs on one host against twenty local ones polled",
             "TwentyRemoteLogs", "TwentyLocalLogs" },
+        { "CPU time of twenty idle local logs at rest against the same polled",
+            "TwentyLocalLogsAtRest", "TwentyLocalLogs" },
     });
 }

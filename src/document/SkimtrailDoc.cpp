@@ -52,6 +52,12 @@ private:
 CSkimtrailDoc::CSkimtrailDoc(QObject* parent)
     : QObject(parent)
 {
+    connect(&m_watch, &CFileWatch::Changed, this, [this] {
+        // A change heard may be a rewrite in place that left the length and the change time
+        // as they were.
+        m_follower.Recheck();
+        Q_EMIT MayHaveGrown();
+    });
 }
 
 CSkimtrailDoc::~CSkimtrailDoc() = default;
@@ -80,6 +86,7 @@ bool CSkimtrailDoc::Open(const QByteArray& nativePath, const QString& path)
     BytesRead = 0;
     ModifiedAtOpen = info.st_mtim.tv_sec;
     m_file.reset();
+    m_watch.Stop();
     m_follower = CFollower(LOCAL_PACE);
     m_readProblem.clear();
     m_startOverPending = false;
@@ -190,7 +197,7 @@ bool CSkimtrailDoc::FinishFirstRead()
         return false;
     }
     BytesRead = read->FileLength;
-    m_file = CLocalSource::Adopt(read->TakeFile().Release());
+    HoldFile(CLocalSource::Adopt(read->TakeFile().Release()));
     m_follower.Resume(*m_file, SourceIdentity { read->Device, read->Inode }, BytesRead, Store.Text,
         Store.TextLength, read->LengthUnknown);
     return true;
@@ -218,7 +225,12 @@ bool CSkimtrailDoc::OpenFeed(
 {
     CancelReading();
     m_file.reset();
+    m_watch.Stop();
     m_feed = std::move(feed);
+    // Told on the worker's thread; heard on this one, unless the document went meanwhile.
+    m_feed->SetOnChange([this] {
+        QMetaObject::invokeMethod(this, &CSkimtrailDoc::MayHaveGrown, Qt::QueuedConnection);
+    });
     m_kind = &kind;
     FilePath = shownName;
     NativePath.clear();
@@ -390,7 +402,7 @@ bool CSkimtrailDoc::FollowFile()
         // Moved away or deleted: what was written to it before that comes first.
         if (ReadOn(*m_file))
             return true;
-        m_file.reset();
+        HoldFile(nullptr);
     }
     if (!m_file) {
         if (!named) {
@@ -420,8 +432,24 @@ bool CSkimtrailDoc::OpenNamedFile(const struct stat& info)
         return false;
     }
     SetReadProblem({});
-    m_file = std::move(file);
+    HoldFile(std::move(file));
     return true;
+}
+
+void CSkimtrailDoc::HoldFile(std::unique_ptr<CLocalSource> file)
+{
+    m_file = std::move(file);
+    if (m_file)
+        m_watch.Watch(NativePath, m_file->Descriptor());
+    else
+        m_watch.LetFileGo();
+}
+
+bool CSkimtrailDoc::TellsGrowth() const
+{
+    // A file that cannot be read now is polled until it can: what makes it readable again
+    // (its mode, its directory's) is not among what is heard.
+    return m_feed != nullptr || (m_readProblem.isEmpty() && m_watch.Hears());
 }
 
 void CSkimtrailDoc::SetReadProblem(const QString& reason)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "source/FileWatch.h"
 #include "source/Follower.h"
 #include "source/LogSource.h"
 #include "source/SourceRegistry.h"
@@ -50,6 +51,10 @@ public:
     bool ReadAppended();
     // True while a ReadAppended runs.
     bool IsReadingAppended() const { return m_readingAppended; }
+    // The log says when it may have grown (MayHaveGrown), so that it need not be polled: a
+    // local file whose changes inotify hears and that can be read now, or a feed. Otherwise
+    // ReadAppended must be called every 100 ms.
+    bool TellsGrowth() const;
 
     // A first read runs in the background; polling waits for it.
     bool IsReading() const { return m_firstRead != nullptr || m_feedFirstRead; }
@@ -127,6 +132,8 @@ Q_SIGNALS:
     void FirstReadDone(bool succeeded);
     // Only part of the log could be read (a damaged archive); message says why, naming it.
     void ReadIncomplete(const QString& message);
+    // The file, what its path names, or the feed changed: ReadAppended may find something.
+    void MayHaveGrown();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -149,6 +156,8 @@ private:
     bool FollowFile();
     // Opens the file that the path names now, described by info, to be read from here on.
     bool OpenNamedFile(const struct stat& info);
+    // The file read from here on, or none: what changes it or its path is heard.
+    void HoldFile(std::unique_ptr<CLocalSource> file);
     // Says why the file at the path cannot be read now, or (empty) that it can.
     void SetReadProblem(const QString& reason);
     // Reads what the file gained since the last read (or all of it, when it started over).
@@ -177,6 +186,8 @@ private:
     // The file read, held open between polls; none before the first read is taken, and after
     // the file it was left the path and was read to its end.
     std::unique_ptr<CLocalSource> m_file;
+    // Hears the changes of m_file and of what its path names.
+    CFileWatch m_watch;
     // What is known of the file read so far: how far it was read, which file it is (another
     // one at the path means the log was rotated), whether it left the path.
     CFollower m_follower;

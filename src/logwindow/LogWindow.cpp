@@ -74,6 +74,7 @@ void CLogWindow::ConnectPanes()
             m_activity.Add(
                 static_cast<std::uint32_t>(std::min<std::int64_t>(end - first, UINT32_MAX)));
         });
+    connect(m_seconds.get(), &CSecondClock::Second, this, [this] { m_caption.UpdateAge(); });
     connect(&m_clock, &CFollowClock::Faded, this, [this] {
         m_logPane->repaint();
         CSkimtrailView* filtered = m_search->FilteredView();

@@ -7,6 +7,7 @@
 #include "logwindow/LineRate.h"
 #include "logwindow/LogCaption.h"
 #include "logwindow/NewSince.h"
+#include "logwindow/SecondClock.h"
 #include "search/FilterStack.h"
 
 #include <QWidget>
@@ -18,12 +19,12 @@ class CSkimtrailDoc;
 class CSkimtrailView;
 
 // One open log: owns its document, the filter stack that picks the log pane's rows, the clock
-// that follows it, its caption and, as Qt children, the search area with the log pane and the
-// filtered pane; the panes point at the document and the stack, so they go first. It tells the
-// stack, the panes and the caption what the document and the clock tell. Its commands show and
-// hide the search bar (ID_VIEW_SEARCH_BAR) and run an ended command again (ID_FILE_RESTART).
-// The lines that arrive are matched against the alert rules and counted for the log's
-// activity.
+// that follows it, its caption (whose age the shared second clock moves on) and, as Qt
+// children, the search area with the log pane and the filtered pane; the panes point at the
+// document and the stack, so they go first. It tells the stack, the panes and the caption what
+// the document and the clock tell. Its commands show and hide the search bar
+// (ID_VIEW_SEARCH_BAR) and run an ended command again (ID_FILE_RESTART). The lines that
+// arrive are matched against the alert rules and counted for the log's activity.
 class CLogWindow : public QWidget
 {
     Q_OBJECT
@@ -74,4 +75,5 @@ private:
     CArrivedLines m_arrived;
     CLineAlerts m_alerts;
     CLineRate m_activity;
+    std::shared_ptr<CSecondClock> m_seconds = CSecondClock::Shared();
 };

@@ -10,9 +10,10 @@ constexpr int LAST_RETRY_MS = 30000;
 
 } // namespace
 
-CFollowFeed::CFollowFeed(std::unique_ptr<CLogSource> source, int pollMs, std::int64_t keepBytes)
+CFollowFeed::CFollowFeed(
+    std::unique_ptr<CLogSource> source, int pollMs, std::int64_t keepBytes, int quietPollMs)
     : m_source(std::move(source))
-    , m_pollMs(pollMs)
+    , m_pace(std::chrono::milliseconds(pollMs), std::chrono::milliseconds(quietPollMs))
     , m_follower({ .PieceBytes = SLICE_BYTES, .ProbeWhenIdle = false, .KeepBytes = keepBytes })
 {
     m_worker = std::thread([this] { Run(); });
@@ -29,10 +30,10 @@ CFollowFeed::~CFollowFeed()
     m_worker.join();
 }
 
-bool CFollowFeed::Sleep(int ms)
+bool CFollowFeed::Sleep(std::chrono::milliseconds ms)
 {
     std::unique_lock lock(m_stopMutex);
-    return !m_stopSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop; });
+    return !m_stopSignal.wait_for(lock, ms, [this] { return m_stop; });
 }
 
 bool CFollowFeed::Stopping()
@@ -46,7 +47,8 @@ void CFollowFeed::Run()
     int retryMs = FIRST_RETRY_MS;
     while (true) {
         StartWaiting();
-        const bool polled = Poll();
+        bool grew = false;
+        const bool polled = Poll(grew);
         const std::chrono::milliseconds took = StopWaiting();
         if (polled) {
             retryMs = FIRST_RETRY_MS;
@@ -55,13 +57,13 @@ void CFollowFeed::Run()
                 SetState(took > SLOW_WAIT ? FeedState::Slow : FeedState::Live);
             if (state == FeedState::Failed)
                 return;
-            if (!Sleep(m_pollMs))
+            if (!Sleep(m_pace.Next(grew)))
                 return;
             continue;
         }
         // Lost: reconnect with a growing pause, and go on from what was read.
         while (true) {
-            if (!Sleep(retryMs))
+            if (!Sleep(std::chrono::milliseconds(retryMs)))
                 return;
             retryMs = std::min(retryMs * 2, LAST_RETRY_MS);
             std::string error;
@@ -74,7 +76,7 @@ void CFollowFeed::Run()
     }
 }
 
-bool CFollowFeed::Poll()
+bool CFollowFeed::Poll(bool& grew)
 {
     m_firstRead = !m_follower.Opened();
     m_firstByte = -1;
@@ -99,6 +101,7 @@ bool CFollowFeed::Poll()
         SetState(FeedState::Retrying, error);
         return false;
     }
+    grew = outcome == CFollower::Outcome::Arrived;
     SetGone(false);
     if (m_firstRead)
         SetPercent(100);

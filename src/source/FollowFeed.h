@@ -2,6 +2,7 @@
 
 #include "source/Follower.h"
 #include "source/LogSource.h"
+#include "source/PollBackoff.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -9,14 +10,17 @@
 #include <thread>
 
 // Follows a file of a source that may block: a worker polls it through a CFollower, hands
-// over what it read, and reconnects with backoff when the way to the file is lost. The
-// document only takes complete appends. Owns the source and the worker.
+// over what it read, and reconnects with backoff when the way to the file is lost. A quiet
+// file may be asked less often. The document only takes complete appends. Owns the source
+// and the worker.
 class CFollowFeed : public CSourceFeed, private CAppendSink
 {
 public:
     // keepBytes: the most of a file that is read when it is first opened (its end).
-    explicit CFollowFeed(
-        std::unique_ptr<CLogSource> source, int pollMs = 100, std::int64_t keepBytes = INT64_MAX);
+    // quietPollMs: how far apart the polls of a quiet file may grow (see CPollBackoff); at
+    // most pollMs, they stay pollMs apart.
+    explicit CFollowFeed(std::unique_ptr<CLogSource> source, int pollMs = 100,
+        std::int64_t keepBytes = INT64_MAX, int quietPollMs = 0);
     ~CFollowFeed() override;
     CFollowFeed(const CFollowFeed&) = delete;
     CFollowFeed& operator=(const CFollowFeed&) = delete;
@@ -26,10 +30,10 @@ public:
 
 private:
     void Run();
-    // One poll: false when the way to the file was lost.
-    bool Poll();
+    // One poll: false when the way to the file was lost; grew: bytes arrived.
+    bool Poll(bool& grew);
     // Sleeps up to ms, or less when asked to stop; false when asked to stop.
-    bool Sleep(int ms);
+    bool Sleep(std::chrono::milliseconds ms);
     bool Stopping();
 
     void StartOver(const char* reason) override;
@@ -37,7 +41,7 @@ private:
     bool Arrived(std::int64_t got) override;
 
     std::unique_ptr<CLogSource> m_source;
-    const int m_pollMs;
+    CPollBackoff m_pace;
     std::mutex m_stopMutex;
     std::condition_variable m_stopSignal;
     bool m_stop = false;

@@ -89,8 +89,8 @@ public:
     // The file read so far left its path: whatever is read next is another file.
     void MarkGone() { m_gone = true; }
     bool Gone() const { return m_gone; }
-    // The way to the file came back after it was lost: the next poll looks for a rewrite
-    // even when the file did not grow.
+    // The way to the file came back after it was lost, or the file was heard to change: the
+    // next poll looks for a rewrite even when the file did not grow.
     void Recheck() { m_recheck = true; }
     // How often a file whose length reads 0 is read whole at most: such files often change
     // at every read, and would repeat themselves at every poll.

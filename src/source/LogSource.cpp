@@ -10,6 +10,21 @@ void CSourceFeed::TakeAppends(std::vector<SourceAppend>& appends)
         appends.push_back(std::move(append));
     m_pending.clear();
     m_pendingBytes = 0;
+    m_changeTold = false;
+}
+
+void CSourceFeed::SetOnChange(std::function<void()> onChange)
+{
+    std::lock_guard lock(m_mutex);
+    m_onChange = std::move(onChange);
+}
+
+std::function<void()> CSourceFeed::ChangeToTell()
+{
+    if (m_changeTold || !m_onChange)
+        return {};
+    m_changeTold = true;
+    return m_onChange;
 }
 
 FeedState CSourceFeed::State() const
@@ -55,7 +70,7 @@ void CSourceFeed::Put(std::string bytes, bool startOver, std::int64_t offset)
 {
     if (bytes.empty() && !startOver)
         return;
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     // Delivered is where the file read now has been read to.
     if (startOver)
         m_delivered = 0;
@@ -70,6 +85,10 @@ void CSourceFeed::Put(std::string bytes, bool startOver, std::int64_t offset)
         m_pending.back().Bytes += bytes;
     else
         m_pending.push_back(SourceAppend { startOver, at, std::move(bytes) });
+    const std::function<void()> tell = ChangeToTell();
+    lock.unlock();
+    if (tell)
+        tell();
 }
 
 bool CSourceFeed::WaitForRoom(const std::function<bool()>& stopping) const
@@ -88,9 +107,15 @@ bool CSourceFeed::WaitForRoom(const std::function<bool()>& stopping) const
 
 void CSourceFeed::SetState(FeedState state, const std::string& error)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    if (state == m_state && error == m_error)
+        return;
     m_state = state;
     m_error = error;
+    const std::function<void()> tell = ChangeToTell();
+    lock.unlock();
+    if (tell)
+        tell();
 }
 
 void CSourceFeed::StartWaiting()

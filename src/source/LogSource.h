@@ -98,6 +98,9 @@ public:
     // Reads the source again from its start, below a start-over, after it ended; false for
     // a source that cannot, or has not ended.
     virtual bool Restart() { return false; }
+    // Told, on the worker's thread, when appends or another state wait to be taken: once,
+    // until TakeAppends takes them. It must not call the feed back.
+    void SetOnChange(std::function<void()> onChange);
 
     // The most a worker hands over before the document took it: a fast writer waits.
     static constexpr std::int64_t MAX_PENDING_BYTES = std::int64_t { 64 } << 20;
@@ -121,7 +124,12 @@ protected:
     std::chrono::milliseconds StopWaiting();
 
 private:
+    // Marks a change to be told, under the lock; what is to be told, or nothing.
+    std::function<void()> ChangeToTell();
+
     mutable std::mutex m_mutex;
+    std::function<void()> m_onChange;
+    bool m_changeTold = false;
     std::vector<SourceAppend> m_pending;
     std::int64_t m_pendingBytes = 0;
     FeedState m_state = FeedState::Connecting;

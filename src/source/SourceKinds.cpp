@@ -24,6 +24,8 @@ namespace {
 // before a connect or a request counts as failed.
 constexpr int REMOTE_POLL_MS = 100;
 constexpr int REMOTE_TIMEOUT_S = 10;
+// Each poll of a remote log is a round trip to its host: a quiet one is asked less often.
+constexpr int REMOTE_QUIET_POLL_MS = 1600;
 
 constexpr std::string_view JOURNAL_PREFIX = "journal:";
 
@@ -102,7 +104,7 @@ std::unique_ptr<CSourceFeed> CRemoteFileKind::MakeFeed(
     const SshOptions options { {}, needs.Prompter, REMOTE_TIMEOUT_S };
     return std::make_unique<CFollowFeed>(
         std::make_unique<CSftpSource>(target, CSshHost::Shared(target, options)), REMOTE_POLL_MS,
-        needs.CapBytes);
+        needs.CapBytes, REMOTE_QUIET_POLL_MS);
 }
 
 bool CJournalKind::Recognises(const QByteArray& name) const

@@ -44,6 +44,30 @@ template <class Done> bool Until(Done done)
     return done();
 }
 
+// A feed is never polled: it says when it has something.
+TEST(FeedDocumentTest, WhatAFeedHandsOverOrAStateItTakesWakesTheDocument)
+{
+    auto feed = std::make_unique<CScriptedFeed>();
+    CScriptedFeed* script = feed.get();
+    script->SetState(FeedState::Live);
+    CSkimtrailDoc doc;
+    ASSERT_TRUE(doc.OpenFeed(std::move(feed), QStringLiteral("host:/app.log"), g_remoteFile));
+    EXPECT_TRUE(doc.TellsGrowth());
+    QSignalSpy woken(&doc, &CSkimtrailDoc::MayHaveGrown);
+
+    script->Put("line 0\n");
+    script->Put("line 1\n");
+    ASSERT_TRUE(Until([&] { return woken.count() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(woken.count(), 1) << "once until what waits is taken";
+    EXPECT_TRUE(doc.ReadAppended());
+    EXPECT_EQ(TextOf(doc), "line 0\nline 1\n");
+
+    woken.clear();
+    script->SetState(FeedState::Retrying, "connection lost, retrying");
+    EXPECT_TRUE(Until([&] { return woken.count() > 0; }));
+}
+
 TEST(FeedDocumentTest, AFeedStillConnectingOpensAtOnceAndItsFirstReadArrivesLater)
 {
     struct Case

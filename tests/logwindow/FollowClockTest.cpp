@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -50,6 +51,23 @@ protected:
 
     CSkimtrailView* Pane() const { return m_window->LogPane(); }
 
+    // Runs the clock by hand until the text of the open has faded: the clock then rests.
+    void FadeOut()
+    {
+        for (int tick = 0; tick < 100; ++tick)
+            m_window->Clock().Tick();
+    }
+
+    // Appends `count` lines and tells whether the log pane shows them within 100 ms, the
+    // clock left to itself.
+    bool AppendShowsWithin100Ms(int first, int count)
+    {
+        const int maximum = Pane()->VertScrollBar->maximum() + count * Pane()->Renderer.LineHeight;
+        Append(Lines(first, count));
+        return QTest::qWaitFor(
+            [this, maximum] { return Pane()->VertScrollBar->maximum() >= maximum; }, 100);
+    }
+
     QTemporaryDir m_dir;
     QString m_path;
     std::unique_ptr<CLogWindow> m_window;
@@ -81,6 +99,47 @@ TEST_F(FollowClockTest, TellsTheFadeOnlyWhileNewTextFades)
     faded.clear();
     m_window->Clock().Fade();
     EXPECT_EQ(faded.count(), 0);
+}
+
+TEST_F(FollowClockTest, RestsOnceNothingFadesAndNothingIsDue)
+{
+    EXPECT_TRUE(m_window->Clock().IsTicking()) << "the text of the open fades";
+    FadeOut();
+    EXPECT_FALSE(m_window->Clock().IsTicking());
+}
+
+TEST_F(FollowClockTest, BytesWrittenToALogAtRestAreOnScreenWithin100Ms)
+{
+    FadeOut();
+    ASSERT_FALSE(m_window->Clock().IsTicking());
+    EXPECT_TRUE(AppendShowsWithin100Ms(100, 20));
+    EXPECT_TRUE(m_window->Clock().IsTicking()) << "the new text fades";
+}
+
+// The new file at the path is the one heard from then on.
+TEST_F(FollowClockTest, ARotatedLogAtRestIsFollowedIntoItsNewFile)
+{
+    FadeOut();
+    ASSERT_EQ(std::rename(QFile::encodeName(m_path).constData(),
+                  QFile::encodeName(m_path + QStringLiteral(".1")).constData()),
+        0);
+    ASSERT_NO_FATAL_FAILURE(Append(Lines(100, 20)));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_window->Document()->Store.LineCount > 100; }));
+    FadeOut();
+    ASSERT_FALSE(m_window->Clock().IsTicking());
+    EXPECT_TRUE(AppendShowsWithin100Ms(120, 20));
+}
+
+// Files of /proc change with no write that inotify would hear.
+TEST(FollowClockPolls, ALogWhoseChangesGoUnheard)
+{
+    auto document = std::make_unique<CSkimtrailDoc>();
+    ASSERT_TRUE(document->OnOpenDocument(QStringLiteral("/proc/self/status")));
+    EXPECT_FALSE(document->TellsGrowth());
+    CLogWindow window(std::move(document));
+    for (int tick = 0; tick < 100; ++tick)
+        window.Clock().Tick();
+    EXPECT_TRUE(window.Clock().IsTicking());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "shell/CommandLineInfo.h"
 
+#include "textstore/Matcher.h"
+
 #include <QFile>
 
 #include <array>
@@ -92,6 +94,10 @@ private:
             SetScreenshot(value);
         else if (TakeValue(m_arguments, index, QStringLiteral("--search"), value))
             m_info.SearchPattern = value;
+        else if (TakeValue(m_arguments, index, QStringLiteral("--filter-in"), value))
+            AddFilterRule(FilterAction::ShowOnly, QStringLiteral("--filter-in"), value);
+        else if (TakeValue(m_arguments, index, QStringLiteral("--filter-out"), value))
+            AddFilterRule(FilterAction::Hide, QStringLiteral("--filter-out"), value);
         else
             m_info.ErrorText = QStringLiteral("Unknown option: %1").arg(m_arguments[index]);
     }
@@ -106,6 +112,24 @@ private:
             m_info.ErrorText
                 = QStringLiteral("--screenshot-delay needs a number of milliseconds, not \"%1\"")
                       .arg(value);
+    }
+
+    // A regular expression with case, as grep takes one; one the engine refuses is an error
+    // of the command line rather than a rule that does nothing.
+    void AddFilterRule(FilterAction action, const QString& option, const QString& pattern)
+    {
+        if (pattern.isEmpty()) {
+            m_info.ErrorText = QStringLiteral("%1 needs a pattern").arg(option);
+            return;
+        }
+        const FilterRule rule { action, pattern.toStdString(), PatternKind::Regex, true, true };
+        const MatcherResult made = MakeMatcher(rule.Pattern, rule.Kind, rule.MatchCase);
+        if (!made.Matcher) {
+            m_info.ErrorText = QStringLiteral("%1: the pattern \"%2\" is not valid: %3")
+                                   .arg(option, pattern, QString::fromStdString(made.Error));
+            return;
+        }
+        m_info.Filters.Rules.push_back(rule);
     }
 
     void SetScreenshot(const QString& value)
@@ -171,6 +195,10 @@ QString CCommandLineInfo::HelpText(const QString& program)
         "  --screenshot=PNG           save a picture of the main window to PNG, then quit\n"
         "  --screenshot-delay=MS      wait MS milliseconds before the picture (default 1000)\n"
         "  --search=TEXT              open each FILE with its search bar looking for TEXT\n"
+        "  --filter-in=PATTERN        show only the lines of each FILE that match PATTERN,\n"
+        "                             a regular expression; given again, lines that match any\n"
+        "  --filter-out=PATTERN       hide the lines of each FILE that match PATTERN, a\n"
+        "                             regular expression; may be given several times\n"
         "  --                         every argument after this one is a FILE\n")
         .arg(program);
 }

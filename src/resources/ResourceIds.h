@@ -18,6 +18,9 @@ inline constexpr int ID_VIEW_SEARCH_BAR = 143;
 inline constexpr int ID_VIEW_WORD_WRAP = 144;
 inline constexpr int ID_HIGHLIGHTING = 145;
 inline constexpr int ID_FILE_OPEN_REMOTE = 146;
+inline constexpr int ID_VIEW_FILTERS = 150;
+inline constexpr int ID_HIDE_LINES_LIKE_THIS = 151;
+inline constexpr int ID_SHOW_ONLY_LINES_LIKE_THIS = 152;
 
 // Standard commands.
 inline constexpr int ID_SEPARATOR = 0;

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "render/RowMap.h"
+#include "search/BackgroundScan.h"
+#include "search/FilterLines.h"
 #include "search/FilterRules.h"
+#include "textstore/LineScan.h"
 
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CTextStore;
@@ -15,8 +20,9 @@ class CTextStore;
 // starts over or drops its oldest lines, and the rows of the log pane: the lines that pass and
 // the context lines around them, ascending, each shown with its own number. A line passes when
 // it matches no enabled Hide rule and, if any ShowOnly rule is enabled, at least one of those.
-// With no rule in force every line is a row. A big store is matched on worker threads; the GUI
-// thread never waits for them except to stop them.
+// With no rule in force every line is a row. A big store is matched, and its rows made, on
+// worker threads; the GUI thread never waits for them except to stop them. Until they are
+// done the rows stay those of the rules before.
 //
 // Nothing may change the store while a worker reads it: whoever changes the store calls
 // BeforeStoreChange first and AfterStoreChange once done (the document's StoreChanging and
@@ -39,7 +45,8 @@ public:
     // kept, marked with the engine's reason (RuleError), and not applied.
     void SetRules(const FilterRules& rules);
     const FilterRules& Rules() const { return m_rules; }
-    // True while at least one enabled, valid rule or context lines are in force.
+    // True while at least one enabled, valid rule is in force (context lines alone hide
+    // nothing).
     bool IsFiltering() const;
     // The engine's reason why rule i (an index into Rules().Rules) is not applied; empty when
     // it is valid.
@@ -67,6 +74,14 @@ public:
     std::int32_t RowAtOrAfter(const CTextStore& store, std::int32_t line) const override;
     std::int64_t DroppedRows(const CTextStore& store) const override;
 
+    // Text left to decide, in bytes, that is decided at once on the GUI thread rather than
+    // handed to the workers.
+    static constexpr std::int64_t INLINE_BYTES = 256 << 10;
+    // How the workers share their text out, and how much text they decide between two looks
+    // at a cancel that keep what was done; tests make them small.
+    LineScanControl Control;
+    std::size_t SegmentBytes = std::size_t { 32 } << 20;
+
 Q_SIGNALS:
     // The rows changed.
     void RowsChanged();
@@ -74,6 +89,39 @@ Q_SIGNALS:
     void StatusChanged(const QString& text);
 
 private:
+    // The enabled rules with a valid pattern, and the reasons of the others.
+    void CompileRules();
+    // Decides what is not decided yet: at once when little is left, else on the worker.
+    void CatchUp();
+    // What the rules in force are deciding: the worker's lines while it has any, else those
+    // shown.
+    CFilterLines& Deciding();
+    void StartWorker(std::int32_t end);
+    void OnWorkerDone();
+    // The worker's lines, all decided, become the rows.
+    void ShowDecided();
+    void TakeDroppedLines();
+    QString ShownText() const;
+    QString SkippedText() const;
+    void SetPercent(int percent);
+
     const CTextStore& m_store;
     FilterRules m_rules;
+    std::vector<QString> m_ruleErrors; // per rule
+    std::vector<int> m_inForceIndex; // per rule: its index in m_inForce, -1 when not in force
+    std::vector<RuleInForce> m_inForce;
+    const std::vector<std::int64_t>* m_startOverLines = nullptr;
+    // The rows: every line, or the lines of m_shown, which are of the rules before while the
+    // worker decides the new ones into m_pending.
+    bool m_allLines = true;
+    CFilterLines m_shown;
+    bool m_shownByRulesInForce = false;
+    // Only the worker touches it while it runs.
+    std::unique_ptr<CFilterLines> m_pending;
+    std::int64_t m_droppedSeen = 0;
+    std::int64_t m_droppedRows = 0; // rows the drops took, since the stack was made
+    int m_percent = 0;
+    WorkShare m_share;
+    // Last: stopped before the members its work uses go.
+    CBackgroundScan m_scan { this };
 };

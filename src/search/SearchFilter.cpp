@@ -1,35 +1,14 @@
 #include "search/SearchFilter.h"
 
+#include "document/SizeText.h"
 #include "render/LineNumbers.h"
+#include "search/SkippedLinesText.h"
 #include "textstore/TextStore.h"
-
-#include <QMetaObject>
 
 #include <algorithm>
 #include <span>
 
 namespace {
-
-// "1,204": the count as the bar shows it, whatever the locale.
-QString GroupedCount(std::size_t count)
-{
-    QString digits = QString::number(count);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    return digits;
-}
-
-// Takes the lines that fell out of the store out of lines (ascending) and moves the rest
-// down by dropped; returns how many went.
-std::ptrdiff_t DropLines(std::vector<std::int32_t>& lines, std::int64_t dropped)
-{
-    const auto gone = std::lower_bound(lines.begin(), lines.end(), dropped);
-    const std::ptrdiff_t count = gone - lines.begin();
-    lines.erase(lines.begin(), gone);
-    for (std::int32_t& line : lines)
-        line = static_cast<std::int32_t>(line - dropped);
-    return count;
-}
 
 // Takes the lines from `from` on out of lines (ascending), to be decided again.
 void ForgetFrom(std::vector<std::int32_t>& lines, std::int32_t from)
@@ -98,9 +77,9 @@ QString CSearchFilter::StatusText() const
     if (!m_matcher)
         return {};
     const QString found = IsSearching() ? QStringLiteral("searching ... %1%").arg(m_percent)
-        : m_lines.size() == 1
-        ? QStringLiteral("1 matching line")
-        : QStringLiteral("%1 matching lines").arg(GroupedCount(m_lines.size()));
+        : m_lines.size() == 1           ? QStringLiteral("1 matching line")
+                                        : QStringLiteral("%1 matching lines")
+                                    .arg(GroupedNumber(static_cast<std::int64_t>(m_lines.size())));
     const QString skipped = SkippedText();
     return skipped.isEmpty() ? found : found + QStringLiteral("; ") + skipped;
 }
@@ -114,12 +93,8 @@ QString CSearchFilter::SkippedText() const
         : std::span<const std::int64_t>();
     const std::int64_t first
         = ShownLineNumber(startOvers, m_store.DroppedLines + m_skipped.front());
-    if (m_skipped.size() == 1)
-        return QStringLiteral("1 line skipped: the pattern ran too long on it (line %1)")
-            .arg(first);
-    return QStringLiteral("%1 lines skipped: the pattern ran too long on them (first: line %2)")
-        .arg(GroupedCount(m_skipped.size()))
-        .arg(first);
+    return SkippedLinesText(
+        static_cast<std::int64_t>(m_skipped.size()), first, QStringLiteral("the pattern"));
 }
 
 void CSearchFilter::BeforeStoreChange()
@@ -145,8 +120,8 @@ void CSearchFilter::TakeDroppedLines()
     if (dropped <= 0)
         return;
     // Every index moves down by what was dropped; the lines that fell out go.
-    m_droppedRows += DropLines(m_lines, dropped);
-    DropLines(m_skipped, dropped);
+    m_droppedRows += DropScannedLines(m_lines, dropped);
+    DropScannedLines(m_skipped, dropped);
     if (dropped >= m_decidedTo) {
         m_decidedTo = 0;
         m_lastLength = -1;
@@ -172,8 +147,7 @@ void CSearchFilter::CatchUp()
         : std::int64_t { m_store.Lines[end - 1].Offset } + m_store.Lines[end - 1].Length
             - m_store.Lines[from].Offset;
     if (bytes > INLINE_BYTES) {
-        m_rangeBytes = bytes;
-        m_decidedBytes = m_store.Lines[from].Offset;
+        m_share = { m_store.Lines[from].Offset, bytes };
         StartWorker(from, end);
         return;
     }
@@ -187,63 +161,35 @@ void CSearchFilter::CatchUp()
 
 void CSearchFilter::StartWorker(std::int32_t from, std::int32_t end)
 {
-    m_job = std::make_unique<SJob>();
-    const unsigned generation = ++m_generation;
-    LineScanControl control = Control;
-    control.Cancel = &m_job->Cancel;
-    control.Progress = [this, generation](int percent) {
-        QMetaObject::invokeMethod(
-            this, [this, generation, percent] { OnWorkerProgress(generation, percent); },
-            Qt::QueuedConnection);
-    };
-    SetPercent(OverallPercent(0));
-    m_worker = std::thread(
-        [this, job = m_job.get(), matcher = m_matcher, control, from, end, generation] {
-            job->Result = ScanLines(m_store, *matcher, from, end, control);
-            QMetaObject::invokeMethod(
-                this, [this, generation] { OnWorkerDone(generation); }, Qt::QueuedConnection);
-        });
+    m_workerResult = {};
+    SetPercent(m_share.Percent(0));
+    m_scan.Start(
+        [this, matcher = m_matcher, control = Control, from, end](
+            const std::atomic<bool>& cancel, const CBackgroundScan::Progress& progress) {
+            LineScanControl scan = control;
+            scan.Cancel = &cancel;
+            scan.Progress = progress;
+            m_workerResult = ScanLines(m_store, *matcher, from, end, scan);
+        },
+        [this](int percent) { SetPercent(m_share.Percent(percent)); }, [this] { OnWorkerDone(); });
     Q_EMIT StatusChanged(StatusText());
 }
 
 bool CSearchFilter::StopWorker()
 {
-    if (!m_worker.joinable())
+    if (!m_scan.Stop())
         return false;
-    m_job->Cancel.store(true, std::memory_order_relaxed);
-    m_worker.join();
-    ++m_generation;
-    Take(m_job->Result);
-    m_job.reset();
+    Take(m_workerResult);
     return true;
 }
 
-void CSearchFilter::OnWorkerDone(unsigned generation)
+void CSearchFilter::OnWorkerDone()
 {
-    if (generation != m_generation || !m_worker.joinable())
-        return;
-    m_worker.join();
-    ++m_generation;
-    Take(m_job->Result);
-    m_job.reset();
+    Take(m_workerResult);
     // Whatever arrived while the worker ran is matched now.
     CatchUp();
     Q_EMIT LinesChanged();
     Q_EMIT StatusChanged(StatusText());
-}
-
-void CSearchFilter::OnWorkerProgress(unsigned generation, int percent)
-{
-    if (generation == m_generation && IsSearching())
-        SetPercent(OverallPercent(percent));
-}
-
-int CSearchFilter::OverallPercent(int percent) const
-{
-    const std::int64_t total = m_decidedBytes + m_rangeBytes;
-    if (total <= 0)
-        return percent;
-    return static_cast<int>((m_decidedBytes * 100 + m_rangeBytes * percent) / total);
 }
 
 void CSearchFilter::Take(LineScanResult& result)

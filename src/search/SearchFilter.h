@@ -1,17 +1,16 @@
 #pragma once
 
 #include "render/RowMap.h"
+#include "search/BackgroundScan.h"
 #include "textstore/LineScan.h"
 #include "textstore/Matcher.h"
 
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 class CTextStore;
@@ -49,7 +48,7 @@ public:
     // The matcher of the pattern, shared with whoever highlights its hits; null without one.
     std::shared_ptr<const CMatcher> Matcher() const { return m_matcher; }
     bool HasPattern() const { return m_matcher != nullptr; }
-    bool IsSearching() const { return m_worker.joinable(); }
+    bool IsSearching() const { return m_scan.IsRunning(); }
     // Whole percent of the running search's text matched so far.
     int Percent() const { return m_percent; }
     // "1,204 matching lines", or "searching ... 40%", and the lines the pattern ran too long
@@ -83,27 +82,17 @@ Q_SIGNALS:
     void StatusChanged(const QString& text);
 
 private:
-    // One search on the worker thread: its own flag and result, read once it is joined.
-    struct SJob
-    {
-        std::atomic<bool> Cancel { false };
-        LineScanResult Result;
-    };
-
     // Matches what is not decided yet: at once when little is left, else on the worker.
     void CatchUp();
     void StartWorker(std::int32_t from, std::int32_t end);
     // Stops the worker and keeps what it decided; true when there was one.
     bool StopWorker();
-    void OnWorkerDone(unsigned generation);
-    void OnWorkerProgress(unsigned generation, int percent);
+    void OnWorkerDone();
     void Take(LineScanResult& result);
     void TakeDroppedLines();
     // What the status adds for the lines skipped; empty when none were.
     QString SkippedText() const;
     void SetPercent(int percent);
-    // Of the whole search, from the running worker's percent of its own range.
-    int OverallPercent(int percent) const;
 
     const CTextStore& m_store;
     std::shared_ptr<const CMatcher> m_matcher;
@@ -115,14 +104,12 @@ private:
     std::int32_t m_lastLength = -1; // the length of line m_decidedTo - 1 when it was decided
     std::int64_t m_droppedSeen = 0;
     std::int64_t m_droppedRows = 0; // matching lines the drops took, since the filter was made
-    std::thread m_worker;
-    std::unique_ptr<SJob> m_job;
-    // Tells a worker's queued report from one of a search already stopped.
-    unsigned m_generation = 0;
     int m_percent = 0;
     // The running worker's text and the text before it, already decided: a search that a
     // poll stopped and started again counts on from where it was, not from 0.
-    std::int64_t m_rangeBytes = 0;
-    std::int64_t m_decidedBytes = 0;
-    QString m_statusShown;
+    WorkShare m_share;
+    // What the running worker decided, read once it is joined.
+    LineScanResult m_workerResult;
+    // Last: stopped before the members its work uses go.
+    CBackgroundScan m_scan { this };
 };

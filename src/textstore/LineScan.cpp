@@ -273,3 +273,13 @@ LineScanResult ScanAppended(const CTextStore& store, const CMatcher& matcher,
     skipped.insert(skipped.end(), result.Skipped.begin(), result.Skipped.end());
     return result;
 }
+
+std::ptrdiff_t DropScannedLines(std::vector<std::int32_t>& lines, std::int64_t dropped)
+{
+    const auto gone = std::lower_bound(lines.begin(), lines.end(), dropped);
+    const std::ptrdiff_t count = gone - lines.begin();
+    lines.erase(lines.begin(), gone);
+    for (std::int32_t& line : lines)
+        line = static_cast<std::int32_t>(line - dropped);
+    return count;
+}

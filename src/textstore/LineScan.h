@@ -69,3 +69,7 @@ LineScanResult ScanLines(const CTextStore& store, const CMatcher& matcher, std::
 LineScanResult ScanAppended(const CTextStore& store, const CMatcher& matcher,
     std::int32_t linesBefore, std::vector<std::int32_t>& matching,
     std::vector<std::int32_t>& skipped, const LineScanControl& control = {});
+
+// Takes the lines below dropped out of lines (ascending indexes) and numbers the rest down by
+// dropped, as the store did when it dropped its oldest lines; returns how many went.
+std::ptrdiff_t DropScannedLines(std::vector<std::int32_t>& lines, std::int64_t dropped);

@@ -89,7 +89,8 @@ int main(int argc, char** argv)
     const bool shared = SharesTheRunningProgram(commandLine);
     const QString serverName = CInstanceChannel::DefaultServerName();
     if (shared
-        && CInstanceChannel::HandOverNative(serverName, AbsolutePaths(commandLine.NativeFiles)))
+        && CInstanceChannel::HandOverNative(serverName, AbsolutePaths(commandLine.NativeFiles),
+            CInstanceChannel::HANDOVER_TIMEOUT_MS, commandLine.Filters))
         return 0;
 
     CSkimtrailApp app;

@@ -64,6 +64,17 @@ std::vector<CommandDef> BuildTable()
         { ID_VIEW_SEARCH_BAR, "Search &Bar",
             "Show or hide the search bar and the pane of matching lines\nSearch Bar",
             Qt::CTRL | Qt::SHIFT | Qt::Key_F, true },
+        { ID_VIEW_FILTERS, "F&ilters...",
+            "Choose which lines of this log show: rules that hide lines or show only some\nFilters",
+            NO_KEY, false },
+        { ID_HIDE_LINES_LIKE_THIS, "Hi&de lines like this",
+            "Hide every line that holds the selected text or the word under the pointer\nHide "
+            "Lines Like This",
+            NO_KEY, false },
+        { ID_SHOW_ONLY_LINES_LIKE_THIS, "Show &only lines like this",
+            "Show only the lines that hold the selected text or the word under the pointer\nShow "
+            "Only Lines Like This",
+            NO_KEY, false },
         { ID_FOLLOW_END, "&Follow End", "Keep the end of the log in view as it grows\nFollow End",
             Qt::CTRL | Qt::Key_End, true },
         { ID_WINDOW_CASCADE, "&Cascade", "Arrange windows so they overlap\nCascade Windows", NO_KEY,

@@ -72,6 +72,7 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
         {
             { ID_VIEW_STATUS_BAR },
             { ID_VIEW_SEARCH_BAR },
+            { ID_VIEW_FILTERS },
             { ID_SEPARATOR },
             { ID_VIEW_WORD_WRAP },
             { ID_FOLLOW_END },
@@ -90,6 +91,14 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
 
 const std::vector<MenuPopupDef> g_noMenu;
 
+MenuPopupDef BuildLogContextMenu()
+{
+    MenuPopupDef menu = g_logTypeMenu[EDIT_POPUP];
+    menu.Items.insert(menu.Items.end(),
+        { { ID_SEPARATOR }, { ID_HIDE_LINES_LIKE_THIS }, { ID_SHOW_ONLY_LINES_LIKE_THIS } });
+    return menu;
+}
+
 } // namespace
 
 const std::vector<MenuPopupDef>& MenuTable(int menuId)
@@ -102,4 +111,10 @@ const std::vector<MenuPopupDef>& MenuTable(int menuId)
     default:
         return g_noMenu;
     }
+}
+
+const MenuPopupDef& LogContextMenu()
+{
+    static const MenuPopupDef menu = BuildLogContextMenu();
+    return menu;
 }

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-// The two menus the shell builds its menu bars from, and the view its context menu. An item
+// The two menus the shell builds its menu bars from, and the view's context menu. An item
 // is only a command number: its text, prompt and key come from the command table.
 
 // One item of a popup; Command 0 is a separator.
@@ -22,6 +22,9 @@ struct MenuPopupDef
 // The popups of menu IDR_MAINFRAME (128) or IDR_LOGTYPE (129); empty for any other number.
 const std::vector<MenuPopupDef>& MenuTable(int menuId);
 
-// The position of the log window's Edit popup in menu IDR_LOGTYPE, which is also the view's
-// context menu.
+// The position of the log window's Edit popup in menu IDR_LOGTYPE.
 inline constexpr std::size_t EDIT_POPUP = 1;
+
+// A log pane's context menu: the Edit popup, then the commands that filter by the text under
+// the pointer.
+const MenuPopupDef& LogContextMenu();

@@ -21,6 +21,9 @@ inline constexpr int ID_FILE_OPEN_REMOTE = 146;
 inline constexpr int ID_FILE_OPEN_COMMAND = 147;
 inline constexpr int ID_FILE_RESTART = 148;
 inline constexpr int ID_FIND_IN_ALL_LOGS = 149;
+inline constexpr int ID_VIEW_FILTERS = 150;
+inline constexpr int ID_HIDE_LINES_LIKE_THIS = 151;
+inline constexpr int ID_SHOW_ONLY_LINES_LIKE_THIS = 152;
 inline constexpr int ID_INSERT_MARK = 153;
 
 // Standard commands.

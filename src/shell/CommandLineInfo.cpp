@@ -1,5 +1,7 @@
 #include "shell/CommandLineInfo.h"
 
+#include "textstore/Matcher.h"
+
 #include <QFile>
 
 #include <array>
@@ -94,6 +96,10 @@ private:
             m_info.SearchPattern = value;
         else if (TakeValue(m_arguments, index, QStringLiteral("--command"), value))
             AddCommand(value);
+        else if (TakeValue(m_arguments, index, QStringLiteral("--filter-in"), value))
+            AddFilterRule(FilterAction::ShowOnly, QStringLiteral("--filter-in"), value);
+        else if (TakeValue(m_arguments, index, QStringLiteral("--filter-out"), value))
+            AddFilterRule(FilterAction::Hide, QStringLiteral("--filter-out"), value);
         else
             m_info.ErrorText = QStringLiteral("Unknown option: %1").arg(m_arguments[index]);
     }
@@ -115,6 +121,24 @@ private:
         if (value.trimmed().isEmpty())
             m_info.ErrorText = QStringLiteral("--command needs a command line to run");
         m_info.Commands.append(value);
+    }
+
+    // A regular expression with case, as grep takes one; one the engine refuses is an error
+    // of the command line rather than a rule that does nothing.
+    void AddFilterRule(FilterAction action, const QString& option, const QString& pattern)
+    {
+        if (pattern.isEmpty()) {
+            m_info.ErrorText = QStringLiteral("%1 needs a pattern").arg(option);
+            return;
+        }
+        const FilterRule rule { action, pattern.toStdString(), PatternKind::Regex, true, true };
+        const MatcherResult made = MakeMatcher(rule.Pattern, rule.Kind, rule.MatchCase);
+        if (!made.Matcher) {
+            m_info.ErrorText = QStringLiteral("%1: the pattern \"%2\" is not valid: %3")
+                                   .arg(option, pattern, QString::fromStdString(made.Error));
+            return;
+        }
+        m_info.Filters.Rules.push_back(rule);
     }
 
     void SetScreenshot(const QString& value)
@@ -183,6 +207,11 @@ QString CCommandLineInfo::HelpText(const QString& program)
         "  --search=TEXT              open each FILE with its search bar looking for TEXT\n"
         "  --command=CMD              follow what the command line CMD prints (run by\n"
         "                             /bin/sh -c) as a log; may be given several times\n"
+        "  --filter-in=PATTERN        show only the lines of each FILE that match PATTERN,\n"
+        "                             a regular expression; given again, lines that match any\n"
+        "                             of them show\n"
+        "  --filter-out=PATTERN       hide the lines of each FILE that match PATTERN, a\n"
+        "                             regular expression; may be given several times\n"
         "  --                         every argument after this one is a FILE\n")
         .arg(program);
 }

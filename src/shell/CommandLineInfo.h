@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/FilterRules.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -38,5 +40,7 @@ struct CCommandLineInfo
     QStringList Commands;
     // Open the files with the search bar looking for this text; empty: no search.
     QString SearchPattern;
+    // The filter every file named opens with (--filter-in, --filter-out); no rule: none.
+    FilterRules Filters;
     QString ErrorText;
 };

@@ -1,5 +1,6 @@
 #include "shell/InstanceChannel.h"
 
+#include "search/FilterRulesText.h"
 #include "source/SourceRegistry.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@ namespace {
 
 const QByteArray g_header = QByteArrayLiteral("SKIMTRAIL-OPEN 1\n");
 const QByteArray g_filePrefix = QByteArrayLiteral("F ");
+const QByteArray g_filterPrefix = QByteArrayLiteral("R ");
 const QByteArray g_end = QByteArrayLiteral("END\n");
 const QByteArray g_answer = QByteArrayLiteral("OK\n");
 
@@ -51,12 +53,16 @@ QByteArray CInstanceChannel::EncodeRequest(const QStringList& files)
     return EncodeNativeRequest(nativeFiles);
 }
 
-QByteArray CInstanceChannel::EncodeNativeRequest(const QList<QByteArray>& nativeFiles)
+QByteArray CInstanceChannel::EncodeNativeRequest(
+    const QList<QByteArray>& nativeFiles, const FilterRules& filters)
 {
     // A UTF-8 name encodes as its text's UTF-8 would, so that either side may be older.
     QByteArray request = g_header;
     for (const QByteArray& file : nativeFiles)
         request += g_filePrefix + file.toPercentEncoding() + '\n';
+    // Without a filter the request is as it always was, for a running program of before.
+    if (!filters.Rules.empty())
+        request += g_filterPrefix + FilterRulesToText(filters).toPercentEncoding() + '\n';
     return request + g_end;
 }
 
@@ -67,8 +73,10 @@ CInstanceChannel::Request CInstanceChannel::DecodeRequest(const QByteArray& byte
         request.State = Reading::Malformed;
         request.Files.clear();
         request.NativeFiles.clear();
+        request.Filters = {};
         return request;
     };
+    bool filtersRead = false;
     if (bytes.size() > MAX_REQUEST_BYTES)
         return malformed();
     // The header may still be arriving; what is there must agree with it.
@@ -87,6 +95,16 @@ CInstanceChannel::Request CInstanceChannel::DecodeRequest(const QByteArray& byte
                 return malformed();
             request.State = Reading::Complete;
             return request;
+        }
+        if (line.startsWith(g_filterPrefix) && !filtersRead) {
+            const std::optional<FilterRules> filters
+                = FilterRulesFromText(QByteArray::fromPercentEncoding(
+                    line.mid(g_filterPrefix.size(), line.size() - g_filterPrefix.size() - 1)));
+            if (!filters)
+                return malformed();
+            request.Filters = *filters;
+            filtersRead = true;
+            continue;
         }
         if (!line.startsWith(g_filePrefix) || request.Files.size() >= MAX_REQUEST_FILES)
             return malformed();
@@ -113,8 +131,8 @@ bool CInstanceChannel::HandOver(const QString& serverName, const QStringList& fi
     return HandOverNative(serverName, nativeFiles, timeoutMs);
 }
 
-bool CInstanceChannel::HandOverNative(
-    const QString& serverName, const QList<QByteArray>& nativeFiles, int timeoutMs)
+bool CInstanceChannel::HandOverNative(const QString& serverName,
+    const QList<QByteArray>& nativeFiles, int timeoutMs, const FilterRules& filters)
 {
     if (!OwnedByUser(serverName))
         return false;
@@ -122,7 +140,7 @@ bool CInstanceChannel::HandOverNative(
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(EncodeNativeRequest(nativeFiles));
+    socket.write(EncodeNativeRequest(nativeFiles, filters));
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     QByteArray answer;
@@ -191,6 +209,9 @@ void CInstanceChannel::OnReadyRead(QLocalSocket* socket)
     socket->disconnectFromServer();
     // Opening may ask the user something; the peer has had its answer first.
     QMetaObject::invokeMethod(
-        this, [this, files = request.NativeFiles] { Q_EMIT FilesArrived(files); },
+        this,
+        [this, files = request.NativeFiles, filters = request.Filters] {
+            Q_EMIT FilesArrived(files, filters);
+        },
         Qt::QueuedConnection);
 }

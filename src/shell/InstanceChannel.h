@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/FilterRules.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -30,6 +32,8 @@ public:
         QStringList Files;
         // The same paths as the system's own bytes, which need not be UTF-8; Files shows them.
         QList<QByteArray> NativeFiles;
+        // The filter the files are to open with; no rule: none.
+        FilterRules Filters;
     };
 
     // A request takes at most this many bytes and files; anything longer is malformed.
@@ -44,16 +48,19 @@ public:
     static QString DefaultServerName();
 
     // The request that hands over files (absolute paths) and what a request read so far
-    // comes to. Each path travels as its own bytes, percent-encoded.
+    // comes to. Each path travels as its own bytes, percent-encoded, and so does the filter
+    // they open with, in its kept form.
     static QByteArray EncodeRequest(const QStringList& files);
-    static QByteArray EncodeNativeRequest(const QList<QByteArray>& nativeFiles);
+    static QByteArray EncodeNativeRequest(
+        const QList<QByteArray>& nativeFiles, const FilterRules& filters = {});
     static Request DecodeRequest(const QByteArray& bytes);
 
     // Hands files to the program listening at serverName; true when it took them. False, at
     // once, when nothing listens there or the socket is not this user's.
     static bool HandOver(const QString& serverName, const QStringList& files, int timeoutMs = 3000);
-    static bool HandOverNative(
-        const QString& serverName, const QList<QByteArray>& nativeFiles, int timeoutMs = 3000);
+    static constexpr int HANDOVER_TIMEOUT_MS = 3000;
+    static bool HandOverNative(const QString& serverName, const QList<QByteArray>& nativeFiles,
+        int timeoutMs = HANDOVER_TIMEOUT_MS, const FilterRules& filters = {});
 
     explicit CInstanceChannel(QObject* parent = nullptr);
     ~CInstanceChannel() override;
@@ -64,9 +71,9 @@ public:
     bool Listen(const QString& serverName);
 
 Q_SIGNALS:
-    // A later start handed these files over (none: it only asks to be shown). Sent once its
-    // connection has been answered.
-    void FilesArrived(const QList<QByteArray>& nativeFiles);
+    // A later start handed these files over (none: it only asks to be shown), to open with
+    // filters. Sent once its connection has been answered.
+    void FilesArrived(const QList<QByteArray>& nativeFiles, const FilterRules& filters);
 
 private:
     void OnNewConnection();

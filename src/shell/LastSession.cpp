@@ -1,5 +1,6 @@
 #include "shell/LastSession.h"
 
+#include "search/FilterRulesText.h"
 #include "settings/UserSettings.h"
 #include "shell/NativePath.h"
 
@@ -44,6 +45,11 @@ std::vector<LineMark> ReadMarks(const QString& text)
     return marks;
 }
 
+QString FilterName(qsizetype index)
+{
+    return QStringLiteral("Filter%1").arg(index + 1);
+}
+
 // No session holds more logs than this; a store edited by hand cannot make a start open more.
 constexpr int MAX_FILES = 1000;
 
@@ -61,6 +67,9 @@ CLastSession CLastSession::Read()
         session.Files.append(QFile::decodeName(path));
         session.NativeFiles.append(path);
         session.Marks.append(ReadMarks(store.value(MarksName(index)).toString()));
+        session.Filters.push_back(
+            FilterRulesFromText(store.value(FilterName(index)).toString().toUtf8())
+                .value_or(FilterRules {}));
     }
     bool ok = false;
     const int active = store.value(g_activeName).toInt(&ok);
@@ -78,6 +87,10 @@ void CLastSession::Write() const
             index < NativeFiles.size() ? NativeFiles[index] : QFile::encodeName(Files[index]));
         if (index < Marks.size() && !Marks[index].empty())
             store.setValue(MarksName(index), WriteMarks(Marks[index]));
+        // A log without a filter keeps no entry.
+        const auto at = static_cast<std::size_t>(index);
+        if (at < Filters.size() && (!Filters[at].Rules.empty() || Filters[at].ContextLines != 0))
+            store.setValue(FilterName(index), QString::fromUtf8(FilterRulesToText(Filters[at])));
     }
     store.setValue(g_activeName, Active);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/PaintInput.h"
+#include "search/FilterRules.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,13 +10,16 @@
 
 #include <vector>
 
-// The logs that were open when the program last closed, in the order of their windows, and
-// which of them was active; kept in the per-user store under "Last Session".
+// The logs that were open when the program last closed, in the order of their windows, each
+// one's filter and marks, and which of them was active; kept in the per-user store under
+// "Last Session".
 struct CLastSession
 {
     QStringList Files;
     // The same paths as the system's own bytes; where one is missing, Write encodes its text.
     QList<QByteArray> NativeFiles;
+    // The filter of each of Files; where one is missing, or was kept damaged, the log has none.
+    std::vector<FilterRules> Filters;
     // The index in Files of the active log; -1 for none.
     int Active = -1;
     // The marks made in each log, by the index in Files; a log may have none.

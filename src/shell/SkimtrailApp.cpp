@@ -150,7 +150,7 @@ bool CSkimtrailApp::ListenForOtherStarts(const QString& serverName)
     return true;
 }
 
-void CSkimtrailApp::OnOtherStart(const QList<QByteArray>& nativeFiles)
+void CSkimtrailApp::OnOtherStart(const QList<QByteArray>& nativeFiles, const FilterRules&)
 {
     if (!m_pMainWnd)
         return;

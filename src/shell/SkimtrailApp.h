@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command/CommandHandlers.h"
+#include "search/FilterRules.h"
 #include "shell/RecentFileList.h"
 
 #include <QObject>
@@ -70,7 +71,7 @@ private:
     void OnFileOpenCommand();
     void OnFilePrintSetup();
     void OnOpenRecentFile(int index);
-    void OnOtherStart(const QList<QByteArray>& nativeFiles);
+    void OnOtherStart(const QList<QByteArray>& nativeFiles, const FilterRules& filters);
     void OnStopSignal();
 
     CCommandHandlers m_commands;

@@ -56,7 +56,7 @@ void CMouseSelection::Press(const QMouseEvent& event)
         m_moved = true;
         SelectTo(point);
     } else {
-        m_anchor = Absolute(SpanAt(point));
+        m_anchor = Absolute(SpanAt(point, m_wholeLines));
         m_hasAnchor = true;
         m_moved = m_wholeLines;
         if (m_wholeLines)
@@ -72,7 +72,7 @@ void CMouseSelection::Move(const QMouseEvent& event)
     if (!m_dragging)
         return;
     m_pointer = event.position().toPoint();
-    if (!m_moved && Absolute(SpanAt(m_pointer)) == m_anchor)
+    if (!m_moved && Absolute(SpanAt(m_pointer, m_wholeLines)) == m_anchor)
         return;
     m_moved = true;
     SelectTo(m_pointer);
@@ -154,7 +154,7 @@ CMouseSelection::SRowAt CMouseSelection::RowAtY(int y) const
     return at;
 }
 
-CMouseSelection::SSpan CMouseSelection::SpanAt(QPoint point) const
+CMouseSelection::SSpan CMouseSelection::SpanAt(QPoint point, bool wholeLines) const
 {
     const PaintInput& painted = m_renderer.LastInput();
     const CRowMap& map = painted.Rows != nullptr ? *painted.Rows : AllLinesMap();
@@ -163,7 +163,7 @@ CMouseSelection::SSpan CMouseSelection::SpanAt(QPoint point) const
     const SRowAt row = RowAtY(point.y());
     const std::int32_t line = row.Line;
     const LineEntry& entry = m_store.Lines[line];
-    if (m_wholeLines) {
+    if (wholeLines) {
         // The whole line with its line break; the last line has none.
         const std::int64_t end = line + 1 < m_store.LineCount
             ? std::int64_t { m_store.Lines[line + 1].Offset }
@@ -193,6 +193,15 @@ CMouseSelection::SSpan CMouseSelection::SpanAt(QPoint point) const
     return { entry.Offset + row.Start + hit.First, entry.Offset + row.Start + hit.Last };
 }
 
+std::int64_t CMouseSelection::OffsetAt(QPoint point) const
+{
+    if (point.x() < m_renderer.GutterWidth)
+        return -1;
+    const SSpan span = SpanAt(point, false);
+    // Past the end of a line the span holds no character.
+    return span.High >= span.Low ? span.Low : -1;
+}
+
 CMouseSelection::SSpan CMouseSelection::Absolute(SSpan span) const
 {
     return { span.Low + m_store.DroppedBytes, span.High + m_store.DroppedBytes };
@@ -200,7 +209,7 @@ CMouseSelection::SSpan CMouseSelection::Absolute(SSpan span) const
 
 void CMouseSelection::SelectTo(QPoint point)
 {
-    const SSpan current = SpanAt(point);
+    const SSpan current = SpanAt(point, m_wholeLines);
     // The anchor's text may have been dropped since; the selection then starts at the oldest.
     const std::int64_t dropped = m_store.DroppedBytes;
     const std::int64_t low = std::max<std::int64_t>(0, m_anchor.Low - dropped);

@@ -43,6 +43,7 @@ public:
     void Release(const QMouseEvent& event) override;
     // A double click tags a line and leaves no selection: ends a drag and clears.
     void DoubleClick() override;
+    std::int64_t OffsetAt(QPoint point) const override;
 
     // How often the view scrolls while the pointer is outside the text, and how far: one line
     // per tick and one more for each line height beyond the edge.
@@ -61,7 +62,7 @@ private:
         bool operator==(const SSpan&) const = default;
     };
 
-    SSpan SpanAt(QPoint point) const;
+    SSpan SpanAt(QPoint point, bool wholeLines) const;
     // A span counted from the start of the log, which stays put when old text is dropped.
     SSpan Absolute(SSpan span) const;
     // The row under y: its line and bytes [Start, End); Below when y is past the last row.

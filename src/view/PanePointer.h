@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPoint>
+
+#include <cstdint>
+
 class QMouseEvent;
 
 // What the mouse and Enter do in a pane: select its text, or pick its rows. The pane forwards
@@ -18,4 +22,7 @@ public:
     virtual bool Enter() { return false; }
     // The rows shown were replaced.
     virtual void RowsChanged() { }
+    // The offset in the store's text of the character under point in the last paint; -1 where
+    // there is none or this pointer does not tell characters apart.
+    virtual std::int64_t OffsetAt(QPoint) const { return -1; }
 };

@@ -19,6 +19,7 @@
 #include "textstore/Matcher.h"
 #include "textstore/TextStore.h"
 #include "view/AgeCaption.h"
+#include "view/LikeThisText.h"
 #include "view/MouseSelection.h"
 #include "view/PaneCommands.h"
 #include "view/RowPicking.h"
@@ -696,21 +697,22 @@ void CSkimtrailView::mouseReleaseEvent(QMouseEvent* event)
 {
     m_pointer->Release(*event);
     if (event->button() == Qt::RightButton)
-        ShowContextMenu();
+        ShowContextMenu(event->position().toPoint());
     QWidget::mouseReleaseEvent(event);
 }
 
-void CSkimtrailView::ShowContextMenu()
+void CSkimtrailView::ShowContextMenu(QPoint point)
 {
-    const std::vector<MenuPopupDef>& menuBar = MenuTable(IDR_LOGTYPE);
-    if (menuBar.size() <= EDIT_POPUP)
-        return;
+    // Taken now: the log may grow and scroll while the menu is open. The choice runs before
+    // the menu returns.
+    m_likeThis = LikeThisText(m_pDocument->Store, m_pointer->OffsetAt(point));
     // Where the pointer is now, not where the button went up. The window's menu when there is
     // one, so that its items are the menu bar's; alone, only this view's commands.
     if (CCommandMenuHost* host = FindCommandMenuHost(this))
-        host->ExecContextMenu(menuBar[EDIT_POPUP], this, QCursor::pos());
+        host->ExecContextMenu(LogContextMenu(), this, QCursor::pos());
     else
-        ExecCommandMenu(menuBar[EDIT_POPUP], { &m_commands.Handlers() }, this, QCursor::pos());
+        ExecCommandMenu(LogContextMenu(), { &m_commands.Handlers() }, this, QCursor::pos());
+    m_likeThis.clear();
 }
 
 void CSkimtrailView::FindAgain(bool forward)

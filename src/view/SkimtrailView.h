@@ -127,6 +127,10 @@ public:
     // Searches the store, tells the user when nothing was found, and brings a hit into sight.
     void OnFindRequest(const std::string& text, std::uint32_t flags);
 
+    // While the context menu is shown: the text its rules for lines like this are made of,
+    // the selection inside one line or the word it was asked on; empty at other times.
+    const std::string& TextLikeThis() const { return m_likeThis; }
+
     // How many pixels one position of the vertical bar stands for.
     double VertScale() const;
 
@@ -160,7 +164,8 @@ protected:
 private:
     void ReadColors();
     void FindAndRemember(std::string text, std::uint32_t flags);
-    void ShowContextMenu();
+    // The context menu, asked for at point.
+    void ShowContextMenu(QPoint point);
     // The rectangle the text is painted in: the client area less the bars.
     QRect TextArea() const;
 
@@ -213,6 +218,7 @@ private:
     QString m_followState;
     // The log line (DroppedLines + index) on the top row when the view last moved; -1: none.
     std::int64_t m_topLogLine = -1;
+    std::string m_likeThis;
     // The last text the Find dialog sent here.
     std::string m_lastFindText;
     // The tagged line (file's own numbering, less one) last gone to, valid while the view has

@@ -141,7 +141,8 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
                 ID_FIND_IN_ALL_LOGS, 0, ID_NEXT_TAG, ID_PREV_TAG, ID_INSERT_MARK, ID_GOTO_LINE, 0,
                 ID_CLEAR_TAGS, ID_CLEAR_SELECTION, 0, ID_HIGHLIGHTING } },
         { IDR_LOGTYPE, "&View",
-            { ID_VIEW_STATUS_BAR, ID_VIEW_SEARCH_BAR, 0, ID_VIEW_WORD_WRAP, ID_FOLLOW_END } },
+            { ID_VIEW_STATUS_BAR, ID_VIEW_SEARCH_BAR, ID_VIEW_FILTERS, 0, ID_VIEW_WORD_WRAP,
+                ID_FOLLOW_END } },
     };
     for (const auto& expected : cases) {
         SCOPED_TRACE(std::string(expected.popup) + " of " + std::to_string(expected.menuId));

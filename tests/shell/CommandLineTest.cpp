@@ -117,6 +117,82 @@ TEST(CommandOption, EachCommandOpensALogAndAnEmptyOneIsRefused)
         Request::Error);
 }
 
+struct FilterOptionCase
+{
+    const char* name;
+    std::vector<const char*> arguments; // after the program's name
+    // The rules every file named gets, in the order given; each a regex with case.
+    std::vector<std::pair<FilterAction, const char*>> rules;
+    // A part of the message for a command line that is wrong; null: it is right.
+    const char* error = nullptr;
+};
+
+void PrintTo(const FilterOptionCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
+
+const FilterOptionCase g_filterOptionCases[] = {
+    { "None", { "a.log" }, {} },
+    { "In", { "--filter-in=ERROR|WARN", "a.log" }, { { FilterAction::ShowOnly, "ERROR|WARN" } } },
+    { "OutAsNextArgument", { "--filter-out", "DEBUG", "a.log" },
+        { { FilterAction::Hide, "DEBUG" } } },
+    { "EachRepeatsInOrder",
+        { "--filter-out=DEBUG", "--filter-in=db\\.", "a.log", "--filter-out=TRACE" },
+        { { FilterAction::Hide, "DEBUG" }, { FilterAction::ShowOnly, "db\\." },
+            { FilterAction::Hide, "TRACE" } } },
+    { "PatternThatLooksLikeAnOption", { "--filter-out", "--new-window", "a.log" },
+        { { FilterAction::Hide, "--new-window" } } },
+    { "EmptyPattern", { "--filter-in=", "a.log" }, {}, "--filter-in needs a pattern" },
+    { "MissingPattern", { "a.log", "--filter-out" }, {}, "--filter-out needs a pattern" },
+    { "InvalidRegex", { "--filter-in=(unclosed", "a.log" }, {},
+        "--filter-in: the pattern \"(unclosed\" is not valid" },
+};
+
+class FilterOptionTest : public ::testing::TestWithParam<FilterOptionCase>
+{
+};
+
+TEST_P(FilterOptionTest, GivesEveryFileTheRules)
+{
+    const FilterOptionCase& param = GetParam();
+    QStringList arguments { QStringLiteral("skimtrail") };
+    for (const char* argument : param.arguments)
+        arguments.append(QString::fromUtf8(argument));
+    const CCommandLineInfo info = CCommandLineInfo::Parse(arguments);
+
+    if (param.error != nullptr) {
+        EXPECT_EQ(info.Kind, Request::Error);
+        EXPECT_TRUE(info.ErrorText.contains(QString::fromUtf8(param.error)))
+            << info.ErrorText.toStdString();
+        return;
+    }
+    EXPECT_EQ(info.Kind, Request::Open);
+    EXPECT_EQ(info.Files, QStringList { QStringLiteral("a.log") });
+    FilterRules expected;
+    for (const auto& [action, pattern] : param.rules)
+        expected.Rules.push_back({ action, pattern, PatternKind::Regex, true, true });
+    EXPECT_EQ(info.Filters, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, FilterOptionTest, ::testing::ValuesIn(g_filterOptionCases), CaseName());
+
+TEST(FilterOption, InvalidRegexSaysTheEnginesReason)
+{
+    const CCommandLineInfo info = CCommandLineInfo::Parse(
+        { QStringLiteral("skimtrail"), QStringLiteral("--filter-out=a[b"), QStringLiteral("x") });
+    EXPECT_TRUE(info.ErrorText.contains(QStringLiteral("a[b")));
+    EXPECT_TRUE(info.ErrorText.contains(QStringLiteral("offset"))) << info.ErrorText.toStdString();
+}
+
+TEST(FilterOption, HelpNamesBoth)
+{
+    const QString help = CCommandLineInfo::HelpText(QStringLiteral("skimtrail"));
+    EXPECT_TRUE(help.contains(QStringLiteral("--filter-in=PATTERN")));
+    EXPECT_TRUE(help.contains(QStringLiteral("--filter-out=PATTERN")));
+}
+
 class RecentFileListTest : public ShellTest
 {
 };

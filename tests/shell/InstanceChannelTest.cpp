@@ -44,6 +44,22 @@ TEST(InstanceRequest, FilesComeBackAsTheyWereSent)
     }
 }
 
+TEST(InstanceRequest, TheFilterOfTheFilesComesAlong)
+{
+    FilterRules filters;
+    filters.Rules = { { FilterAction::Hide, "DEBUG\nEND", PatternKind::Regex, true, true },
+        { FilterAction::ShowOnly, "F /x 100%", PatternKind::Regex, true, true } };
+    const QByteArray request
+        = CInstanceChannel::EncodeNativeRequest({ QByteArrayLiteral("/var/log/a.log") }, filters);
+    const CInstanceChannel::Request decoded = CInstanceChannel::DecodeRequest(request);
+    EXPECT_EQ(decoded.State, Reading::Complete);
+    EXPECT_EQ(decoded.Files, QStringList { QStringLiteral("/var/log/a.log") });
+    EXPECT_EQ(decoded.Filters, filters);
+    for (qsizetype cut = 0; cut < request.size(); ++cut)
+        ASSERT_EQ(CInstanceChannel::DecodeRequest(request.left(cut)).State, Reading::Incomplete)
+            << cut;
+}
+
 TEST(InstanceRequest, AnythingElseIsMalformed)
 {
     const struct
@@ -57,6 +73,8 @@ TEST(InstanceRequest, AnythingElseIsMalformed)
         { "empty path", QByteArrayLiteral("SKIMTRAIL-OPEN 1\nF \nEND\n") },
         { "zero byte", QByteArrayLiteral("SKIMTRAIL-OPEN 1\nF /a%00b\nEND\n") },
         { "unknown line", QByteArrayLiteral("SKIMTRAIL-OPEN 1\nX /a\nEND\n") },
+        { "damaged filter", QByteArrayLiteral("SKIMTRAIL-OPEN 1\nR %7B%22rul\nEND\n") },
+        { "two filters", QByteArrayLiteral("SKIMTRAIL-OPEN 1\nR %7B%7D\nR %7B%7D\nEND\n") },
         { "bytes after the end", QByteArrayLiteral("SKIMTRAIL-OPEN 1\nEND\nF /a\n") },
         { "too long",
             QByteArrayLiteral("SKIMTRAIL-OPEN 1\nF /")

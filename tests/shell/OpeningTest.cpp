@@ -345,4 +345,26 @@ TEST_F(ShellTest, SettingsSavedRecolourEveryOpenLog)
     key.WriteDword("", "TextColor", before);
 }
 
+TEST_F(ShellTest, TheLastSessionKeepsEachLogsFilterAndDropsADamagedOne)
+{
+    CLastSession session;
+    session.Files = { folder.filePath(QStringLiteral("a.log")),
+        folder.filePath(QStringLiteral("b.log")), folder.filePath(QStringLiteral("c.log")) };
+    FilterRules filter;
+    filter.Rules = { { FilterAction::Hide, "DEBUG", PatternKind::Literal, true, true },
+        { FilterAction::ShowOnly, "db\\.\\w+", PatternKind::Regex, false, false } };
+    filter.ContextLines = 3;
+    session.Filters = { filter, {}, filter };
+    session.Write();
+    EXPECT_EQ(CLastSession::Read().Filters, session.Filters);
+
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"),
+        QStringLiteral("Skimtrail"));
+    store.setValue(QStringLiteral("Last Session/Filter1"), QStringLiteral("{\"rules\":[{\"act"));
+    store.sync();
+    const CLastSession read = CLastSession::Read();
+    EXPECT_EQ(read.Files, session.Files);
+    EXPECT_EQ(read.Filters, (std::vector<FilterRules> { {}, {}, filter }));
+}
+
 } // namespace

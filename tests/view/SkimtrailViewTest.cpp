@@ -723,7 +723,7 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
         return items;
     };
     // The log window's Edit popup, each item as the view's route says: Copy only while
-    // something is selected.
+    // something is selected; then the filter's, which no log window here takes.
     const auto expectItems = [](const std::vector<Item>& items, bool tags, bool selection) {
         const std::vector<Item> expected = {
             { QStringLiteral("&Copy\tCtrl+C"), selection },
@@ -744,6 +744,9 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QStringLiteral("Clear &Selection"), selection },
             { QString(), false },
             { QStringLiteral("&Highlighting..."), true },
+            { QString(), false },
+            { QStringLiteral("Hi&de lines like this"), false },
+            { QStringLiteral("Show &only lines like this"), false },
         };
         ASSERT_EQ(items.size(), expected.size());
         for (std::size_t index = 0; index < items.size(); ++index) {

@@ -2,6 +2,7 @@
 
 #include "document/SkimtrailDoc.h"
 #include "resources/ResourceIds.h"
+#include "search/FilterDlg.h"
 #include "search/SearchArea.h"
 #include "view/SkimtrailView.h"
 
@@ -33,6 +34,17 @@ CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     m_commands.Add(
         ID_VIEW_SEARCH_BAR, [this] { m_search->ShowBar(!m_search->IsBarShown()); },
         [this](CommandState& state) { state.Checked = m_search->IsBarShown(); });
+    m_commands.Add(ID_VIEW_FILTERS, [this] {
+        dlgFilters dialog(Filters(), this);
+        dialog.exec();
+    });
+    const auto likeThisState
+        = [this](CommandState& state) { state.Enabled = !m_logPane->TextLikeThis().empty(); };
+    m_commands.Add(
+        ID_HIDE_LINES_LIKE_THIS, [this] { AddRuleLikeThis(FilterAction::Hide); }, likeThisState);
+    m_commands.Add(
+        ID_SHOW_ONLY_LINES_LIKE_THIS, [this] { AddRuleLikeThis(FilterAction::ShowOnly); },
+        likeThisState);
     m_commands.Add(
         ID_FILE_RESTART, [this] { m_document->Restart(); },
         [this](CommandState& state) { state.Enabled = m_document->CanRestart(); });
@@ -98,6 +110,16 @@ void CLogWindow::ShowLine(std::int64_t line)
         = std::clamp<std::int64_t>(line - store.DroppedLines, 0, store.LineCount - 1);
     m_logPane->EnsureLineVisible(static_cast<std::int32_t>(index));
     m_logPane->repaint();
+}
+
+void CLogWindow::AddRuleLikeThis(FilterAction action)
+{
+    const std::string& text = m_logPane->TextLikeThis();
+    if (text.empty())
+        return;
+    FilterRules rules = Filters().Rules();
+    rules.Rules.push_back({ action, text, PatternKind::Literal, true, true });
+    Filters().SetRules(rules);
 }
 
 CLogWindow::~CLogWindow()

@@ -23,8 +23,10 @@ class CSkimtrailView;
 // children, the search area with the log pane and the filtered pane; the panes point at the
 // document and the stack, so they go first. It tells the stack, the panes and the caption what
 // the document and the clock tell. Its commands show and hide the search bar
-// (ID_VIEW_SEARCH_BAR) and run an ended command again (ID_FILE_RESTART). The lines that
-// arrive are matched against the alert rules and counted for the log's activity.
+// (ID_VIEW_SEARCH_BAR), open the Filters dialog (ID_VIEW_FILTERS), add a rule for lines like
+// the text the log pane's context menu was asked on (ID_HIDE_LINES_LIKE_THIS,
+// ID_SHOW_ONLY_LINES_LIKE_THIS) and run an ended command again (ID_FILE_RESTART). The lines
+// that arrive are matched against the alert rules and counted for the log's activity.
 class CLogWindow : public QWidget
 {
     Q_OBJECT
@@ -61,6 +63,9 @@ Q_SIGNALS:
     void Closing();
 
 private:
+    // Appends an enabled literal rule with case, of the text the log pane's context menu was
+    // asked on, to the filter.
+    void AddRuleLikeThis(FilterAction action);
     // What the document and the clock tell reaches the panes and the caption.
     void ConnectPanes();
 

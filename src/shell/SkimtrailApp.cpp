@@ -1,8 +1,10 @@
 #include "shell/SkimtrailApp.h"
 
 #include "document/SkimtrailDoc.h"
+#include "logwindow/LogWindow.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "search/FilterStack.h"
 #include "search/SearchArea.h"
 #include "shell/AboutDlg.h"
 #include "shell/ChildFrame.h"
@@ -43,15 +45,24 @@ private:
     CMainFrame* m_pFrame;
 };
 
-// The log pane of the frame's window that shows document; null when none does.
-CSkimtrailView* LogPaneOf(const CMainFrame& frame, const CSkimtrailDoc* document)
+// The frame's window that shows document; null when none does.
+CChildFrame* ChildOf(const CMainFrame& frame, const CSkimtrailDoc* document)
 {
     for (QMdiSubWindow* window : frame.MDIClient()->subWindowList()) {
-        const auto* child = qobject_cast<CChildFrame*>(window);
+        auto* child = qobject_cast<CChildFrame*>(window);
         if (child && child->GetActiveDocument() == document)
-            return child->GetActiveView();
+            return child;
     }
     return nullptr;
+}
+
+// Gives an open document's log the filter's rules; no rule leaves its filter as it is, so
+// that a log opened already keeps its own unless new rules are asked for.
+void SetFilters(const CMainFrame& frame, const CSkimtrailDoc* document, const FilterRules& filters)
+{
+    CChildFrame* child = ChildOf(frame, document);
+    if (child && !filters.Rules.empty())
+        child->LogWindow()->Filters().SetRules(filters);
 }
 
 // Gives a reopened log the marks it had. While its first read runs the lines it holds are
@@ -97,9 +108,13 @@ bool CSkimtrailApp::InitInstance(const CCommandLineInfo& commandLine)
     // A file that does not open has been reported; the program goes on without it.
     if (commandLine.Kind == CCommandLineInfo::Request::Open) {
         for (qsizetype index = 0; index < commandLine.Files.size(); ++index) {
-            if (m_pDocTemplate->OpenNativeFile(commandLine.NativeFiles.value(index)))
-                m_recentFileList.Add(commandLine.NativeFiles.value(
-                    index, QFile::encodeName(commandLine.Files[index])));
+            CSkimtrailDoc* document
+                = m_pDocTemplate->OpenNativeFile(commandLine.NativeFiles.value(index));
+            if (!document)
+                continue;
+            m_recentFileList.Add(
+                commandLine.NativeFiles.value(index, QFile::encodeName(commandLine.Files[index])));
+            SetFilters(*m_pMainWnd, document, commandLine.Filters);
         }
         for (const QString& command : commandLine.Commands)
             m_pDocTemplate->OpenCommand(command, false);
@@ -150,7 +165,7 @@ bool CSkimtrailApp::ListenForOtherStarts(const QString& serverName)
     return true;
 }
 
-void CSkimtrailApp::OnOtherStart(const QList<QByteArray>& nativeFiles, const FilterRules&)
+void CSkimtrailApp::OnOtherStart(const QList<QByteArray>& nativeFiles, const FilterRules& filters)
 {
     if (!m_pMainWnd)
         return;
@@ -159,8 +174,10 @@ void CSkimtrailApp::OnOtherStart(const QList<QByteArray>& nativeFiles, const Fil
     m_pMainWnd->raise();
     m_pMainWnd->activateWindow();
     const HeldActivation held(m_pMainWnd.get());
-    for (const QByteArray& file : nativeFiles)
-        OpenNativeDocument(file);
+    for (const QByteArray& file : nativeFiles) {
+        if (CSkimtrailDoc* document = OpenNativeDocument(file))
+            SetFilters(*m_pMainWnd, document, filters);
+    }
 }
 
 bool CSkimtrailApp::CloseOnStopSignals()
@@ -194,19 +211,16 @@ void CSkimtrailApp::RestoreLastSession()
             leftOut.append(error);
             continue;
         }
-        CSkimtrailView* pane = LogPaneOf(*m_pMainWnd, document);
-        if (pane && index < session.Marks.size())
-            RestoreMarks(*pane, session.Marks[index]);
+        CChildFrame* child = ChildOf(*m_pMainWnd, document);
+        if (child && index < session.Marks.size())
+            RestoreMarks(*child->GetActiveView(), session.Marks[index]);
+        if (static_cast<std::size_t>(index) < session.Filters.size())
+            SetFilters(*m_pMainWnd, document, session.Filters[static_cast<std::size_t>(index)]);
         if (index == session.Active)
             active = document;
     }
-    if (active) {
-        for (QMdiSubWindow* window : m_pMainWnd->MDIClient()->subWindowList()) {
-            const auto* child = qobject_cast<CChildFrame*>(window);
-            if (child && child->GetActiveDocument() == active)
-                m_pMainWnd->ActivateChild(window);
-        }
-    }
+    if (CChildFrame* child = active ? ChildOf(*m_pMainWnd, active) : nullptr)
+        m_pMainWnd->ActivateChild(child);
     if (!leftOut.isEmpty()) {
         m_pMainWnd->SetMessageText(QStringLiteral("Not reopened from the last session: %1")
                                        .arg(leftOut.join(QLatin1Char(' '))));
@@ -231,6 +245,7 @@ void CSkimtrailApp::SaveSession() const
         const CSkimtrailDoc* document = child->GetActiveDocument();
         session.Files.append(document->FilePath);
         session.Marks.append(child->GetActiveView()->Marks().All());
+        session.Filters.push_back(child->LogWindow()->Filters().Rules());
         // A file's own bytes open it again, even where its shown name cannot.
         session.NativeFiles.append(document->NativePath.isEmpty()
                 ? QFile::encodeName(document->FilePath)

@@ -69,7 +69,6 @@ void CLogWindow::ConnectPanes()
     });
     // The status bar hears the log pane of the active window: what the search says goes there.
     connect(m_search, &CSearchArea::StatusMessage, m_logPane, &CSkimtrailView::StatusMessage);
-    connect(&m_filters, &CFilterStack::StatusChanged, m_logPane, &CSkimtrailView::StatusMessage);
     connect(&m_clock, &CFollowClock::ReadingGoesOn, this, [this] {
         m_logPane->repaint();
         m_caption.UpdateAge();

@@ -95,9 +95,9 @@ void dlgFilters::BuildControls()
     m_tblRules->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tblRules->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tblRules->verticalHeader()->hide();
+    // Every column but the pattern's as wide as its heading or its widest cell, whole.
+    m_tblRules->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_tblRules->horizontalHeader()->setSectionResizeMode(COLUMN_PATTERN, QHeaderView::Stretch);
-    m_tblRules->horizontalHeader()->setSectionResizeMode(
-        COLUMN_LINES, QHeaderView::ResizeToContents);
     m_btnAdd = new QPushButton(tr("&Add"), this);
     m_btnAdd->setObjectName(QStringLiteral("IDC_ADD"));
     m_btnRemove = new QPushButton(tr("&Remove"), this);

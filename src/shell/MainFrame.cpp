@@ -10,6 +10,7 @@
 #include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "search/FilterStack.h"
 #include "settings/SettingsDlg.h"
 #include "shell/AlertRelay.h"
 #include "shell/ChildFrame.h"
@@ -132,6 +133,12 @@ void CMainFrame::CreateStatusBar()
     m_messageTimeout->setSingleShot(true);
     m_messageTimeout->setInterval(MESSAGE_SHOWN_MS);
     connect(m_messageTimeout, &QTimer::timeout, this, [this] { SetMessageText({}); });
+
+    m_filterPane = new QLabel(m_wndStatusBar);
+    m_filterPane->setObjectName(QStringLiteral("ID_INDICATOR_FILTER"));
+    m_filterPane->setAlignment(Qt::AlignCenter);
+    m_filterPane->hide();
+    m_wndStatusBar->addPermanentWidget(m_filterPane);
 
     m_pFollowPane = new QLabel(m_wndStatusBar);
     m_pFollowPane->setObjectName(QStringLiteral("ID_INDICATOR_FOLLOW"));
@@ -712,15 +719,28 @@ void CMainFrame::FollowActiveView()
     if (view == m_pFollowedView)
         return;
     disconnect(m_followStateConnection);
+    disconnect(m_filterStateConnection);
     disconnect(m_statusMessageConnection);
     m_pFollowedView = view;
     m_pFollowPane->setText(view ? view->FollowStateText() : QString());
+    CChildFrame* child = MDIGetActive();
+    CFilterStack* filters = child ? &child->LogWindow()->Filters() : nullptr;
+    ShowFilterState(filters ? filters->StatusText() : QString());
     if (!view)
         return;
+    if (filters)
+        m_filterStateConnection
+            = connect(filters, &CFilterStack::StatusChanged, this, &CMainFrame::ShowFilterState);
     m_followStateConnection
         = connect(view, &CSkimtrailView::FollowStateChanged, m_pFollowPane, &QLabel::setText);
     m_statusMessageConnection
         = connect(view, &CSkimtrailView::StatusMessage, this, &CMainFrame::SetMessageText);
+}
+
+void CMainFrame::ShowFilterState(const QString& text)
+{
+    m_filterPane->setText(text);
+    m_filterPane->setVisible(!text.isEmpty());
 }
 
 void CMainFrame::OnUpdateFrameTitle()

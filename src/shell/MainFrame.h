@@ -152,8 +152,10 @@ private:
     void FillWindowList(QMenu* popup);
     void ClearDynamicItems(QMenu* popup);
     void UpdateIndicators();
-    // Shows the active log's follow state and its messages, and only the active log's.
+    // Shows the active log's follow state, its filter's count and its messages, and only the
+    // active log's.
     void FollowActiveView();
+    void ShowFilterState(const QString& text);
     // Gives the active log window the keyboard focus.
     void FocusActiveLog();
 
@@ -170,8 +172,11 @@ private:
     std::array<QLabel*, 3> m_pIndicators {};
     // "Following" or "Held at line N" for the active log; blank without one.
     QLabel* m_pFollowPane = nullptr;
+    // "12,204 of 3,900,000 lines shown" while the active log is filtered; hidden otherwise.
+    QLabel* m_filterPane = nullptr;
     QPointer<CSkimtrailView> m_pFollowedView;
     QMetaObject::Connection m_followStateConnection;
+    QMetaObject::Connection m_filterStateConnection;
     QMetaObject::Connection m_statusMessageConnection;
     CFrameMenu* m_pMainMenu = nullptr;
     CFrameMenu* m_pLogMenu = nullptr;

@@ -33,7 +33,7 @@ bool AppendToFile(const QTemporaryDir& dir, const QByteArray& text)
 }
 
 // The log pane shows the lines the window's filters let through, also those that arrive, and
-// what the filters say reaches the status bar through the log pane.
+// the filters say how many show.
 TEST(LogWindow, TheLogPaneShowsTheLinesTheFiltersLetThrough)
 {
     QTemporaryDir dir;
@@ -44,7 +44,7 @@ TEST(LogWindow, TheLogPaneShowsTheLinesTheFiltersLetThrough)
     const CRowMap& rows = window.LogPane()->Rows();
     EXPECT_EQ(rows.RowCount(log->Store), log->Store.LineCount);
 
-    QSignalSpy said(window.LogPane(), &CSkimtrailView::StatusMessage);
+    QSignalSpy said(&window.Filters(), &CFilterStack::StatusChanged);
     window.Filters().SetRules(
         { { { FilterAction::Hide, "DEBUG", PatternKind::Literal, true, true } }, 0 });
     ASSERT_EQ(rows.RowCount(log->Store), 2); // "two" and the empty last line

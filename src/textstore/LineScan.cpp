@@ -28,6 +28,22 @@ struct PieceResult
     std::vector<std::int32_t> Skipped;
 };
 
+// The first line in [from, end) that starts after pos. Hits lie close together more often than
+// not, so the search gallops forward from `from` before it halves: the lines it reads are near
+// the last hit's, in the cache, where a bisection of the whole piece would miss it at each step.
+const LineEntry* FirstStartingAfter(const LineEntry* from, const LineEntry* end, std::int64_t pos)
+{
+    const auto startsAfter
+        = [](std::int64_t at, const LineEntry& entry) { return at < entry.Offset; };
+    std::ptrdiff_t step = 1;
+    const LineEntry* low = from;
+    while (end - low > step && low[step - 1].Offset <= pos) {
+        low += step;
+        step *= 2;
+    }
+    return std::upper_bound(low, low + std::min(step, end - low), pos, startsAfter);
+}
+
 // Scans lines [first, end) of one piece.
 class CPieceScanner
 {
@@ -115,9 +131,9 @@ private:
                 return;
             }
             const auto at = static_cast<std::int64_t>(base) + static_cast<std::int64_t>(hit.Start);
-            const LineEntry* after = std::upper_bound(lines + line + 1, lines + end, at,
-                [](std::int64_t pos, const LineEntry& entry) { return pos < entry.Offset; });
-            const auto holder = static_cast<std::int32_t>(after - lines) - 1;
+            const auto holder = static_cast<std::int32_t>(
+                                    FirstStartingAfter(lines + line + 1, lines + end, at) - lines)
+                - 1;
             const std::int64_t lineEnd
                 = static_cast<std::int64_t>(lines[holder].Offset) + lines[holder].Length;
             if (at + static_cast<std::int64_t>(hit.Length) <= lineEnd) {

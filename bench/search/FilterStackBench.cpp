@@ -41,12 +41,16 @@ bool Load(const char* path, CTextStore& store)
 int Apply(const CTextStore& store, const FilterRule& rule, int runs)
 {
     double best = 1e30;
+    // The longest the window's thread was held by the call that starts the work.
+    double longestCall = 0;
     std::int64_t matching = 0;
     std::int32_t rows = 0;
     for (int run = 0; run < runs; ++run) {
         CFilterStack stack(store);
         const auto start = std::chrono::steady_clock::now();
         stack.SetRules({ { rule }, 0 });
+        longestCall = std::max(longestCall,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         while (stack.IsWorking())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         best = std::min(
@@ -58,8 +62,8 @@ int Apply(const CTextStore& store, const FilterRule& rule, int runs)
         matching = stack.RuleLineCount(0);
         rows = stack.RowCount(store);
     }
-    std::printf("lines=%d matching=%lld rows=%d seconds=%.4f\n", store.LineCount,
-        static_cast<long long>(matching), rows, best);
+    std::printf("lines=%d matching=%lld rows=%d seconds=%.4f call_ms=%.2f\n", store.LineCount,
+        static_cast<long long>(matching), rows, best, longestCall * 1000);
     return 0;
 }
 

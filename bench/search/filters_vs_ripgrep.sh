@@ -44,19 +44,20 @@ done
 prepare_log "$maker"
 compare() { # name, action, kind, pattern, rg arguments...
     local name="$1" action="$2" kind="$3" pattern="$4"; shift 4
-    local ours count rows seconds rg_time rg_count
+    local ours count rows seconds call_ms rg_time rg_count
     ours="$("$stack" "$log" "$action" "$kind" "$pattern" --runs "$runs")"
     count="$(sed -nE 's/^lines=.* matching=([0-9]+).*/\1/p' <<<"$ours")"
     rows="$(sed -nE 's/^lines=.* rows=([0-9]+).*/\1/p' <<<"$ours")"
     seconds="$(sed -nE 's/^lines=.* seconds=([0-9.]+).*/\1/p' <<<"$ours")"
+    call_ms="$(sed -nE 's/^lines=.* call_ms=([0-9.]+).*/\1/p' <<<"$ours")"
     rg_time="$(best_rg "$@" "$pattern")"
     rg_count="$(rg "$@" "$pattern" "$log")"
     if [ "$count" != "$rg_count" ]; then
         echo "$name: ours counts $count matching lines, rg $rg_count" >&2
         exit 1
     fi
-    printf '%s: %s matching, %s rows; ours %.4f s, rg -c %.4f s; ours / rg = %.2f\n' \
-        "$name" "$count" "$rows" "$seconds" "$rg_time" "$(echo "$seconds / $rg_time" | bc -l)"
+    printf '%s: %s matching, %s rows; ours %.4f s, rg -c %.4f s; ours / rg = %.2f; the window held %.2f ms at most\n' \
+        "$name" "$count" "$rows" "$seconds" "$rg_time" "$(echo "$seconds / $rg_time" | bc -l)" "$call_ms"
 }
 compare "hide literal 'heartbeat'" hide literal 'heartbeat' -c -F
 compare "show only regex 'ERROR.*(queue|slow)'" show-only regex 'ERROR.*(queue|slow)' -c

@@ -21,12 +21,14 @@
 
 namespace {
 
-// The sample log: a tagged line, a plain one, a tab, a selection, an empty line, and new text
-// that has just begun to fade.
+// The sample log: a tagged line, a plain one, a tab, a selection, an empty line, new text that
+// has just begun to fade, and a line of each level that has a colour.
 constexpr std::string_view SAMPLE_TEXT = "Tagged Line\nNormal Line\n\tTab\n--Selected Text--\n\n";
 constexpr std::string_view SAMPLE_NEW_TEXT = "New Text";
+constexpr std::string_view SAMPLE_LEVEL_TEXT = "\nERROR Line\nWARN Line\nDEBUG Line";
 constexpr int SAMPLE_TEXT_SLOT = 0;
 constexpr int SAMPLE_NEW_TEXT_SLOT = 1;
+constexpr int SAMPLE_LEVEL_TEXT_SLOT = 2;
 constexpr std::int32_t FADE_SETTLED = 0;
 constexpr std::int32_t FADE_JUST_ARRIVED = 99;
 // "Selected Text" inside "--Selected Text--": offsets 31 through 43.
@@ -298,6 +300,8 @@ void dlgSettings::OnInitDialog(QPushButton* save)
     m_sampleStore.SetFadeCountdown(SAMPLE_TEXT_SLOT, FADE_SETTLED);
     AppendSample(m_sampleStore, SAMPLE_NEW_TEXT);
     m_sampleStore.SetFadeCountdown(SAMPLE_NEW_TEXT_SLOT, FADE_JUST_ARRIVED);
+    AppendSample(m_sampleStore, SAMPLE_LEVEL_TEXT);
+    m_sampleStore.SetFadeCountdown(SAMPLE_LEVEL_TEXT_SLOT, FADE_SETTLED);
     m_sampleStore.SetSelection(SAMPLE_SEL_START, SAMPLE_SEL_EXTENT);
     m_sampleStore.SetMarks(0, MARK_TAG);
 

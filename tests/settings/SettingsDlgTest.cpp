@@ -299,6 +299,23 @@ TEST_F(SettingsDialogTest, TheLevelSwitchStartsOnAndIsSavedAndReadBack)
     EXPECT_FALSE(reopened.findChild<QCheckBox*>(QStringLiteral("IDC_COLOR_LEVELS"))->isChecked());
 }
 
+TEST_F(SettingsDialogTest, ThePreviewShowsAnErrorLineInTheChosenErrorColour)
+{
+    dlgSettings dialog;
+    dialog.show();
+    PreviewPicture(dialog);
+    const CLogRenderer& r = dialog.m_renderer;
+    const QRect errorLine(r.GutterWidth, 6 * r.LineHeight, 5 * r.CharWidth, r.LineHeight);
+    EXPECT_TRUE(AreaHolds(PreviewPicture(dialog), errorLine, QColor(204, 0, 0)));
+
+    ChooseColor(dialog.m_cbErrorColor, 0x008080);
+    EXPECT_TRUE(AreaHolds(PreviewPicture(dialog), errorLine, QColor(128, 128, 0)));
+    QTest::mouseClick(&dialog.m_chkColorLevels, Qt::LeftButton);
+    const QImage plain = PreviewPicture(dialog);
+    EXPECT_FALSE(AreaHolds(plain, errorLine, QColor(128, 128, 0)));
+    EXPECT_TRUE(AreaHolds(plain, errorLine, QColor(0, 0, 0)));
+}
+
 TEST_F(SettingsDialogTest, EnterInTheModalRunSaves)
 {
     dlgSettings dialog;

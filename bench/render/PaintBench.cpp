@@ -1,6 +1,6 @@
 // A full-HD frame of the painter: short lines against very long ones (a paint must cost what
 // the visible cells cost), and against the plainest drawing of the same text, one drawText
-// per row.
+// per row; lines of mixed levels in their colours against the same lines without.
 #include "render/HighlightRules.h"
 #include "render/LogRenderer.h"
 #include "support/OffscreenEnvironment.h"
@@ -58,6 +58,28 @@ std::unique_ptr<CTextStore> MakeStore(std::size_t lineLength, bool mixed = false
     store->Append(text.data(), static_cast<std::int32_t>(text.size()));
     while (store->TickFade()) { }
     return store;
+}
+
+// Short lines whose level word runs through error, warning, info and debug, line by line.
+std::unique_ptr<CTextStore> MakeLevelsStore()
+{
+    constexpr std::string_view LEVELS[] = { "ERROR", "WARN ", "INFO ", "DEBUG" };
+    std::string text;
+    for (int i = 0; i < LINE_COUNT; ++i) {
+        std::string line = MakeLine(i, SHORT_LINE);
+        line.replace(line.find("INFO "), 5, LEVELS[i % 4]);
+        text += line + "\n";
+    }
+    auto store = std::make_unique<CTextStore>();
+    store->Append(text.data(), static_cast<std::int32_t>(text.size()));
+    while (store->TickFade()) { }
+    return store;
+}
+
+const CTextStore& LevelsStore()
+{
+    static const auto store = MakeLevelsStore();
+    return *store;
 }
 
 const CTextStore& ShortStore()
@@ -127,6 +149,22 @@ void PaintShortMixedLines(benchmark::State& state)
 void PaintLongMixedLinesScrolled(benchmark::State& state)
 {
     PaintFrames(state, LongMixedStore(), static_cast<std::int32_t>(LONG_LINE / 2));
+}
+
+void PaintLevels(benchmark::State& state, bool colorLevels)
+{
+    CLogRenderer renderer;
+    renderer.ColorLevels = colorLevels;
+    renderer.ComputeFadeGradient();
+    PaintEveryIteration(state, renderer, LevelsStore(), {});
+}
+void PaintLevelsInColour(benchmark::State& state)
+{
+    PaintLevels(state, true);
+}
+void PaintLevelsPlain(benchmark::State& state)
+{
+    PaintLevels(state, false);
 }
 
 // Frames with word wrap, the top row halfway into the first line; cold frames forget the rows
@@ -251,6 +289,8 @@ BENCHMARK(PaintLongMixedLinesScrolled)->Unit(benchmark::kMicrosecond)->MinTime(1
 BENCHMARK(PaintShortLinesHighlightedLiteral)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PaintShortLinesHighlightedRegex)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PaintLongLinesScrolledHighlightedRegex)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintLevelsPlain)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PaintLevelsInColour)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace
 
@@ -263,6 +303,7 @@ int main(int argc, char** argv)
     LongStore();
     ShortMixedStore();
     LongMixedStore();
+    LevelsStore();
     return RunAndPrintRatios({
         { "200 KB lines over 200-byte lines", "PaintLongLines", "PaintShortLines" },
         { "200 KB lines scrolled to their middle", "PaintLongLinesScrolled", "PaintShortLines" },
@@ -281,5 +322,7 @@ int main(int argc, char** argv)
         { "highlighted regex over plain", "PaintShortLinesHighlightedRegex", "PaintShortLines" },
         { "200 KB lines scrolled, highlighted regex over plain",
             "PaintLongLinesScrolledHighlightedRegex", "PaintLongLinesScrolled" },
+        { "lines of mixed levels in their colours over the same without", "PaintLevelsInColour",
+            "PaintLevelsPlain" },
     });
 }

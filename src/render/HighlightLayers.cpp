@@ -1,5 +1,6 @@
 #include "render/HighlightLayers.h"
 
+#include "fields/LineLevel.h"
 #include "render/HighlightRules.h"
 #include "render/LogRenderer.h"
 #include "render/RowMap.h"
@@ -28,6 +29,32 @@ QRgb GradientColor(const CLogRenderer& renderer, std::int32_t index)
     return ToQRgb(gradient == COLOR_USE_TEXT ? renderer.TextColor : gradient);
 }
 
+std::string_view ShownText(const CTextStore& store, const SHighlightLine& line)
+{
+    return { store.LineText(line.Line).data(), static_cast<std::size_t>(line.Length) };
+}
+
+// The colour the level of the line gives its text; none where it keeps the text colour. Only
+// the start of the line is read, so this is cheap enough for every row painted.
+std::optional<COLORREF> LevelColor(
+    const CLogRenderer& renderer, const CTextStore& store, const SHighlightLine& line)
+{
+    if (!renderer.ColorLevels || line.Length <= 0)
+        return std::nullopt;
+    switch (LevelOfLine(ShownText(store, line))) {
+    case LineLevel::Error:
+        return renderer.ErrorColor;
+    case LineLevel::Warning:
+        return renderer.WarningColor;
+    case LineLevel::Debug:
+        return renderer.DebugColor;
+    case LineLevel::Info:
+    case LineLevel::None:
+        break;
+    }
+    return std::nullopt;
+}
+
 // The bytes [start, end) of the store's text, as a byte range of line, clipped to its length.
 SHighlightRange ClippedToLine(
     const CTextStore& store, const SHighlightLine& line, std::int64_t start, std::int64_t end)
@@ -50,6 +77,8 @@ SCellPaint PlainCellPaint(const CLogRenderer& renderer)
 void StackHighlightLayers(CHighlightStack& stack, const CLogRenderer& renderer,
     const CTextStore& store, const PaintInput& input, CHighlightCache* rulesCache)
 {
+    if (renderer.ColorLevels)
+        stack.Add(std::make_unique<CLevelLayer>(renderer, store));
     if (rulesCache != nullptr && input.Highlights && !input.Highlights->Inactive())
         stack.Add(std::make_unique<CRuleLayer>(*input.Highlights, *rulesCache, store));
     if (input.Highlight != nullptr) {
@@ -60,6 +89,22 @@ void StackHighlightLayers(CHighlightStack& stack, const CLogRenderer& renderer,
     if (input.Rows != nullptr)
         stack.Add(std::make_unique<CContextLineLayer>(*input.Rows, store));
     stack.Add(std::make_unique<CSelectionLayer>(renderer, store));
+}
+
+CLevelLayer::CLevelLayer(const CLogRenderer& renderer, const CTextStore& store)
+    : m_renderer(renderer)
+    , m_store(store)
+{
+}
+
+std::int32_t CLevelLayer::Collect(
+    const SHighlightLine& line, std::int32_t, std::vector<SHighlightRange>& out)
+{
+    if (const std::optional<COLORREF> color = LevelColor(m_renderer, m_store, line)) {
+        out.push_back({ 0, LINE_END, static_cast<std::int32_t>(*color), ToQRgb(*color),
+            std::nullopt, std::nullopt });
+    }
+    return LINE_END;
 }
 
 CRuleLayer::CRuleLayer(
@@ -152,6 +197,9 @@ std::int32_t CFadeLayer::Collect(
         bounds[2 * count + 1] = bytes.End;
         parts[count++] = { bytes, slot->Countdown };
     }
+    if (count == 0)
+        return LINE_END;
+    const std::optional<COLORREF> settled = LevelColor(m_renderer, m_store, line);
     const auto boundsEnd = bounds.begin() + static_cast<std::ptrdiff_t>(2 * count);
     std::sort(bounds.begin(), boundsEnd);
     const auto last = std::unique(bounds.begin(), boundsEnd);
@@ -173,7 +221,9 @@ std::int32_t CFadeLayer::Collect(
         // settled end a rule's colour shows.
         const std::int32_t index = std::clamp(first->Countdown, 0, 99);
         std::optional<QRgb> color;
-        if (index > 0)
+        if (index > 0 && settled)
+            color = ToQRgb(m_renderer.FadeStep(*settled, index));
+        else if (index > 0)
             color = GradientColor(m_renderer, index);
         out.push_back({ start, end, first->Countdown, color, std::nullopt, std::nullopt });
     }

@@ -21,7 +21,8 @@ struct PaintInput;
 // background.
 SCellPaint PlainCellPaint(const CLogRenderer& renderer);
 
-// Lays the layers of one paint on the stack, bottom to top: highlight rules, then the search's
+// Lays the layers of one paint on the stack, bottom to top: the colours of the lines' levels,
+// then highlight rules, then the search's
 // hits, then the fade of new text, then the dimming of context lines, then the selection, so
 // that the selection shows over all, fading text keeps its gradient over a rule (dimmed on a
 // context line), and a hit's background shows over a rule's. A
@@ -29,6 +30,20 @@ SCellPaint PlainCellPaint(const CLogRenderer& renderer);
 // stack; the cache is needed only with active rules.
 void StackHighlightLayers(CHighlightStack& stack, const CLogRenderer& renderer,
     const CTextStore& store, const PaintInput& input, CHighlightCache* rulesCache);
+
+// The text colour of a line that names its level (error, warning, debug), whole: under the
+// rules, so that a rule the user made wins over it.
+class CLevelLayer final : public CHighlightLayer
+{
+public:
+    CLevelLayer(const CLogRenderer& renderer, const CTextStore& store);
+    std::int32_t Collect(
+        const SHighlightLine& line, std::int32_t from, std::vector<SHighlightRange>& out) override;
+
+private:
+    const CLogRenderer& m_renderer;
+    const CTextStore& m_store;
+};
 
 // The colours of the highlight rules: each span in its rule's colours, and where one rule
 // colours the whole line, the rest of the line and the row past its end in that rule's.
@@ -61,7 +76,8 @@ private:
 };
 
 // The gradient colour of text lately appended, by the countdown of its fade slot; where two
-// slots hold a byte, the first in the store's table counts.
+// slots hold a byte, the first in the store's table counts. On a line coloured by its level the
+// gradient ends in the level's colour.
 class CFadeLayer final : public CHighlightLayer
 {
 public:

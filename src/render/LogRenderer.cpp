@@ -32,11 +32,15 @@ int GradientChannel(int text, int fresh, int k)
 
 void CLogRenderer::ComputeFadeGradient()
 {
-    for (int k = 0; k < GRADIENT_STEPS; ++k) {
-        FadeGradient[k] = MakeColorRef(GradientChannel(RedOf(TextColor), RedOf(NewTextColor), k),
-            GradientChannel(GreenOf(TextColor), GreenOf(NewTextColor), k),
-            GradientChannel(BlueOf(TextColor), BlueOf(NewTextColor), k));
-    }
+    for (int k = 0; k < GRADIENT_STEPS; ++k)
+        FadeGradient[k] = FadeStep(TextColor, k);
+}
+
+COLORREF CLogRenderer::FadeStep(COLORREF settled, int step) const
+{
+    return MakeColorRef(GradientChannel(RedOf(settled), RedOf(NewTextColor), step),
+        GradientChannel(GreenOf(settled), GreenOf(NewTextColor), step),
+        GradientChannel(BlueOf(settled), BlueOf(NewTextColor), step));
 }
 
 void CLogRenderer::ReleaseFont()

@@ -78,6 +78,9 @@ public:
 
     // Fills FadeGradient from TextColor (entry 0) towards NewTextColor (entry 99).
     void ComputeFadeGradient();
+    // The colour of text that settles in `settled`, `step` hundredths of the way to
+    // NewTextColor: as FadeGradient[step] is for TextColor.
+    COLORREF FadeStep(COLORREF settled, int step) const;
     // Paints the store into rect of the target (in the target's coordinates), off-screen, as
     // the input says; the default input shows every line from the top with nothing over it.
     void Paint(
@@ -116,6 +119,11 @@ public:
     std::int64_t WrapWidth(int rectWidth) const;
     // The background of the hits of the input's matcher.
     COLORREF MatchBackColor = 0x0099FFFF;
+    // Lines that name their level are drawn in its colour; an info line keeps TextColor.
+    bool ColorLevels = true;
+    COLORREF ErrorColor = MakeColorRef(0xCC, 0x00, 0x00);
+    COLORREF WarningColor = MakeColorRef(0xCC, 0x66, 0x00);
+    COLORREF DebugColor = MakeColorRef(0x99, 0x99, 0x99);
 
 private:
     friend class CLinePainter;

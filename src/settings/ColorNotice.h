@@ -12,7 +12,7 @@ class CColorNotice : public QObject
 public:
     static CColorNotice& Instance();
 
-    // Sent by whoever has just written the eight colours to the settings store.
+    // Sent by whoever has just written the colours to the settings store.
     void AnnounceSaved();
 
 Q_SIGNALS:

@@ -21,17 +21,22 @@
 
 namespace {
 
-// The sample log: a tagged line, a plain one, a tab, a selection, an empty line, and new text
-// that has just begun to fade.
+// The sample log: a tagged line, a plain one, a tab, a selection, an empty line, new text that
+// has just begun to fade, and a line of each level that has a colour.
 constexpr std::string_view SAMPLE_TEXT = "Tagged Line\nNormal Line\n\tTab\n--Selected Text--\n\n";
 constexpr std::string_view SAMPLE_NEW_TEXT = "New Text";
+constexpr std::string_view SAMPLE_LEVEL_TEXT = "\nERROR Line\nWARN Line\nDEBUG Line";
 constexpr int SAMPLE_TEXT_SLOT = 0;
 constexpr int SAMPLE_NEW_TEXT_SLOT = 1;
+constexpr int SAMPLE_LEVEL_TEXT_SLOT = 2;
 constexpr std::int32_t FADE_SETTLED = 0;
 constexpr std::int32_t FADE_JUST_ARRIVED = 99;
 // "Selected Text" inside "--Selected Text--": offsets 31 through 43.
 constexpr std::int32_t SAMPLE_SEL_START = 31;
 constexpr std::int32_t SAMPLE_SEL_EXTENT = 12;
+
+// The group whose first row is the switch that colours lines by their level.
+constexpr const char* LEVELS_GROUP = "Levels";
 
 // One colour box: where it sits, what it is called and the renderer colour it edits.
 struct ColorBox
@@ -63,6 +68,12 @@ const ColorBox COLOR_BOXES[] = {
         "Selection", "Back Ground Color:" },
     { &dlgSettings::m_cbTagColor, &CLogRenderer::TagColor, false, "IDC_TAG_COLOR", "Tag Symbol",
         "Text Color:" },
+    { &dlgSettings::m_cbErrorColor, &CLogRenderer::ErrorColor, false, "IDC_ERROR_COLOR",
+        LEVELS_GROUP, "Error Color:" },
+    { &dlgSettings::m_cbWarningColor, &CLogRenderer::WarningColor, false, "IDC_WARNING_COLOR",
+        LEVELS_GROUP, "Warning Color:" },
+    { &dlgSettings::m_cbDebugColor, &CLogRenderer::DebugColor, false, "IDC_DEBUG_COLOR",
+        LEVELS_GROUP, "Debug Color:" },
 };
 
 // Sizes of the dialog's layout in dialog units, turned into pixels of the dialog's font: a
@@ -177,6 +188,9 @@ QPushButton* dlgSettings::BuildControls()
         setTabOrder(previous, &(this->*box.Combo));
         previous = &(this->*box.Combo);
     }
+    // The level switch comes before the level colours it governs.
+    setTabOrder(&m_cbTagColor, &m_chkColorLevels);
+    setTabOrder(&m_chkColorLevels, &m_cbErrorColor);
     setTabOrder(previous, &m_spinMaxLogMiB);
     return save;
 }
@@ -185,25 +199,40 @@ void dlgSettings::AddColorGroups(QBoxLayout& layout, int labelWidth, int comboWi
 {
     QGroupBox* group = nullptr;
     QGridLayout* rows = nullptr;
+    int row = 0;
     for (const ColorBox& box : COLOR_BOXES) {
         if (group == nullptr || group->title() != QLatin1String(box.Group)) {
             group = new QGroupBox(QString::fromLatin1(box.Group), this);
             rows = new QGridLayout(group);
             rows->setColumnMinimumWidth(0, labelWidth);
             layout.addWidget(group);
+            row = 0;
+            if (std::string_view(box.Group) == LEVELS_GROUP)
+                AddLevelSwitch(*group, *rows, row++);
         }
         CColorCombo& combo = this->*box.Combo;
         combo.setObjectName(QLatin1String(box.Symbol));
         combo.setFixedWidth(comboWidth);
         auto* label = new QLabel(QString::fromLatin1(box.Label), group);
         label->setBuddy(&combo);
-        const int row = rows->count() / 2;
         rows->addWidget(label, row, 0);
-        rows->addWidget(&combo, row, 1);
+        rows->addWidget(&combo, row++, 1);
         connect(&combo, &QComboBox::activated, this,
             [this, &box] { OnColorSelected(this->*box.Combo, box.Field, box.FeedsGradient); });
     }
     m_cbTextColor.setSorted(true);
+}
+
+void dlgSettings::AddLevelSwitch(QGroupBox& group, QGridLayout& rows, int row)
+{
+    m_chkColorLevels.setParent(&group);
+    m_chkColorLevels.setObjectName(QStringLiteral("IDC_COLOR_LEVELS"));
+    m_chkColorLevels.setText(QStringLiteral("Colour lines by their level"));
+    rows.addWidget(&m_chkColorLevels, row, 0, 1, 2);
+    connect(&m_chkColorLevels, &QCheckBox::toggled, this, [this](bool on) {
+        m_renderer.ColorLevels = on;
+        m_preview.repaint();
+    });
 }
 
 void dlgSettings::AddLogCap(QBoxLayout& layout, int labelWidth)
@@ -271,6 +300,8 @@ void dlgSettings::OnInitDialog(QPushButton* save)
     m_sampleStore.SetFadeCountdown(SAMPLE_TEXT_SLOT, FADE_SETTLED);
     AppendSample(m_sampleStore, SAMPLE_NEW_TEXT);
     m_sampleStore.SetFadeCountdown(SAMPLE_NEW_TEXT_SLOT, FADE_JUST_ARRIVED);
+    AppendSample(m_sampleStore, SAMPLE_LEVEL_TEXT);
+    m_sampleStore.SetFadeCountdown(SAMPLE_LEVEL_TEXT_SLOT, FADE_SETTLED);
     m_sampleStore.SetSelection(SAMPLE_SEL_START, SAMPLE_SEL_EXTENT);
     m_sampleStore.SetMarks(0, MARK_TAG);
 
@@ -280,14 +311,9 @@ void dlgSettings::OnInitDialog(QPushButton* save)
     m_renderer.ComputeFadeGradient();
 
     // A colour outside the palette leaves its box without a selection.
-    m_cbTextColor.SelectColor(m_renderer.TextColor);
-    m_cbTextBackColor.SelectColor(m_renderer.TextBackColor);
-    m_cbNewTextColor.SelectColor(m_renderer.NewTextColor);
-    m_cbLineColor.SelectColor(m_renderer.LineColor);
-    m_cbLineBackColor.SelectColor(m_renderer.LineBackColor);
-    m_cbSelColor.SelectColor(m_renderer.SelColor);
-    m_cbSelBackColor.SelectColor(m_renderer.SelBackColor);
-    m_cbTagColor.SelectColor(m_renderer.TagColor);
+    for (const ColorBox& box : COLOR_BOXES)
+        (this->*box.Combo).SelectColor(m_renderer.*box.Field);
+    m_chkColorLevels.setChecked(m_renderer.ColorLevels);
 
     m_preview.repaint();
     save->setFocus();

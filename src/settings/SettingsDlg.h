@@ -5,6 +5,7 @@
 #include "settings/SettingsKey.h"
 #include "textstore/TextStore.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QSpinBox>
@@ -14,6 +15,8 @@
 #include <utility>
 
 class QBoxLayout;
+class QGridLayout;
+class QGroupBox;
 class QPushButton;
 class QShowEvent;
 
@@ -42,11 +45,11 @@ private:
     PaintInput m_input;
 };
 
-// The modal dialog in which the user picks the eight display colours, with a preview of a small
-// sample log painted in them, and the most of one log held. Owns its boxes, sample, renderer,
-// preview and settings key; the store is written only by Save. Ends with 1 after Save, 0 after
-// Cancel and IDCANCEL after Escape or the close box; only 1 asks the opener to load the colours
-// again.
+// The modal dialog in which the user picks the display colours and whether lines take the colour
+// of their level, with a preview of a small sample log painted in them, and the most of one log
+// held. Owns its boxes, sample, renderer, preview and settings key; the store is written only by
+// Save. Ends with 1 after Save, 0 after Cancel and IDCANCEL after Escape or the close box; only 1
+// asks the opener to load the colours again.
 class dlgSettings : public QDialog
 {
     Q_OBJECT
@@ -68,6 +71,10 @@ public:
     CColorCombo m_cbSelColor;
     CColorCombo m_cbSelBackColor;
     CColorCombo m_cbTagColor;
+    QCheckBox m_chkColorLevels;
+    CColorCombo m_cbErrorColor;
+    CColorCombo m_cbWarningColor;
+    CColorCombo m_cbDebugColor;
     CTextStore m_sampleStore;
     CLogRenderer m_renderer;
     CPreviewPane m_preview;
@@ -86,6 +93,7 @@ private:
     QPushButton* BuildControls();
     void AddColorGroups(QBoxLayout& layout, int labelWidth, int comboWidth);
     void AddPreview(QBoxLayout& layout, QSize size);
+    void AddLevelSwitch(QGroupBox& group, QGridLayout& rows, int row);
     void AddLogCap(QBoxLayout& layout, int labelWidth);
     void ShowStoredLogCap();
     // Fills the boxes, loads the colours, builds the sample and puts the focus on Save; runs

@@ -4,7 +4,7 @@
 
 class CSettingsKey;
 
-// One of the eight colours a log is painted in: its value name in the settings store and the
+// One of the colours a log is painted in: its value name in the settings store and the
 // renderer field that holds it.
 struct StoredColor
 {
@@ -12,7 +12,8 @@ struct StoredColor
     COLORREF CLogRenderer::*Field;
 };
 
-// The eight colours in the fixed order in which every load and every save visits them.
+// The colours the Settings dialog offers, in the fixed order in which every load and every save
+// visits them.
 inline constexpr StoredColor STORED_COLORS[] = {
     { "LineBackColor", &CLogRenderer::LineBackColor },
     { "LineColor", &CLogRenderer::LineColor },
@@ -22,15 +23,22 @@ inline constexpr StoredColor STORED_COLORS[] = {
     { "SelBackColor", &CLogRenderer::SelBackColor },
     { "SelColor", &CLogRenderer::SelColor },
     { "TagColor", &CLogRenderer::TagColor },
+    { "ErrorColor", &CLogRenderer::ErrorColor },
+    { "WarningColor", &CLogRenderer::WarningColor },
+    { "DebugColor", &CLogRenderer::DebugColor },
 };
 
-// The background of a search hit: stored beside the eight, in the same form, but not one of
+// Whether lines are coloured by their level: stored beside the colours, 1 for on, 0 for off.
+inline constexpr const char* COLOR_LEVELS_NAME = "ColorLevels";
+
+// The background of a search hit: stored beside the others, in the same form, but not one of
 // the colours the Settings dialog offers or saves.
 inline constexpr StoredColor MATCH_BACK_COLOR = { "MatchBackColor", &CLogRenderer::MatchBackColor };
 
-// Reads the eight colours and MatchBackColor from the key's base path into renderer; each
-// colour the store lacks keeps the value renderer already holds. The gradient is left to the
-// caller.
+// Reads the stored colours, MatchBackColor and the level switch from the key's base path into
+// renderer; each value the store lacks keeps the one renderer already holds. The gradient is
+// left to the caller.
 void ReadStoredColors(const CSettingsKey& key, CLogRenderer& renderer);
-// Writes all eight colours of renderer to the key's base path (not MatchBackColor).
+// Writes the stored colours and the level switch of renderer to the key's base path (not
+// MatchBackColor).
 void WriteStoredColors(const CSettingsKey& key, const CLogRenderer& renderer);

@@ -7,6 +7,7 @@
 #include "support/OpenedFromWindows.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +50,12 @@ const BoxCase BOXES[] = {
         &CLogRenderer::SelBackColor, 0x000000, false },
     { "IDC_TAG_COLOR", "Tag Symbol", "Text Color:", "TagColor", &CLogRenderer::TagColor, 0xFF99FF,
         false },
+    { "IDC_ERROR_COLOR", "Levels", "Error Color:", "ErrorColor", &CLogRenderer::ErrorColor,
+        0x0000CC, false },
+    { "IDC_WARNING_COLOR", "Levels", "Warning Color:", "WarningColor", &CLogRenderer::WarningColor,
+        0x0066CC, false },
+    { "IDC_DEBUG_COLOR", "Levels", "Debug Color:", "DebugColor", &CLogRenderer::DebugColor,
+        0x999999, false },
 };
 
 CColorCombo& Box(dlgSettings& dialog, const char* symbol)
@@ -231,7 +238,7 @@ TEST_F(SettingsDialogTest, NewTextFollowsAChangedTextColour)
     EXPECT_FALSE(AreaHolds(preview, newText, QColor(252, 0, 0)));
 }
 
-TEST_F(SettingsDialogTest, SaveWritesAllEightColoursAndEndsWithOne)
+TEST_F(SettingsDialogTest, SaveWritesEveryColourAndEndsWithOne)
 {
     dlgSettings dialog;
     dialog.show();
@@ -250,7 +257,7 @@ TEST_F(SettingsDialogTest, SaveWritesAllEightColoursAndEndsWithOne)
 
 TEST_F(SettingsDialogTest, TheMatchColourIsReadLikeTheOthersAndNeverSavedByTheDialog)
 {
-    // Missing, it is the built-in pale yellow; stored, it is read as the eight are.
+    // Missing, it is the built-in pale yellow; stored, it is read as the others are.
     CLogRenderer renderer;
     CSettingsKey key;
     key.SetBasePath(SETTINGS_BASE_PATH);
@@ -268,6 +275,45 @@ TEST_F(SettingsDialogTest, TheMatchColourIsReadLikeTheOthersAndNeverSavedByTheDi
     EXPECT_EQ(dialog.findChildren<CColorCombo*>().size(), std::size(STORED_COLORS));
     QTest::mouseClick(&Button(dialog, "IDC_SAVE"), Qt::LeftButton);
     EXPECT_EQ(Stored("MatchBackColor"), 0x00C0FFC0u);
+}
+
+TEST_F(SettingsDialogTest, TheLevelSwitchStartsOnAndIsSavedAndReadBack)
+{
+    dlgSettings dialog;
+    dialog.show();
+    auto* levels = dialog.findChild<QCheckBox*>(QStringLiteral("IDC_COLOR_LEVELS"));
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->text(), QStringLiteral("Colour lines by their level"));
+    EXPECT_TRUE(levels->isChecked());
+    QTest::mouseClick(levels, Qt::LeftButton);
+    EXPECT_FALSE(dialog.m_renderer.ColorLevels);
+    QTest::mouseClick(&Button(dialog, "IDC_SAVE"), Qt::LeftButton);
+    EXPECT_EQ(Stored("ColorLevels"), 0u);
+
+    CLogRenderer renderer;
+    CSettingsKey key;
+    key.SetBasePath(SETTINGS_BASE_PATH);
+    ReadStoredColors(key, renderer);
+    EXPECT_FALSE(renderer.ColorLevels);
+    dlgSettings reopened;
+    EXPECT_FALSE(reopened.findChild<QCheckBox*>(QStringLiteral("IDC_COLOR_LEVELS"))->isChecked());
+}
+
+TEST_F(SettingsDialogTest, ThePreviewShowsAnErrorLineInTheChosenErrorColour)
+{
+    dlgSettings dialog;
+    dialog.show();
+    PreviewPicture(dialog);
+    const CLogRenderer& r = dialog.m_renderer;
+    const QRect errorLine(r.GutterWidth, 6 * r.LineHeight, 5 * r.CharWidth, r.LineHeight);
+    EXPECT_TRUE(AreaHolds(PreviewPicture(dialog), errorLine, QColor(204, 0, 0)));
+
+    ChooseColor(dialog.m_cbErrorColor, 0x008080);
+    EXPECT_TRUE(AreaHolds(PreviewPicture(dialog), errorLine, QColor(128, 128, 0)));
+    QTest::mouseClick(&dialog.m_chkColorLevels, Qt::LeftButton);
+    const QImage plain = PreviewPicture(dialog);
+    EXPECT_FALSE(AreaHolds(plain, errorLine, QColor(128, 128, 0)));
+    EXPECT_TRUE(AreaHolds(plain, errorLine, QColor(0, 0, 0)));
 }
 
 TEST_F(SettingsDialogTest, EnterInTheModalRunSaves)

@@ -236,6 +236,7 @@ void CSkimtrailView::ShowText(std::int32_t start, std::int32_t length)
     EnsureLineVisible(line);
     EnsureColumnVisible(line, start - entry->Offset);
     Repaint();
+    Q_EMIT LinePointed(store.DroppedLines + line);
 }
 
 CSkimtrailView::~CSkimtrailView()
@@ -669,6 +670,13 @@ void CSkimtrailView::mousePressEvent(QMouseEvent* event)
 {
     m_pointer->Press(*event);
     QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && Renderer.LineHeight != 0) {
+        const std::int32_t row = RowAtY(event->position().toPoint().y());
+        if (row >= 0) {
+            const CTextStore& store = m_pDocument->Store;
+            Q_EMIT LinePointed(store.DroppedLines + Rows().LineOfRow(store, row));
+        }
+    }
 }
 
 void CSkimtrailView::mouseMoveEvent(QMouseEvent* event)

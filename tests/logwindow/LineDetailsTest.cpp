@@ -175,6 +175,28 @@ TEST_F(LineDetails, AHugeLineShowsOnlyItsStartAsText)
     EXPECT_LT(text.size(), 2 * static_cast<qsizetype>(CLineDetailsPane::TEXT_MAX_BYTES));
 }
 
+// The log's kind is that of its newest file: a plain log rewritten as JSON lines shows fields.
+TEST_F(LineDetails, TheKindIsDetectedAgainAfterALogStartsOver)
+{
+    ASSERT_TRUE(Open("plain text one\nplain text two\n"));
+    Select(0);
+    ASSERT_TRUE(Pane().ShowsText());
+
+    QFile file(m_dir.filePath(QStringLiteral("app.log")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_GT(file.write(R"({"n":1}
+{"n":2}
+)"),
+        0);
+    file.close();
+    ASSERT_TRUE(m_window->Document()->ReadAppended());
+    const CTextStore& store = m_window->Document()->Store;
+    ASSERT_EQ(std::string(store.LineText(store.LineCount - 2)), R"({"n":2})");
+    Select(store.LineCount - 2);
+    ASSERT_FALSE(Pane().ShowsText());
+    EXPECT_EQ(TopFields(), "n=2");
+}
+
 TEST_F(LineDetails, APlainTextLogShowsItsLinesAsText)
 {
     ASSERT_TRUE(Open("Dec 25 10:00:47 web1 sshd[42]: level=info user=anna\nsecond\n"));

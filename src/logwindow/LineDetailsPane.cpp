@@ -1,5 +1,6 @@
 #include "logwindow/LineDetailsPane.h"
 
+#include "document/SizeText.h"
 #include "document/SkimtrailDoc.h"
 #include "fields/FieldLines.h"
 #include "fields/FieldRule.h"
@@ -9,10 +10,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QStackedLayout>
+#include <QStackedWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <vector>
@@ -119,7 +122,8 @@ QString MenuQuoted(const QString& text)
 CLineDetailsPane::CLineDetailsPane(const CSkimtrailDoc* document, QWidget* parent)
     : QWidget(parent)
     , m_document(document)
-    , m_stack(new QStackedLayout(this))
+    , m_heading(new QLabel)
+    , m_stack(new QStackedWidget)
     , m_fields(new QTreeWidget)
     , m_text(new QPlainTextEdit)
 {
@@ -138,24 +142,30 @@ CLineDetailsPane::CLineDetailsPane(const CSkimtrailDoc* document, QWidget* paren
     m_stack->addWidget(m_fields);
     m_stack->addWidget(m_text);
     m_stack->setCurrentWidget(m_text);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_heading);
+    layout->addWidget(m_stack);
 }
 
 CLineDetailsPane::~CLineDetailsPane() = default;
 
-void CLineDetailsPane::ShowLine(std::int64_t line)
+void CLineDetailsPane::ShowLine(std::int64_t line, std::int64_t number)
 {
     const CTextStore& store = m_document->Store;
     const std::int64_t index = line - store.DroppedLines;
     if (index < 0 || index >= store.LineCount)
         return;
     m_line = line;
+    m_heading->setText(QStringLiteral("Line %1").arg(GroupedNumber(number)));
     Refresh();
 }
 
 void CLineDetailsPane::LinesChanged(std::int32_t first, std::int32_t end)
 {
     const std::int64_t index = m_line - m_document->Store.DroppedLines;
-    if (m_line >= 0 && index >= first && index < end)
+    if (!isHidden() && m_line >= 0 && index >= first && index < end)
         Refresh();
 }
 
@@ -183,6 +193,11 @@ LogKind CLineDetailsPane::Kind()
     if (start + 1 < store.LineCount)
         m_kind = kind;
     return kind;
+}
+
+QString CLineDetailsPane::Heading() const
+{
+    return m_heading->text();
 }
 
 bool CLineDetailsPane::ShowsText() const

@@ -14,7 +14,8 @@
 class CSkimtrailDoc;
 class QMenu;
 class QPlainTextEdit;
-class QStackedLayout;
+class QLabel;
+class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -33,16 +34,18 @@ public:
     explicit CLineDetailsPane(const CSkimtrailDoc* document, QWidget* parent = nullptr);
     ~CLineDetailsPane() override;
 
-    // Shows the line counted from the start of the log (DroppedLines + index); one already
-    // dropped leaves the pane as it is.
-    void ShowLine(std::int64_t line);
+    // Shows the line counted from the start of the log (DroppedLines + index), headed by the
+    // number the gutter gives it; one already dropped leaves the pane as it is.
+    void ShowLine(std::int64_t line, std::int64_t number);
     // The document's lines [first, end) are new or grew: the line shown is read again if it is
-    // one of them.
+    // one of them, unless the pane is hidden (showing it shows the line anew).
     void LinesChanged(std::int32_t first, std::int32_t end);
     // The log started over: its kind is detected again, from the new file's first lines.
     void StartedOver();
 
     LogKind Kind();
+    // "Line 1,234": which line shows.
+    QString Heading() const;
     const QTreeWidget* Fields() const { return m_fields; }
     // Whether the line shows as text rather than as fields, and that text.
     bool ShowsText() const;
@@ -64,7 +67,8 @@ private:
     void AskRule(FilterAction action, QTreeWidgetItem* item);
 
     const CSkimtrailDoc* m_document;
-    QStackedLayout* m_stack;
+    QLabel* m_heading;
+    QStackedWidget* m_stack;
     QTreeWidget* m_fields;
     QPlainTextEdit* m_text;
     CFieldTree m_tree;

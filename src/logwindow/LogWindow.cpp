@@ -100,7 +100,7 @@ void CLogWindow::ConnectPanes()
     connect(m_logPane, &CSkimtrailView::LinePointed, this, [this](std::int64_t line) {
         m_pointedLine = line;
         if (!m_details->isHidden())
-            m_details->ShowLine(line);
+            m_details->ShowLine(line, ShownNumber(line));
     });
     connect(
         m_document.get(), &CSkimtrailDoc::LinesChanged, m_details, &CLineDetailsPane::LinesChanged);
@@ -157,7 +157,7 @@ void CLogWindow::ShowDetails(bool show)
     }
     m_details->setVisible(show);
     if (show && m_pointedLine >= 0)
-        m_details->ShowLine(m_pointedLine);
+        m_details->ShowLine(m_pointedLine, ShownNumber(m_pointedLine));
 }
 
 CLogWindow::~CLogWindow()

@@ -81,6 +81,7 @@ TEST_F(LineDetails, ShowsTheFieldsOfAJsonLineWithNestedObjectsFolded)
     Select(1);
     ASSERT_FALSE(Pane().ShowsText());
     EXPECT_EQ(TopFields(), R"(level="error" | msg="disk \"full\"" | code=null)");
+    EXPECT_EQ(Pane().Heading(), QStringLiteral("Line 2"));
 
     Select(0);
     EXPECT_EQ(TopFields(), R"(level="info" | msg="up" | req={…} 2 fields)");

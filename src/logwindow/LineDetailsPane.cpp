@@ -239,8 +239,8 @@ void CLineDetailsPane::Refresh()
         break;
     case FieldsStatus::TooLarge:
         ShowAsText(line,
-            QStringLiteral("(truncated) It is longer than %1 KiB or holds more than %2 fields.")
-                .arg(FIELDS_MAX_LINE_BYTES / 1024)
+            QStringLiteral("(truncated) It is longer than %1 MiB or holds more than %2 fields.")
+                .arg(FIELDS_MAX_LINE_BYTES >> 20)
                 .arg(FIELDS_MAX_COUNT));
         break;
     }
@@ -298,13 +298,19 @@ void CLineDetailsPane::ShowAsText(std::string_view line, const QString& note)
 
 std::unique_ptr<QMenu> CLineDetailsPane::FieldMenu(QTreeWidgetItem* item)
 {
-    auto menu = std::make_unique<QMenu>(this);
-    const QString key = QString::fromUtf8(item->data(0, KEY_ROLE).toByteArray());
-    const QString value = QString::fromUtf8(item->data(0, VALUE_ROLE).toByteArray());
+    // The pane may show the line anew while the menu is open: the menu keeps what it acts on.
+    const QByteArray keyBytes = item->data(0, KEY_ROLE).toByteArray();
+    const QByteArray valueBytes = item->data(0, VALUE_ROLE).toByteArray();
     const auto kind = static_cast<FieldKind>(item->data(0, KIND_ROLE).toInt());
     const bool scalar = !IsContainer(kind);
     const bool keyedScalar = scalar && item->data(0, KEYED_ROLE).toBool();
+    const QString key = QString::fromUtf8(keyBytes);
+    const QString value = QString::fromUtf8(valueBytes);
+    const std::string pattern = keyedScalar
+        ? FieldRulePattern(m_kindShown, keyBytes.toStdString(), valueBytes.toStdString(), kind)
+        : std::string();
 
+    auto menu = std::make_unique<QMenu>(this);
     QAction* copyValue = menu->addAction(
         QStringLiteral("Copy Value"), [value] { QApplication::clipboard()->setText(value); });
     copyValue->setEnabled(scalar);
@@ -314,20 +320,15 @@ std::unique_ptr<QMenu> CLineDetailsPane::FieldMenu(QTreeWidgetItem* item)
     menu->addSeparator();
     const QString named = QStringLiteral("%1 = %2").arg(MenuQuoted(key), MenuQuoted(value));
     QAction* showOnly = menu->addAction(QStringLiteral("Show only lines with ") + named,
-        [this, item] { AskRule(FilterAction::ShowOnly, item); });
+        [this, pattern] { AskRule(FilterAction::ShowOnly, pattern); });
     QAction* hide = menu->addAction(QStringLiteral("Hide lines with ") + named,
-        [this, item] { AskRule(FilterAction::Hide, item); });
-    showOnly->setEnabled(keyedScalar);
-    hide->setEnabled(keyedScalar);
+        [this, pattern] { AskRule(FilterAction::Hide, pattern); });
+    showOnly->setEnabled(!pattern.empty());
+    hide->setEnabled(!pattern.empty());
     return menu;
 }
 
-void CLineDetailsPane::AskRule(FilterAction action, QTreeWidgetItem* item)
+void CLineDetailsPane::AskRule(FilterAction action, const std::string& pattern)
 {
-    const std::string key = item->data(0, KEY_ROLE).toByteArray().toStdString();
-    const std::string value = item->data(0, VALUE_ROLE).toByteArray().toStdString();
-    const auto kind = static_cast<FieldKind>(item->data(0, KIND_ROLE).toInt());
-    const std::string pattern = FieldRulePattern(m_kindShown, key, value, kind);
-    if (!pattern.empty())
-        Q_EMIT RuleAsked({ action, pattern, PatternKind::Regex, true, true });
+    Q_EMIT RuleAsked({ action, pattern, PatternKind::Regex, true, true });
 }

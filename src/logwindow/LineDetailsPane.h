@@ -64,7 +64,7 @@ private:
     void Refresh();
     void ShowFields(LogKind kind);
     void ShowAsText(std::string_view line, const QString& note);
-    void AskRule(FilterAction action, QTreeWidgetItem* item);
+    void AskRule(FilterAction action, const std::string& pattern);
 
     const CSkimtrailDoc* m_document;
     QLabel* m_heading;

@@ -142,6 +142,29 @@ TEST_F(LineDetails, AFieldsRuleHidesTheLinesWithThatValue)
     EXPECT_EQ(rows.LineOfRow(store, 1), 3);
 }
 
+// The log may grow while a field's menu is open, and the pane then show the line anew.
+TEST_F(LineDetails, AFieldsMenuKeepsItsFieldWhileTheLineShownIsReadAgain)
+{
+    ASSERT_TRUE(Open(R"({"level":"info"})"
+                     "\n"
+                     R"({"level":"debug"})"));
+    Select(1);
+    const std::unique_ptr<QMenu> menu = Pane().FieldMenu(Pane().Fields()->topLevelItem(0));
+    QFile file(m_dir.filePath(QStringLiteral("app.log")));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_GT(file.write("\n{\"level\":\"debug\"}\n"), 0);
+    file.close();
+    ASSERT_TRUE(m_window->Document()->ReadAppended());
+
+    QAction* hide = MenuAction(*menu, QStringLiteral("Hide lines with level = debug"));
+    ASSERT_NE(hide, nullptr);
+    hide->trigger();
+    const CTextStore& store = m_window->Document()->Store;
+    const CRowMap& rows = m_window->LogPane()->Rows();
+    ASSERT_EQ(rows.RowCount(store), 2); // the first and the empty last line
+    EXPECT_EQ(rows.LineOfRow(store, 0), 0);
+}
+
 TEST_F(LineDetails, ALineThatIsNotJsonInAJsonLogShowsAsText)
 {
     ASSERT_TRUE(Open(R"({"level":"info"})"

@@ -5,6 +5,8 @@
 #include "view/SkimtrailView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMenu>
@@ -114,6 +116,28 @@ TEST_F(LineDetails, FollowsTheLineClicked)
     const int y = log->Renderer.LastInput().FirstLineY + 2 * height + height / 2;
     QTest::mouseClick(log, Qt::LeftButton, {}, QPoint(log->Renderer.GutterWidth + 10, y));
     EXPECT_EQ(Pane().Fields()->topLevelItem(1)->text(1), QStringLiteral("\"2\""));
+}
+
+TEST_F(LineDetails, AFieldsMenuCopiesItsValueAsRead)
+{
+    ASSERT_TRUE(Open(R"({"msg":"disk \"full\"","tags":["a"]})"
+                     "\n"));
+    Select(0);
+    const std::unique_ptr<QMenu> menu = Pane().FieldMenu(Pane().Fields()->topLevelItem(0));
+    MenuAction(*menu, QStringLiteral("Copy Value"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("disk \"full\""));
+    MenuAction(*menu, QStringLiteral("Copy Key and Value"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("msg = disk \"full\""));
+
+    // An array's element has a value but no key of its own to make a rule of.
+    QTreeWidgetItem* element = Pane().Fields()->topLevelItem(1)->child(0);
+    const std::unique_ptr<QMenu> elementMenu = Pane().FieldMenu(element);
+    EXPECT_TRUE(MenuAction(*elementMenu, QStringLiteral("Copy Value"))->isEnabled());
+    for (QAction* action : elementMenu->actions()) {
+        if (action->text().startsWith(QStringLiteral("Hide lines"))) {
+            EXPECT_FALSE(action->isEnabled());
+        }
+    }
 }
 
 // A rule asked for from a field goes to the log's filter and hides the lines that hold it,

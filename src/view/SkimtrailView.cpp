@@ -437,6 +437,8 @@ void CSkimtrailView::OnFindRequest(const std::string& text, std::uint32_t flags)
         EnsureColumnVisible(result, column);
     }
     Repaint();
+    if (result >= 0)
+        Q_EMIT LinePointed(store.DroppedLines + result);
 }
 
 std::int32_t CSkimtrailView::SearchShown(

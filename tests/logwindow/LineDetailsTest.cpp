@@ -140,6 +140,14 @@ TEST_F(LineDetails, AFieldsMenuCopiesItsValueAsRead)
     }
 }
 
+TEST_F(LineDetails, FollowsTheLineFindFinds)
+{
+    ASSERT_TRUE(Open("level=info n=0\nlevel=error n=1\nlevel=info n=2\n"));
+    m_window->LogPane()->OnFindRequest("error", FIND_NEXT | FIND_FORWARD);
+    ASSERT_FALSE(Pane().ShowsText());
+    EXPECT_EQ(TopFields(), R"(level="error" | n="1")");
+}
+
 // A rule asked for from a field goes to the log's filter and hides the lines that hold it,
 // whichever way they write it, and no line where the field holds another value.
 TEST_F(LineDetails, AFieldsRuleHidesTheLinesWithThatValue)

@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace {
-
-void AppendQuoted(std::string& out, std::string_view text)
+void AppendJsonQuoted(std::string& out, std::string_view text)
 {
     out.push_back('"');
     for (const char c : text) {
@@ -38,6 +36,8 @@ void AppendQuoted(std::string& out, std::string_view text)
     out.push_back('"');
 }
 
+namespace {
+
 bool IsContainer(const Field& field)
 {
     return field.Kind == FieldKind::Object || field.Kind == FieldKind::Array;
@@ -64,7 +64,7 @@ std::vector<FieldLine> RenderFieldLines(const CFieldTree& tree)
         const bool keyed = open.empty() || tree.At(open.back()).Kind == FieldKind::Object;
         FieldLine line { field.Depth - 1, index, FieldLineRole::Value, {} };
         if (keyed) {
-            AppendQuoted(line.Text, tree.KeyOf(field));
+            AppendJsonQuoted(line.Text, tree.KeyOf(field));
             line.Text += ": ";
         }
         if (IsContainer(field)) {
@@ -76,7 +76,7 @@ std::vector<FieldLine> RenderFieldLines(const CFieldTree& tree)
                 line.Text += field.Kind == FieldKind::Object ? '}' : ']';
             }
         } else if (field.Kind == FieldKind::String) {
-            AppendQuoted(line.Text, tree.ValueOf(field));
+            AppendJsonQuoted(line.Text, tree.ValueOf(field));
         } else {
             line.Text += tree.ValueOf(field);
         }

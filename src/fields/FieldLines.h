@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class FieldLineRole
@@ -27,3 +28,7 @@ struct FieldLine
 // them: keys and strings quoted with their control characters escaped, numbers as the line
 // wrote them. The root's own braces are left out.
 std::vector<FieldLine> RenderFieldLines(const CFieldTree& tree);
+
+// Appends text as a JSON string: in double quotes, with quotes, backslashes and control
+// characters escaped.
+void AppendJsonQuoted(std::string& out, std::string_view text);

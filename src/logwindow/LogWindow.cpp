@@ -1,11 +1,13 @@
 #include "logwindow/LogWindow.h"
 
 #include "document/SkimtrailDoc.h"
+#include "logwindow/LineDetailsPane.h"
 #include "resources/ResourceIds.h"
 #include "search/FilterDlg.h"
 #include "search/SearchArea.h"
 #include "view/SkimtrailView.h"
 
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,6 +20,8 @@ CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     , m_filters(m_document->Store)
     , m_logPane(new CSkimtrailView(m_document.get()))
     , m_search(new CSearchArea(m_document.get(), m_logPane, this))
+    , m_details(new CLineDetailsPane(m_document.get()))
+    , m_splitter(new QSplitter(Qt::Horizontal, this))
     , m_clock(m_document.get())
     , m_caption(m_document.get())
     , m_newSince(m_logPane)
@@ -27,7 +31,12 @@ CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     setObjectName(QStringLiteral("LogWindow"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_search);
+    m_splitter->addWidget(m_search);
+    m_splitter->addWidget(m_details);
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 1);
+    m_details->hide();
+    layout->addWidget(m_splitter);
     setFocusProxy(m_search);
     m_filters.SetStartOverLines(&m_document->StartOverLines);
     m_logPane->SetRowMap(&m_filters);
@@ -45,6 +54,9 @@ CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     m_commands.Add(
         ID_SHOW_ONLY_LINES_LIKE_THIS, [this] { AddRuleLikeThis(FilterAction::ShowOnly); },
         likeThisState);
+    m_commands.Add(
+        ID_VIEW_LINE_DETAILS, [this] { ShowDetails(m_details->isHidden()); },
+        [this](CommandState& state) { state.Checked = !m_details->isHidden(); });
     m_commands.Add(
         ID_FILE_RESTART, [this] { m_document->Restart(); },
         [this](CommandState& state) { state.Enabled = m_document->CanRestart(); });
@@ -85,6 +97,16 @@ void CLogWindow::ConnectPanes()
             m_activity.Add(
                 static_cast<std::uint32_t>(std::min<std::int64_t>(end - first, UINT32_MAX)));
         });
+    connect(m_logPane, &CSkimtrailView::LinePointed, this, [this](std::int64_t line) {
+        m_pointedLine = line;
+        if (!m_details->isHidden())
+            m_details->ShowLine(line, ShownNumber(line));
+    });
+    connect(
+        m_document.get(), &CSkimtrailDoc::LinesChanged, m_details, &CLineDetailsPane::LinesChanged);
+    connect(
+        m_document.get(), &CSkimtrailDoc::StartedOver, m_details, &CLineDetailsPane::StartedOver);
+    connect(m_details, &CLineDetailsPane::RuleAsked, this, &CLogWindow::AddRule);
     connect(m_seconds.get(), &CSecondClock::Second, this, [this] { m_caption.UpdateAge(); });
     connect(&m_clock, &CFollowClock::Faded, this, [this] {
         m_logPane->repaint();
@@ -116,9 +138,26 @@ void CLogWindow::AddRuleLikeThis(FilterAction action)
     const std::string& text = m_logPane->TextLikeThis();
     if (text.empty())
         return;
+    AddRule({ action, text, PatternKind::Literal, true, true });
+}
+
+void CLogWindow::AddRule(const FilterRule& rule)
+{
     FilterRules rules = Filters().Rules();
-    rules.Rules.push_back({ action, text, PatternKind::Literal, true, true });
+    rules.Rules.push_back(rule);
     Filters().SetRules(rules);
+}
+
+void CLogWindow::ShowDetails(bool show)
+{
+    // A pane never shown has no width yet: the log keeps three quarters.
+    if (show && m_splitter->sizes().value(1) == 0) {
+        const int width = std::max(m_splitter->width(), 4);
+        m_splitter->setSizes({ width - width / 4, width / 4 });
+    }
+    m_details->setVisible(show);
+    if (show && m_pointedLine >= 0)
+        m_details->ShowLine(m_pointedLine, ShownNumber(m_pointedLine));
 }
 
 CLogWindow::~CLogWindow()
@@ -126,4 +165,5 @@ CLogWindow::~CLogWindow()
     Q_EMIT Closing();
     // The panes and the search point at the document and the stack: they go first.
     delete m_search;
+    delete m_details;
 }

@@ -14,7 +14,9 @@
 
 #include <memory>
 
+class CLineDetailsPane;
 class CSearchArea;
+class QSplitter;
 class CSkimtrailDoc;
 class CSkimtrailView;
 
@@ -25,7 +27,9 @@ class CSkimtrailView;
 // the document and the clock tell. Its commands show and hide the search bar
 // (ID_VIEW_SEARCH_BAR), open the Filters dialog (ID_VIEW_FILTERS), add a rule for lines like
 // the text the log pane's context menu was asked on (ID_HIDE_LINES_LIKE_THIS,
-// ID_SHOW_ONLY_LINES_LIKE_THIS) and run an ended command again (ID_FILE_RESTART). The lines
+// ID_SHOW_ONLY_LINES_LIKE_THIS), show the fields of the line last pointed at in a pane beside
+// the log (ID_VIEW_LINE_DETAILS), whose rules join the filter, and run an ended command again
+// (ID_FILE_RESTART). The lines
 // that arrive are matched against the alert rules and counted for the log's activity.
 class CLogWindow : public QWidget
 {
@@ -40,6 +44,8 @@ public:
     CSkimtrailView* LogPane() const { return m_logPane; }
     // The search bar and the filtered pane around the log pane.
     CSearchArea* Search() const { return m_search; }
+    // The pane of the fields of the line last pointed at; hidden until asked for.
+    CLineDetailsPane* Details() const { return m_details; }
     const CCommandHandlers& Commands() const { return m_commands; }
     // The rules that pick the lines the log pane shows.
     CFilterStack& Filters() { return m_filters; }
@@ -66,6 +72,8 @@ private:
     // Appends an enabled literal rule with case, of the text the log pane's context menu was
     // asked on, to the filter.
     void AddRuleLikeThis(FilterAction action);
+    void AddRule(const FilterRule& rule);
+    void ShowDetails(bool show);
     // What the document and the clock tell reaches the panes and the caption.
     void ConnectPanes();
 
@@ -73,6 +81,10 @@ private:
     CFilterStack m_filters;
     CSkimtrailView* m_logPane;
     CSearchArea* m_search;
+    CLineDetailsPane* m_details;
+    QSplitter* m_splitter;
+    // The line last pointed at, counted from the start of the log; -1: none yet.
+    std::int64_t m_pointedLine = -1;
     CCommandHandlers m_commands;
     CFollowClock m_clock;
     CLogCaption m_caption;

@@ -67,6 +67,9 @@ std::vector<CommandDef> BuildTable()
         { ID_VIEW_FILTERS, "F&ilters...",
             "Choose which lines of this log show: rules that hide lines or show only some\nFilters",
             NO_KEY, false },
+        { ID_VIEW_LINE_DETAILS, "Line &Details",
+            "Show or hide the fields of the line last clicked or found\nLine Details",
+            QKeyCombination(Qt::Key_F4), true },
         { ID_HIDE_LINES_LIKE_THIS, "Hi&de lines like this",
             "Hide every line that holds the selected text or the word under the pointer\nHide "
             "Lines Like This",

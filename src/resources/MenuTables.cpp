@@ -73,6 +73,7 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
             { ID_VIEW_STATUS_BAR },
             { ID_VIEW_SEARCH_BAR },
             { ID_VIEW_FILTERS },
+            { ID_VIEW_LINE_DETAILS },
             { ID_SEPARATOR },
             { ID_VIEW_WORD_WRAP },
             { ID_FOLLOW_END },

@@ -236,6 +236,7 @@ void CSkimtrailView::ShowText(std::int32_t start, std::int32_t length)
     EnsureLineVisible(line);
     EnsureColumnVisible(line, start - entry->Offset);
     Repaint();
+    Q_EMIT LinePointed(store.DroppedLines + line);
 }
 
 CSkimtrailView::~CSkimtrailView()
@@ -436,6 +437,8 @@ void CSkimtrailView::OnFindRequest(const std::string& text, std::uint32_t flags)
         EnsureColumnVisible(result, column);
     }
     Repaint();
+    if (result >= 0)
+        Q_EMIT LinePointed(store.DroppedLines + result);
 }
 
 std::int32_t CSkimtrailView::SearchShown(
@@ -669,6 +672,13 @@ void CSkimtrailView::mousePressEvent(QMouseEvent* event)
 {
     m_pointer->Press(*event);
     QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && Renderer.LineHeight != 0) {
+        const std::int32_t row = RowAtY(event->position().toPoint().y());
+        if (row >= 0) {
+            const CTextStore& store = m_pDocument->Store;
+            Q_EMIT LinePointed(store.DroppedLines + Rows().LineOfRow(store, row));
+        }
+    }
 }
 
 void CSkimtrailView::mouseMoveEvent(QMouseEvent* event)

@@ -149,6 +149,10 @@ Q_SIGNALS:
     void StatusMessage(const QString& text);
     // The rows the view shows were replaced or changed (SetRowMap, RowsChanged).
     void RowsShownChanged();
+    // The user pointed at a line: clicked it, found text in it, or had text in it selected
+    // (ShowText). The line is counted from the start of the log (DroppedLines + index), so it
+    // stays put when old text is dropped.
+    void LinePointed(std::int64_t line);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

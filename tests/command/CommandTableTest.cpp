@@ -95,6 +95,8 @@ TEST(CommandTable, MenuTextsKeysAndPromptsOfCommands)
             "Bring a line of the given number into view" },
         { ID_VIEW_SEARCH_BAR, "Search &Bar\tCtrl+Shift+F", Qt::CTRL | Qt::SHIFT | Qt::Key_F,
             "Show or hide the search bar and the pane of matching lines" },
+        { ID_VIEW_LINE_DETAILS, "Line &Details\tF4", QKeyCombination(Qt::Key_F4),
+            "Show or hide the fields of the line last clicked or found" },
         { ID_FIND_IN_ALL_LOGS, "Find &in All Logs...\tCtrl+Shift+A",
             Qt::CTRL | Qt::SHIFT | Qt::Key_A,
             "List the lines that hold a text or a pattern in every open log" },
@@ -141,8 +143,8 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
                 ID_FIND_IN_ALL_LOGS, 0, ID_NEXT_TAG, ID_PREV_TAG, ID_INSERT_MARK, ID_GOTO_LINE, 0,
                 ID_CLEAR_TAGS, ID_CLEAR_SELECTION, 0, ID_HIGHLIGHTING } },
         { IDR_LOGTYPE, "&View",
-            { ID_VIEW_STATUS_BAR, ID_VIEW_SEARCH_BAR, ID_VIEW_FILTERS, 0, ID_VIEW_WORD_WRAP,
-                ID_FOLLOW_END } },
+            { ID_VIEW_STATUS_BAR, ID_VIEW_SEARCH_BAR, ID_VIEW_FILTERS, ID_VIEW_LINE_DETAILS, 0,
+                ID_VIEW_WORD_WRAP, ID_FOLLOW_END } },
     };
     for (const auto& expected : cases) {
         SCOPED_TRACE(std::string(expected.popup) + " of " + std::to_string(expected.menuId));

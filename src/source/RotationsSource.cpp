@@ -97,9 +97,7 @@ bool CRotationsSource::Reconnect(std::string& error)
 
 void CRotationsSource::ReadRotations()
 {
-    const std::vector<QByteArray> paths = RotationsOf(m_livePath);
-    m_rotationCount = static_cast<int>(paths.size());
-    for (const QByteArray& path : paths) {
+    for (const QByteArray& path : RotationsOf(m_livePath)) {
         if (m_abort)
             return;
         ReadRotation(path);

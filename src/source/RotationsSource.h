@@ -30,15 +30,13 @@ public:
     void Abort() override { m_abort = true; }
     std::string Warning() const override { return m_warning; }
 
-    // How many rotations were found, once Stat read them.
-    int RotationCount() const { return m_rotationCount; }
-
 private:
     void ReadRotations();
     void ReadRotation(const QByteArray& path);
     void ReadArchive(int fd, const QByteArray& path);
     void ReadPlain(int fd, const QByteArray& path);
-    // The file at the live path is another one, or shorter than it was: it was rotated.
+    // Opens the file at the live path when it is not the one read (the live file was rotated);
+    // the older text goes with the file it came before.
     void FollowLiveFileAtPath();
     void KeepEndOfOlderText(bool whileReading = false);
     void Warn(const std::string& message);
@@ -48,7 +46,6 @@ private:
     const std::int64_t m_keepBytes;
     std::atomic<bool> m_abort { false };
     bool m_rotationsRead = false;
-    int m_rotationCount = 0;
     std::string m_older;
     std::unique_ptr<CLocalSource> m_live;
     std::int64_t m_liveLength = 0;

@@ -339,7 +339,12 @@ bool CSkimtrailDoc::TakeFromFeed()
         arrived = HandOver(sink, append.Offset, append.Bytes.data(), std::ssize(append.Bytes))
             || arrived;
     }
-    if (!m_incompleteTold && m_feed->State() == FeedState::Ended && !m_feed->Error().empty()) {
+    // A feed that reads on may also have read a part of its log only in part (a damaged
+    // rotation before the live file).
+    const FeedState state = m_feed->State();
+    const bool reads
+        = state == FeedState::Ended || state == FeedState::Live || state == FeedState::Slow;
+    if (!m_incompleteTold && reads && !m_feed->Error().empty()) {
         m_incompleteTold = true;
         // Told from the event queue: the end may come within the open, before anyone listens.
         const QString message = QString::fromStdString(m_feed->Error());

@@ -16,6 +16,8 @@ std::vector<CommandDef> BuildTable()
     // comes to the same keystroke; its menu item never showed it.
     std::vector<CommandDef> table = {
         { ID_FILE_OPEN, "&Open...", "Open an existing document\nOpen", Qt::CTRL | Qt::Key_O, true },
+        { ID_FILE_OPEN_ROTATIONS, "Open &with Rotations...",
+            "Open a log with its older rotations, as one log\nOpen with Rotations", NO_KEY, false },
         { ID_FILE_OPEN_REMOTE, "Open &Remote...",
             "Open a log on another host over SSH\nOpen Remote", NO_KEY, false },
         { ID_FILE_OPEN_COMMAND, "Open Co&mmand...",

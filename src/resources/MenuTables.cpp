@@ -8,6 +8,7 @@ const std::vector<MenuPopupDef> g_mainFrameMenu = {
     { "&File",
         {
             { ID_FILE_OPEN },
+            { ID_FILE_OPEN_ROTATIONS },
             { ID_FILE_OPEN_REMOTE },
             { ID_FILE_OPEN_COMMAND },
             { ID_SEPARATOR },
@@ -36,6 +37,7 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
     { "&File",
         {
             { ID_FILE_OPEN },
+            { ID_FILE_OPEN_ROTATIONS },
             { ID_FILE_OPEN_REMOTE },
             { ID_FILE_OPEN_COMMAND },
             { ID_FILE_RESTART },

@@ -26,6 +26,7 @@ inline constexpr int ID_HIDE_LINES_LIKE_THIS = 151;
 inline constexpr int ID_SHOW_ONLY_LINES_LIKE_THIS = 152;
 inline constexpr int ID_INSERT_MARK = 153;
 inline constexpr int ID_VIEW_LINE_DETAILS = 154;
+inline constexpr int ID_FILE_OPEN_ROTATIONS = 155;
 
 // Standard commands.
 inline constexpr int ID_SEPARATOR = 0;

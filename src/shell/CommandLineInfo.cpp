@@ -1,5 +1,6 @@
 #include "shell/CommandLineInfo.h"
 
+#include "source/SourceKinds.h"
 #include "textstore/Matcher.h"
 
 #include <QFile>
@@ -96,6 +97,8 @@ private:
             m_info.SearchPattern = value;
         else if (TakeValue(m_arguments, index, QStringLiteral("--command"), value))
             AddCommand(value);
+        else if (TakeValue(m_arguments, index, QStringLiteral("--with-rotations"), value))
+            AddWithRotations(index, value);
         else if (TakeValue(m_arguments, index, QStringLiteral("--filter-in"), value))
             AddFilterRule(FilterAction::ShowOnly, QStringLiteral("--filter-in"), value);
         else if (TakeValue(m_arguments, index, QStringLiteral("--filter-out"), value))
@@ -114,6 +117,22 @@ private:
             m_info.ErrorText
                 = QStringLiteral("--screenshot-delay needs a number of milliseconds, not \"%1\"")
                       .arg(value);
+    }
+
+    // A log opened with its rotations, by its path's bytes as the system gave them: the
+    // argument at index, or what follows the "=" of --with-rotations=FILE.
+    void AddWithRotations(qsizetype index, const QString& value)
+    {
+        if (value.isEmpty()) {
+            m_info.ErrorText = QStringLiteral("--with-rotations needs the path of a log");
+            return;
+        }
+        QByteArray native = index < m_nativeArguments.size() ? m_nativeArguments[index]
+                                                             : QFile::encodeName(value);
+        if (m_arguments[index] != value)
+            native = native.mid(native.indexOf('=') + 1);
+        m_info.Files.append(QStringLiteral("rotations:") + value);
+        m_info.NativeFiles.append(WithRotationsName(native));
     }
 
     void AddCommand(const QString& value)
@@ -205,6 +224,8 @@ QString CCommandLineInfo::HelpText(const QString& program)
         "  --screenshot=PNG           save a picture of the main window to PNG, then quit\n"
         "  --screenshot-delay=MS      wait MS milliseconds before the picture (default 1000)\n"
         "  --search=TEXT              open each FILE with its search bar looking for TEXT\n"
+        "  --with-rotations=FILE      open FILE with its older rotations (FILE.1,\n"
+        "                             FILE.2.gz, ...) as one log; may be given several times\n"
         "  --command=CMD              follow what the command line CMD prints (run by\n"
         "                             /bin/sh -c) as a log; may be given several times\n"
         "  --filter-in=PATTERN        show only the lines of each FILE that match PATTERN,\n"

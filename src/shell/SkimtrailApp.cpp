@@ -17,6 +17,7 @@
 #include "shell/StopSignals.h"
 #include "source/OpenCommandDlg.h"
 #include "source/OpenRemoteDlg.h"
+#include "source/SourceKinds.h"
 #include "view/SkimtrailView.h"
 
 #include <QCoreApplication>
@@ -258,6 +259,7 @@ void CSkimtrailApp::RegisterCommands()
 {
     m_commands.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
     m_commands.Add(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    m_commands.Add(ID_FILE_OPEN_ROTATIONS, [this] { OnFileOpenRotations(); });
     m_commands.Add(ID_FILE_OPEN_REMOTE, [this] { OnFileOpenRemote(); });
     m_commands.Add(ID_FILE_OPEN_COMMAND, [this] { OnFileOpenCommand(); });
     m_commands.Add(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
@@ -285,6 +287,14 @@ void CSkimtrailApp::OnFileOpen()
     const HeldActivation held(m_pMainWnd.get());
     for (const QString& path : paths)
         OpenNativeDocument(NativePathOf(path));
+}
+
+void CSkimtrailApp::OnFileOpenRotations()
+{
+    const QString path = QFileDialog::getOpenFileName(m_pMainWnd.get(),
+        QStringLiteral("Open with Rotations"), QString(), QStringLiteral("All Files (*)"));
+    if (!path.isEmpty())
+        OpenNativeDocument(WithRotationsName(NativePathOf(path)));
 }
 
 void CSkimtrailApp::OnFileOpenRemote()

@@ -65,6 +65,8 @@ private:
     void RegisterCommands();
     void OnAppAbout();
     void OnFileOpen();
+    // File > Open with Rotations...: a log and its older rotations, picked in a file dialog.
+    void OnFileOpenRotations();
     // File > Open Remote...: a log on another host, named in a dialog.
     void OnFileOpenRemote();
     // File > Open Command...: a command line whose output is followed, named in a dialog.

@@ -54,7 +54,7 @@ void CFollowFeed::Run()
             retryMs = FIRST_RETRY_MS;
             const FeedState state = State();
             if (state == FeedState::Live || state == FeedState::Slow)
-                SetState(took > SLOW_WAIT ? FeedState::Slow : FeedState::Live);
+                SetState(took > SLOW_WAIT ? FeedState::Slow : FeedState::Live, m_source->Warning());
             if (state == FeedState::Failed)
                 return;
             if (!Sleep(m_pace.Next(grew)))
@@ -106,7 +106,7 @@ bool CFollowFeed::Poll(bool& grew)
     if (m_firstRead)
         SetPercent(100);
     if (State() == FeedState::Connecting || State() == FeedState::Retrying)
-        SetState(FeedState::Live);
+        SetState(FeedState::Live, m_source->Warning());
     return true;
 }
 

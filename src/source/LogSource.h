@@ -48,6 +48,9 @@ public:
     virtual bool Reconnect(std::string& error) = 0;
     // Wakes a call that blocks in another thread, so that the worker can end soon.
     virtual void Abort() { }
+    // What the user is told although the file reads: a part of it that could not be read,
+    // naming that part and why; empty when all of it reads. Asked on the thread of Stat.
+    virtual std::string Warning() const { return {}; }
 };
 
 // Where a feed stands, as the caption tells it.

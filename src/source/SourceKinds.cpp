@@ -6,6 +6,8 @@
 #include "source/FollowFeed.h"
 #include "source/JournalFeed.h"
 #include "source/LocalPath.h"
+#include "source/Rotations.h"
+#include "source/RotationsSource.h"
 #include "source/SftpSource.h"
 #include "source/SshHost.h"
 #include "source/StreamFeed.h"
@@ -28,12 +30,22 @@ constexpr int REMOTE_TIMEOUT_S = 10;
 constexpr int REMOTE_QUIET_POLL_MS = 1600;
 
 constexpr std::string_view JOURNAL_PREFIX = "journal:";
+constexpr std::string_view ROTATIONS_PREFIX = "rotations:";
+
+// How often the live file of a log with rotations is asked whether it grew.
+constexpr int ROTATIONS_POLL_MS = 100;
 
 // The journal file or folder a journal name gives, made absolute; empty for this machine's.
 QByteArray JournalPath(const QByteArray& name)
 {
     const QByteArray path = name.mid(static_cast<qsizetype>(JOURNAL_PREFIX.size()));
     return path.isEmpty() ? path : AbsoluteNativePath(path);
+}
+
+// The live file a name with rotations gives, made absolute.
+QByteArray LivePath(const QByteArray& name)
+{
+    return AbsoluteNativePath(name.mid(static_cast<qsizetype>(ROTATIONS_PREFIX.size())));
 }
 
 std::optional<SshTarget> TargetOf(const QByteArray& name)
@@ -135,6 +147,46 @@ std::unique_ptr<CSourceFeed> CJournalKind::MakeFeed(
     if (path.isEmpty())
         newestBytes = needs.CapBytes;
     return std::make_unique<CJournalFeed>(path, ShownName(name).toStdString(), newestBytes);
+}
+
+QByteArray WithRotationsName(const QByteArray& livePath)
+{
+    return QByteArray(ROTATIONS_PREFIX.data(), std::ssize(ROTATIONS_PREFIX)) + livePath;
+}
+
+bool CRotationsKind::Recognises(const QByteArray& name) const
+{
+    return name.startsWith(QByteArrayView(ROTATIONS_PREFIX))
+        && name.size() > std::ssize(ROTATIONS_PREFIX)
+        && !QFileInfo::exists(QFile::decodeName(name));
+}
+
+QString CRotationsKind::ShownName(const QByteArray& name) const
+{
+    const QByteArray live = LivePath(name);
+    const auto count = static_cast<int>(RotationsOf(live).size());
+    const QString rotations
+        = count == 1 ? QStringLiteral("1 rotation") : QStringLiteral("%1 rotations").arg(count);
+    return QFile::decodeName(live) + QStringLiteral(" with ") + rotations;
+}
+
+QByteArray CRotationsKind::KeptName(const QByteArray& name) const
+{
+    return WithRotationsName(LivePath(name));
+}
+
+bool CRotationsKind::NamedInFull(const QByteArray& name) const
+{
+    return name.mid(static_cast<qsizetype>(ROTATIONS_PREFIX.size())).startsWith('/');
+}
+
+std::unique_ptr<CSourceFeed> CRotationsKind::MakeFeed(
+    const QByteArray& name, const SourceNeeds& needs) const
+{
+    const QByteArray live = LivePath(name);
+    return std::make_unique<CFollowFeed>(std::make_unique<CRotationsSource>(live,
+                                             QFile::decodeName(live).toStdString(), needs.CapBytes),
+        ROTATIONS_POLL_MS, needs.CapBytes);
 }
 
 bool CArchiveFileKind::Recognises(const QByteArray& name) const

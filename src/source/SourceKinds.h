@@ -62,6 +62,26 @@ public:
         const QByteArray& name, const SourceNeeds& needs) const override;
 };
 
+// A local log with its older rotations beside it, as one log in the order it was written,
+// following the live file: "rotations:PATH". A name of that form that also names an existing
+// local file is the local one.
+class CRotationsKind : public CSourceKind
+{
+public:
+    bool Recognises(const QByteArray& name) const override;
+    // "/var/log/app.log with 4 rotations".
+    QString ShownName(const QByteArray& name) const override;
+    // The same log however many rotations it has now.
+    QByteArray SameLogKey(const QByteArray& name) const override { return KeptName(name); }
+    QByteArray KeptName(const QByteArray& name) const override;
+    bool NamedInFull(const QByteArray& name) const override;
+    std::unique_ptr<CSourceFeed> MakeFeed(
+        const QByteArray& name, const SourceNeeds& needs) const override;
+};
+
+// The name a log with its rotations is opened by, for the live file at path.
+QByteArray WithRotationsName(const QByteArray& livePath);
+
 // A local compressed rotation (.gz, .xz, .zst, .bz2), read decompressed once and not followed.
 class CArchiveFileKind : public CSourceKind
 {

@@ -8,17 +8,19 @@ namespace {
 
 const CStandardInputKind g_standardInput;
 const CJournalKind g_journal;
+const CRotationsKind g_rotations;
 const CRemoteFileKind g_remoteFile;
 const CArchiveFileKind g_archiveFile;
 const CLocalFileKind g_localFile;
 const CCommandKind g_command;
 
 // In the order they are asked: a kind comes before those whose names it takes over (a journal
-// before the remote host its name could also be, a remote form before the local file it could
-// also be), and the local file, which takes every name, comes last.
-const std::array<const CSourceKind*, 5> g_kinds {
+// or a log with rotations before the remote host its name could also be, a remote form before the
+// local file it could also be), and the local file, which takes every name, comes last.
+const std::array<const CSourceKind*, 6> g_kinds {
     &g_standardInput,
     &g_journal,
+    &g_rotations,
     &g_remoteFile,
     &g_archiveFile,
     &g_localFile,

@@ -291,4 +291,31 @@ TEST(FeedDocumentTest, ADamagedArchiveKeepsWhatCouldBeReadAndSaysWhy)
     EXPECT_EQ(doc.SourceNote().toStdString(), "(incomplete)");
 }
 
+TEST(FeedDocumentTest, APartReadOnlyInPartIsToldWhileTheRestIsFollowed)
+{
+    auto feed = std::make_unique<CScriptedFeed>();
+    CScriptedFeed* script = feed.get();
+    script->SetState(FeedState::Live);
+    CSkimtrailDoc doc;
+    QSignalSpy incomplete(&doc, &CSkimtrailDoc::ReadIncomplete);
+    ASSERT_TRUE(doc.OpenFeed(std::move(feed), QStringLiteral("/logs/app.log"), g_remoteFile));
+
+    const std::string why = "Only part of /logs/app.log.2.gz could be read: the archive ends early "
+                            "(it is truncated).";
+    script->Put("older\nlive\n");
+    script->SetState(FeedState::Live, why);
+    ASSERT_TRUE(Until([&] {
+        doc.ReadAppended();
+        return incomplete.count() > 0;
+    }));
+    EXPECT_EQ(incomplete.at(0).at(0).toString().toStdString(), why);
+    script->Put("grown\n");
+    ASSERT_TRUE(Until([&] {
+        doc.ReadAppended();
+        return TextOf(doc) == "older\nlive\ngrown\n";
+    }));
+    EXPECT_EQ(incomplete.count(), 1);
+    EXPECT_EQ(doc.SourceNote().toStdString(), "");
+}
+
 } // namespace

@@ -117,6 +117,22 @@ TEST(CommandOption, EachCommandOpensALogAndAnEmptyOneIsRefused)
         Request::Error);
 }
 
+TEST(WithRotationsOption, EachOpensItsFileWithItsRotationsByThePathsBytes)
+{
+    const char* const argv[] = { "skimtrail", "--with-rotations=/var/log/app.log",
+        "--with-rotations", "logs/caf\xe9.log", "plain.log" };
+    const CCommandLineInfo info = CCommandLineInfo::Parse(static_cast<int>(std::size(argv)), argv);
+    EXPECT_EQ(info.Kind, Request::Open);
+    EXPECT_EQ(info.NativeFiles,
+        (QList<QByteArray> {
+            "rotations:/var/log/app.log", "rotations:logs/caf\xe9.log", "plain.log" }));
+    EXPECT_EQ(info.Files.size(), 3);
+    EXPECT_EQ(
+        CCommandLineInfo::Parse({ QStringLiteral("skimtrail"), QStringLiteral("--with-rotations") })
+            .Kind,
+        Request::Error);
+}
+
 struct FilterOptionCase
 {
     const char* name;

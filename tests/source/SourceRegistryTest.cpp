@@ -35,6 +35,7 @@ TEST_F(SourceRegistryTest, ALocalFileWinsOverTheRemoteFormItsNameHas)
 {
     std::ofstream("web1:app.log") << "local\n";
     std::ofstream("journal:local.log") << "local\n";
+    std::ofstream("rotations:local.log") << "local\n";
     struct Case
     {
         const char* name;
@@ -48,6 +49,8 @@ TEST_F(SourceRegistryTest, ALocalFileWinsOverTheRemoteFormItsNameHas)
         { "journal:", typeid(CJournalKind), "journal:" },
         { "journal:/var/log/journal", typeid(CJournalKind), "journal:/var/log/journal" },
         { "journal:local.log", typeid(CLocalFileKind), "" },
+        { "rotations:/var/log/app.log", typeid(CRotationsKind), "rotations:/var/log/app.log" },
+        { "rotations:local.log", typeid(CLocalFileKind), "" },
         { "sftp://anna@web2:22/var/log/x", typeid(CRemoteFileKind),
             "sftp://anna@web2:22/var/log/x" },
         { "old.log.1.gz", typeid(CArchiveFileKind), "" },
@@ -104,6 +107,21 @@ TEST_F(SourceRegistryTest, AJournalNamedFromHereIsKeptByItsFullPath)
         "journal:" + Here() + "/logs/app.journal");
     EXPECT_EQ(kind.ShownName("journal:logs/app.journal").toStdString(),
         "journal: " + Here() + "/logs/app.journal");
+}
+
+TEST_F(SourceRegistryTest, ALogWithRotationsIsShownWithTheirCountAndKeptByItsFullPath)
+{
+    for (const char* name : { "app.log", "app.log.1", "app.log.2.gz", "app.log-20261224",
+             "app.log.old", "other.log.1" })
+        std::ofstream(name) << "text\n";
+    const QByteArray name = "rotations:app.log";
+    const CSourceKind& kind = SourceKindOf(name);
+    EXPECT_EQ(kind.ShownName(name).toStdString(), Here() + "/app.log with 3 rotations");
+    EXPECT_EQ(kind.KeptName(name).toStdString(), "rotations:" + Here() + "/app.log");
+    EXPECT_EQ(kind.SameLogKey(name), kind.KeptName(name));
+    EXPECT_FALSE(kind.NamedInFull(name));
+    EXPECT_TRUE(kind.NamedInFull(kind.KeptName(name)));
+    EXPECT_TRUE(kind.Reopenable());
 }
 
 TEST_F(SourceRegistryTest, TwoNamesOfOneLocalFileAreOneLog)

@@ -68,11 +68,11 @@ const ColorBox COLOR_BOXES[] = {
         "Selection", "Back Ground Color:" },
     { &dlgSettings::m_cbTagColor, &CLogRenderer::TagColor, false, "IDC_TAG_COLOR", "Tag Symbol",
         "Text Color:" },
-    { &dlgSettings::m_cbErrorColor, &CLogRenderer::ErrorColor, false, "IDC_ERROR_COLOR",
+    { &dlgSettings::m_errorColorBox, &CLogRenderer::ErrorColor, false, "IDC_ERROR_COLOR",
         LEVELS_GROUP, "Error Color:" },
-    { &dlgSettings::m_cbWarningColor, &CLogRenderer::WarningColor, false, "IDC_WARNING_COLOR",
+    { &dlgSettings::m_warningColorBox, &CLogRenderer::WarningColor, false, "IDC_WARNING_COLOR",
         LEVELS_GROUP, "Warning Color:" },
-    { &dlgSettings::m_cbDebugColor, &CLogRenderer::DebugColor, false, "IDC_DEBUG_COLOR",
+    { &dlgSettings::m_debugColorBox, &CLogRenderer::DebugColor, false, "IDC_DEBUG_COLOR",
         LEVELS_GROUP, "Debug Color:" },
 };
 
@@ -190,7 +190,7 @@ QPushButton* dlgSettings::BuildControls()
     }
     // The level switch comes before the level colours it governs.
     setTabOrder(&m_cbTagColor, &m_chkColorLevels);
-    setTabOrder(&m_chkColorLevels, &m_cbErrorColor);
+    setTabOrder(&m_chkColorLevels, &m_errorColorBox);
     setTabOrder(previous, &m_spinMaxLogMiB);
     return save;
 }

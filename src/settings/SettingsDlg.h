@@ -72,9 +72,9 @@ public:
     CColorCombo m_cbSelBackColor;
     CColorCombo m_cbTagColor;
     QCheckBox m_chkColorLevels;
-    CColorCombo m_cbErrorColor;
-    CColorCombo m_cbWarningColor;
-    CColorCombo m_cbDebugColor;
+    CColorCombo m_errorColorBox;
+    CColorCombo m_warningColorBox;
+    CColorCombo m_debugColorBox;
     CTextStore m_sampleStore;
     CLogRenderer m_renderer;
     CPreviewPane m_preview;

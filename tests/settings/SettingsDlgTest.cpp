@@ -308,7 +308,7 @@ TEST_F(SettingsDialogTest, ThePreviewShowsAnErrorLineInTheChosenErrorColour)
     const QRect errorLine(r.GutterWidth, 6 * r.LineHeight, 5 * r.CharWidth, r.LineHeight);
     EXPECT_TRUE(AreaHolds(PreviewPicture(dialog), errorLine, QColor(204, 0, 0)));
 
-    ChooseColor(dialog.m_cbErrorColor, 0x008080);
+    ChooseColor(dialog.m_errorColorBox, 0x008080);
     EXPECT_TRUE(AreaHolds(PreviewPicture(dialog), errorLine, QColor(128, 128, 0)));
     QTest::mouseClick(&dialog.m_chkColorLevels, Qt::LeftButton);
     const QImage plain = PreviewPicture(dialog);

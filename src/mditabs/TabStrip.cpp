@@ -532,38 +532,43 @@ int CTabStrip::NaturalWidth(int index) const
 
 int CTabStrip::SteadyTextWidth(const QString& text) const
 {
-    const QFontMetricsF metrics(font());
+    CTextWidths& widths = Widths();
     if (m_widestDigit.isNull())
-        m_widestDigit = WidestDigit(metrics);
-    const qreal steady = metrics.horizontalAdvance(SteadyShape(text, m_widestDigit));
-    return CeilWidth(std::max(steady, metrics.horizontalAdvance(text)));
+        m_widestDigit = WidestDigit(QFontMetricsF(font()));
+    const qreal steady = widths.Advance(SteadyShape(text, m_widestDigit));
+    return CeilWidth(std::max(steady, widths.Advance(text)));
 }
 
 QString CTabStrip::ShortenedLabel(const QString& text, int room) const
 {
-    const QFontMetricsF metrics(font());
-    if (metrics.horizontalAdvance(text) <= room)
+    CTextWidths& widths = Widths();
+    if (widths.Advance(text) <= room)
         return text;
     // The folders give way first, in their middle: the file name and the status stay whole
     // while they fit. Then the status's fixed words at its start, so that the age at its end
     // stays; last the file name, in its middle.
     const qsizetype nameLength = NameLength(text);
     const qsizetype fileStart = text.left(nameLength).lastIndexOf(QLatin1Char('/')) + 1;
-    const qreal ellipsis = metrics.horizontalAdvance(QChar(0x2026));
+    const qreal ellipsis = widths.Advance(QString(QChar(0x2026)));
     const QString kept = text.mid(fileStart);
     const qreal folderRoom = room - SteadyTextWidth(kept);
     if (fileStart > 0 && folderRoom >= ellipsis)
-        return metrics.elidedText(text.left(fileStart), Qt::ElideMiddle, folderRoom) + kept;
+        return widths.Elided(text.left(fileStart), Qt::ElideMiddle, folderRoom) + kept;
     const QString fileName = text.mid(fileStart, nameLength - fileStart);
-    const qreal statusRoom = room - metrics.horizontalAdvance(fileName);
+    const qreal statusRoom = room - widths.Advance(fileName);
     // The ", " between the name and the status stays, so that the two still read apart.
     const qsizetype statusStart = std::min<qsizetype>(nameLength + 2, text.size());
     const QString separator = text.mid(nameLength, statusStart - nameLength);
-    const qreal ageRoom = statusRoom - metrics.horizontalAdvance(separator);
+    const qreal ageRoom = statusRoom - widths.Advance(separator);
     if (nameLength < text.size() && ageRoom >= 3 * ellipsis)
-        return fileName + separator
-            + metrics.elidedText(text.mid(statusStart), Qt::ElideLeft, ageRoom);
-    return metrics.elidedText(fileName, Qt::ElideMiddle, room);
+        return fileName + separator + widths.Elided(text.mid(statusStart), Qt::ElideLeft, ageRoom);
+    return widths.Elided(fileName, Qt::ElideMiddle, room);
+}
+
+CTextWidths& CTabStrip::Widths() const
+{
+    m_widths.SetFont(font());
+    return m_widths;
 }
 
 const QString& CTabStrip::Label(int index, int width) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mditabs/TextWidths.h"
+
 #include <QColor>
 #include <QList>
 #include <QPixmap>
@@ -139,6 +141,8 @@ private:
     int NaturalWidth(int index) const;
     int SteadyTextWidth(const QString& text) const;
     QString ShortenedLabel(const QString& text, int room) const;
+    // The measures in the strip's font as it is now.
+    CTextWidths& Widths() const;
     const QString& Label(int index, int width) const;
     void ForgetMeasurements();
     void UpdateMovedTabs(const Layout& before);
@@ -170,6 +174,7 @@ private:
     mutable std::optional<Layout> m_layout;
     mutable int m_nRowHeight = -1;
     mutable QChar m_widestDigit;
+    mutable CTextWidths m_widths;
     int m_nMaxBandHeight = -1;
     // How many rows past the selected tab's row the band starts.
     int m_rowScroll = 0;

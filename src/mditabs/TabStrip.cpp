@@ -325,19 +325,28 @@ void CTabStrip::changeEvent(QEvent* event)
 void CTabStrip::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
     const QRect client = ClientRect();
-    if (client.isEmpty())
+    const Layout* layout = client.isEmpty() ? nullptr : &CurrentLayout();
+    // One rectangle of the area at a time: under a clip of many rectangles the raster engine
+    // fills and strokes the frame's long edges line by line over the height of them all, and
+    // wakes threads of its own to share that work.
+    for (const QRect& area : event->region()) {
+        painter.setClipRect(area);
+        painter.fillRect(area, palette().window());
+        if (layout && area.intersects(client)) {
+            painter.setClipRect(area.intersected(client));
+            PaintDisplayFrame(painter, *layout);
+        }
+    }
+    if (!layout)
         return;
     painter.setClipRect(client);
-    const Layout& layout = CurrentLayout();
-    PaintDisplayFrame(painter, layout);
     // Only the tabs that reach into the area to paint are drawn; the selected tab goes last so
     // that it overlaps its neighbours and the frame.
     const auto paintIfDue = [&](int index) {
-        const QRect& tab = layout.rects[index];
+        const QRect& tab = layout->rects[index];
         if (!tab.isEmpty() && event->region().intersects(PaintedRect(tab)))
-            PaintTab(painter, TabOption(index, layout));
+            PaintTab(painter, TabOption(index, *layout));
     };
     for (int i = 0; i < GetItemCount(); ++i) {
         if (i != m_nCurSel)

@@ -597,6 +597,7 @@ void CTabStrip::ForgetMeasurements()
     for (Item& item : m_items) {
         item.width = -1;
         item.labelRoom = -1;
+        item.shape = QPixmap();
     }
     m_widestDigit = QChar();
     m_nRowHeight = -1;
@@ -740,12 +741,7 @@ void CTabStrip::PaintTab(QPainter& painter, QStyleOptionTab option) const
     painter.save();
     painter.translate(0, option.rect.top());
     option.rect.moveTop(0);
-    if (!item.accent.isValid() && !item.hasActivity) {
-        style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
-        painter.restore();
-        return;
-    }
-    style()->drawControl(QStyle::CE_TabBarTabShape, &option, &painter, this);
+    PaintTabShape(painter, option);
     // Styles shade a tab from the palette each in their own way: the accent is filled in.
     if (item.accent.isValid())
         painter.fillRect(option.rect.adjusted(3, 3, -3, -3), item.accent);
@@ -756,6 +752,27 @@ void CTabStrip::PaintTab(QPainter& painter, QStyleOptionTab option) const
     if (item.hasActivity)
         PaintSpark(painter, SparkRect(option.rect), item.sparkHeights);
     painter.restore();
+}
+
+void CTabStrip::PaintTabShape(QPainter& painter, const QStyleOptionTab& option) const
+{
+    // A label that ticks repaints its tab each second; the shape under it, its curves and
+    // shading, is drawn once for as long as the tab keeps its size and state.
+    Item& item = m_items[option.tabIndex];
+    const qreal pixelRatio = devicePixelRatioF();
+    const ShapeKey key { option.rect.size(), static_cast<int>(option.state), option.position,
+        option.selectedPosition, item.accent, palette().cacheKey(), pixelRatio };
+    const QRect area = PaintedRect(option.rect);
+    if (item.shape.isNull() || item.shapeKey != key) {
+        item.shape = QPixmap((QSizeF(area.size()) * pixelRatio).toSize());
+        item.shape.setDevicePixelRatio(pixelRatio);
+        item.shape.fill(Qt::transparent);
+        QPainter shapePainter(&item.shape);
+        shapePainter.translate(-area.topLeft());
+        style()->drawControl(QStyle::CE_TabBarTabShape, &option, &shapePainter, this);
+        item.shapeKey = key;
+    }
+    painter.drawPixmap(area.topLeft(), item.shape);
 }
 
 void CTabStrip::PaintSpark(QPainter& painter, const QRect& area, const QList<int>& heights) const

@@ -325,19 +325,28 @@ void CTabStrip::changeEvent(QEvent* event)
 void CTabStrip::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
     const QRect client = ClientRect();
-    if (client.isEmpty())
+    const Layout* layout = client.isEmpty() ? nullptr : &CurrentLayout();
+    // One rectangle of the area at a time: under a clip of many rectangles the raster engine
+    // fills and strokes the frame's long edges line by line over the height of them all, and
+    // wakes threads of its own to share that work.
+    for (const QRect& area : event->region()) {
+        painter.setClipRect(area);
+        painter.fillRect(area, palette().window());
+        if (layout && area.intersects(client)) {
+            painter.setClipRect(area.intersected(client));
+            PaintDisplayFrame(painter, *layout);
+        }
+    }
+    if (!layout)
         return;
     painter.setClipRect(client);
-    const Layout& layout = CurrentLayout();
-    PaintDisplayFrame(painter, layout);
     // Only the tabs that reach into the area to paint are drawn; the selected tab goes last so
     // that it overlaps its neighbours and the frame.
     const auto paintIfDue = [&](int index) {
-        const QRect& tab = layout.rects[index];
+        const QRect& tab = layout->rects[index];
         if (!tab.isEmpty() && event->region().intersects(PaintedRect(tab)))
-            PaintTab(painter, TabOption(index, layout));
+            PaintTab(painter, TabOption(index, *layout));
     };
     for (int i = 0; i < GetItemCount(); ++i) {
         if (i != m_nCurSel)
@@ -532,38 +541,43 @@ int CTabStrip::NaturalWidth(int index) const
 
 int CTabStrip::SteadyTextWidth(const QString& text) const
 {
-    const QFontMetricsF metrics(font());
+    CTextWidths& widths = Widths();
     if (m_widestDigit.isNull())
-        m_widestDigit = WidestDigit(metrics);
-    const qreal steady = metrics.horizontalAdvance(SteadyShape(text, m_widestDigit));
-    return CeilWidth(std::max(steady, metrics.horizontalAdvance(text)));
+        m_widestDigit = WidestDigit(QFontMetricsF(font()));
+    const qreal steady = widths.Advance(SteadyShape(text, m_widestDigit));
+    return CeilWidth(std::max(steady, widths.Advance(text)));
 }
 
 QString CTabStrip::ShortenedLabel(const QString& text, int room) const
 {
-    const QFontMetricsF metrics(font());
-    if (metrics.horizontalAdvance(text) <= room)
+    CTextWidths& widths = Widths();
+    if (widths.Advance(text) <= room)
         return text;
     // The folders give way first, in their middle: the file name and the status stay whole
     // while they fit. Then the status's fixed words at its start, so that the age at its end
     // stays; last the file name, in its middle.
     const qsizetype nameLength = NameLength(text);
     const qsizetype fileStart = text.left(nameLength).lastIndexOf(QLatin1Char('/')) + 1;
-    const qreal ellipsis = metrics.horizontalAdvance(QChar(0x2026));
+    const qreal ellipsis = widths.Advance(QString(QChar(0x2026)));
     const QString kept = text.mid(fileStart);
     const qreal folderRoom = room - SteadyTextWidth(kept);
     if (fileStart > 0 && folderRoom >= ellipsis)
-        return metrics.elidedText(text.left(fileStart), Qt::ElideMiddle, folderRoom) + kept;
+        return widths.Elided(text.left(fileStart), Qt::ElideMiddle, folderRoom) + kept;
     const QString fileName = text.mid(fileStart, nameLength - fileStart);
-    const qreal statusRoom = room - metrics.horizontalAdvance(fileName);
+    const qreal statusRoom = room - widths.Advance(fileName);
     // The ", " between the name and the status stays, so that the two still read apart.
     const qsizetype statusStart = std::min<qsizetype>(nameLength + 2, text.size());
     const QString separator = text.mid(nameLength, statusStart - nameLength);
-    const qreal ageRoom = statusRoom - metrics.horizontalAdvance(separator);
+    const qreal ageRoom = statusRoom - widths.Advance(separator);
     if (nameLength < text.size() && ageRoom >= 3 * ellipsis)
-        return fileName + separator
-            + metrics.elidedText(text.mid(statusStart), Qt::ElideLeft, ageRoom);
-    return metrics.elidedText(fileName, Qt::ElideMiddle, room);
+        return fileName + separator + widths.Elided(text.mid(statusStart), Qt::ElideLeft, ageRoom);
+    return widths.Elided(fileName, Qt::ElideMiddle, room);
+}
+
+CTextWidths& CTabStrip::Widths() const
+{
+    m_widths.SetFont(font());
+    return m_widths;
 }
 
 const QString& CTabStrip::Label(int index, int width) const
@@ -583,6 +597,7 @@ void CTabStrip::ForgetMeasurements()
     for (Item& item : m_items) {
         item.width = -1;
         item.labelRoom = -1;
+        item.shape = QPixmap();
     }
     m_widestDigit = QChar();
     m_nRowHeight = -1;
@@ -726,12 +741,7 @@ void CTabStrip::PaintTab(QPainter& painter, QStyleOptionTab option) const
     painter.save();
     painter.translate(0, option.rect.top());
     option.rect.moveTop(0);
-    if (!item.accent.isValid() && !item.hasActivity) {
-        style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
-        painter.restore();
-        return;
-    }
-    style()->drawControl(QStyle::CE_TabBarTabShape, &option, &painter, this);
+    PaintTabShape(painter, option);
     // Styles shade a tab from the palette each in their own way: the accent is filled in.
     if (item.accent.isValid())
         painter.fillRect(option.rect.adjusted(3, 3, -3, -3), item.accent);
@@ -742,6 +752,27 @@ void CTabStrip::PaintTab(QPainter& painter, QStyleOptionTab option) const
     if (item.hasActivity)
         PaintSpark(painter, SparkRect(option.rect), item.sparkHeights);
     painter.restore();
+}
+
+void CTabStrip::PaintTabShape(QPainter& painter, const QStyleOptionTab& option) const
+{
+    // A label that ticks repaints its tab each second; the shape under it, its curves and
+    // shading, is drawn once for as long as the tab keeps its size and state.
+    Item& item = m_items[option.tabIndex];
+    const qreal pixelRatio = devicePixelRatioF();
+    const ShapeKey key { option.rect.size(), static_cast<int>(option.state), option.position,
+        option.selectedPosition, item.accent, palette().cacheKey(), pixelRatio };
+    const QRect area = PaintedRect(option.rect);
+    if (item.shape.isNull() || item.shapeKey != key) {
+        item.shape = QPixmap((QSizeF(area.size()) * pixelRatio).toSize());
+        item.shape.setDevicePixelRatio(pixelRatio);
+        item.shape.fill(Qt::transparent);
+        QPainter shapePainter(&item.shape);
+        shapePainter.translate(-area.topLeft());
+        style()->drawControl(QStyle::CE_TabBarTabShape, &option, &shapePainter, this);
+        item.shapeKey = key;
+    }
+    painter.drawPixmap(area.topLeft(), item.shape);
 }
 
 void CTabStrip::PaintSpark(QPainter& painter, const QRect& area, const QList<int>& heights) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mditabs/TextWidths.h"
+
 #include <QColor>
 #include <QList>
 #include <QPixmap>
@@ -95,6 +97,18 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // What a tab's shape, drawn without its label, depends on.
+    struct ShapeKey
+    {
+        QSize size;
+        int state = 0;
+        int position = 0;
+        int selectedPosition = 0;
+        QColor accent;
+        qint64 palette = 0;
+        qreal pixelRatio = 0;
+        bool operator==(const ShapeKey&) const = default;
+    };
     struct Item
     {
         QString text;
@@ -115,6 +129,9 @@ private:
         bool hasActivity = false;
         std::vector<std::uint32_t> activity;
         QList<int> sparkHeights;
+        // The tab's shape as last drawn, reaching as far as its painted rectangle.
+        QPixmap shape;
+        ShapeKey shapeKey;
     };
     // Where the items go inside one client rectangle.
     struct Layout
@@ -139,6 +156,8 @@ private:
     int NaturalWidth(int index) const;
     int SteadyTextWidth(const QString& text) const;
     QString ShortenedLabel(const QString& text, int room) const;
+    // The measures in the strip's font as it is now.
+    CTextWidths& Widths() const;
     const QString& Label(int index, int width) const;
     void ForgetMeasurements();
     void UpdateMovedTabs(const Layout& before);
@@ -151,6 +170,7 @@ private:
     QStyleOptionTab TabOption(int index, const Layout& layout) const;
     void PaintDisplayFrame(QPainter& painter, const Layout& layout) const;
     void PaintTab(QPainter& painter, QStyleOptionTab option) const;
+    void PaintTabShape(QPainter& painter, const QStyleOptionTab& option) const;
     void PaintSpark(QPainter& painter, const QRect& area, const QList<int>& heights) const;
     // Where a tab's sparkline goes in its rectangle.
     QRect SparkRect(const QRect& tabRect) const;
@@ -170,6 +190,7 @@ private:
     mutable std::optional<Layout> m_layout;
     mutable int m_nRowHeight = -1;
     mutable QChar m_widestDigit;
+    mutable CTextWidths m_widths;
     int m_nMaxBandHeight = -1;
     // How many rows past the selected tab's row the band starts.
     int m_rowScroll = 0;

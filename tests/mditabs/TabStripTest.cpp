@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -126,6 +127,41 @@ TEST(TabStrip, FontChangeMeasuresTheTabsAnew)
     fresh->setFont(large);
     ExpectSameLayout(*strip, *fresh);
     EXPECT_EQ(OnScreen(*strip), fresh->grab().toImage());
+}
+
+// Each change of how tabs look, made after the strip was shown, must show as a strip made
+// with it from the start.
+TEST(TabStrip, TabsLookAsTheirStateAndPaletteSayAfterAChange)
+{
+    struct Change
+    {
+        const char* name;
+        std::function<void(CTabStrip&)> apply;
+    };
+    const Change changes[] = {
+        { "dark palette",
+            [](CTabStrip& strip) {
+                QPalette dark;
+                dark.setColor(QPalette::Window, QColor(40, 40, 60));
+                dark.setColor(QPalette::Button, QColor(70, 30, 30));
+                strip.setPalette(dark);
+            } },
+        { "another tab selected", [](CTabStrip& strip) { strip.SetCurSel(2); } },
+        { "disabled", [](CTabStrip& strip) { strip.setEnabled(false); } },
+    };
+    const QStringList texts = { ShortTitle(1), LongTitle(2), ShortTitle(3) };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        auto strip = MakeStrip(texts, 0);
+        strip->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+        OnScreen(*strip);
+        change.apply(*strip);
+
+        auto fresh = MakeStrip(texts, 0);
+        change.apply(*fresh);
+        EXPECT_EQ(OnScreen(*strip), fresh->grab().toImage());
+    }
 }
 
 // Collects the regions the strip is asked to repaint.

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "source/RerunFeed.h"
+#include "source/SshHost.h"
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+struct ssh_channel_struct;
+
+// A command line to run on another host, as --command and File > Open Command give it:
+// "HOST:CMD" or "USER@HOST:CMD", where USER and HOST are plain names (letters, digits, '.',
+// '-', '_'). Anything else before the first colon (a space, a slash, '=', a quote) makes it
+// a local command line, so "echo a:b" or " web1:x" run here.
+struct RemoteCommand
+{
+    SshTarget Host;
+    std::string Command;
+
+    static std::optional<RemoteCommand> Parse(const QString& line);
+};
+
+// A command's output on another host as a log: the command line goes as typed to the host's
+// shell over the connection its files use, on a channel of its own; standard output and
+// standard error arrive as one stream. The channel is only ever looked at without waiting, so
+// that the host's other logs never wait for this one's command. Once the command ended and
+// the host closed the channel, EndedNote gives its exit status. Ending the feed asks the host
+// to end the command (TERM) and closes the channel. Restart and autoRestart as CCommandFeed.
+class CRemoteCommandFeed : public CRerunFeed
+{
+public:
+    CRemoteCommandFeed(RemoteCommand command, std::shared_ptr<CSshHost> host,
+        bool autoRestart = false, std::chrono::milliseconds pause = std::chrono::seconds(1));
+    ~CRemoteCommandFeed() override;
+    CRemoteCommandFeed(const CRemoteCommandFeed&) = delete;
+    CRemoteCommandFeed& operator=(const CRemoteCommandFeed&) = delete;
+
+private:
+    RunEnd RunOnce(bool startOver) override;
+    // Connects and starts the command; nullptr with error set.
+    ssh_channel_struct* Start(std::string& error);
+    // Takes the host's lock, giving up when the feed closes.
+    bool TakeLock(std::unique_lock<std::mutex>& lock);
+    // The channel is still there: the connection it was opened on was not dropped since.
+    bool ChannelAlive() const;
+    // Tells the command to end and closes its channel.
+    void Close(ssh_channel_struct* channel);
+    RunEnd Lost(std::string why);
+
+    const RemoteCommand m_command;
+    const std::string m_name; // "web1: journalctl -f", for the messages
+    const std::shared_ptr<CSshHost> m_host;
+    std::uint64_t m_generation = 0;
+    // The worker may block on the network: closing the only log of a host wakes it.
+    std::atomic<bool> m_connecting { false };
+};

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::size_t READ_BYTES = 1 << 16;
 // The longest a command's new text may wait: another log of the host may have read it off
 // the connection into the channel, where no socket wakes the worker.
 constexpr int CHANNEL_CHECK_MS = 50;
@@ -97,7 +96,9 @@ ssh_channel_struct* CRemoteCommandFeed::Start(std::string& error)
     const bool started = channel
         && m_host->Ask([channel] { return ssh_channel_open_session(channel); }) == SSH_OK
         && m_host->Ask([&] { return ssh_channel_request_exec(channel, m_command.Command.c_str()); })
-            == SSH_OK;
+            == SSH_OK
+        // Nothing on its standard input, as a command run here has.
+        && ssh_channel_send_eof(channel) == SSH_OK;
     m_connecting = false;
     if (started)
         return channel;
@@ -128,54 +129,39 @@ CRerunFeed::RunEnd CRemoteCommandFeed::RunOnce(bool startOver)
     SetEndedNote({});
     SetState(FeedState::Live);
 
-    std::string buffer(READ_BYTES, '\0');
-    // When both streams ended: the exit status follows, unless the command died of a signal.
-    std::optional<std::chrono::steady_clock::time_point> endOfOutput;
+    Reading reading;
     while (true) {
+        std::string text;
         int socket = -1;
         {
             std::unique_lock lock(m_host->Lock, std::defer_lock);
             if (!TakeLock(lock))
                 break;
-            if (!ChannelAlive())
-                return Lost("the connection was closed");
-            socket = ssh_get_fd(m_host->Session());
-            std::string text;
-            bool broken = false;
-            for (int stream : { 0, 1 }) {
-                const int got = ssh_channel_read_nonblocking(
-                    channel, buffer.data(), static_cast<std::uint32_t>(buffer.size()), stream);
-                if (got > 0)
-                    text.append(buffer.data(), static_cast<std::size_t>(got));
-                broken = broken || got == SSH_ERROR;
+            switch (Read(channel, reading, text)) {
+            case Step::Lost:
+                SetState(FeedState::Ended,
+                    "Cannot go on reading " + m_name + ": the connection was lost.");
+                return RunEnd::Ended;
+            case Step::Ended:
+                SetEndedNote(reading.Status < 0
+                        ? "(ended)"
+                        : "(ended, status " + std::to_string(reading.Status) + ")");
+                SetState(FeedState::Ended);
+                return RunEnd::Ended;
+            case Step::Quiet:
+                socket = ssh_get_fd(m_host->Session());
+                break;
+            case Step::Text:
+                break;
             }
-            if (broken || !ssh_is_connected(m_host->Session())) {
-                // Dropping the connection frees its channels.
-                m_host->Drop();
-                return Lost("the connection was lost");
-            }
-            if (text.empty() && ssh_channel_is_eof(channel)) {
-                if (!endOfOutput)
-                    endOfOutput = std::chrono::steady_clock::now();
-                const int status = ExitStatus(channel);
-                if (status >= 0 || ssh_channel_is_closed(channel)
-                    || std::chrono::steady_clock::now() - *endOfOutput > EXIT_STATUS_WAIT) {
-                    ssh_channel_free(channel);
-                    SetEndedNote(
-                        status < 0 ? "(ended)" : "(ended, status " + std::to_string(status) + ")");
-                    SetState(FeedState::Ended);
-                    return RunEnd::Ended;
-                }
-            }
-            if (!text.empty()) {
-                lock.unlock();
-                Put(std::move(text));
-                // A command faster than the window waits: its channel's window fills, and the
-                // host holds its output back, without holding up the host's other logs.
-                if (!WaitForRoom([this] { return Stopping().load(); }))
-                    break;
-                continue;
-            }
+        }
+        if (!text.empty()) {
+            Put(std::move(text));
+            // A command faster than the window waits: its channel's window fills, and the
+            // host holds its output back, without holding up the host's other logs.
+            if (!WaitForRoom([this] { return Stopping().load(); }))
+                break;
+            continue;
         }
         pollfd fds[2] = { { WakeEnd(), POLLIN, 0 }, { socket, POLLIN, 0 } };
         poll(fds, 2, CHANNEL_CHECK_MS);
@@ -186,23 +172,48 @@ CRerunFeed::RunEnd CRemoteCommandFeed::RunOnce(bool startOver)
     return RunEnd::Stopped;
 }
 
+CRemoteCommandFeed::Step CRemoteCommandFeed::Read(
+    ssh_channel_struct* channel, Reading& reading, std::string& text)
+{
+    if (!ChannelAlive())
+        return Step::Lost;
+    bool broken = false;
+    for (int stream : { 0, 1 }) {
+        const int got = ssh_channel_read_nonblocking(channel, reading.Buffer.data(),
+            static_cast<std::uint32_t>(reading.Buffer.size()), stream);
+        if (got > 0)
+            text.append(reading.Buffer.data(), static_cast<std::size_t>(got));
+        broken = broken || got == SSH_ERROR;
+    }
+    if (broken || !ssh_is_connected(m_host->Session())) {
+        // Dropping the connection frees its channels.
+        m_host->Drop();
+        return Step::Lost;
+    }
+    if (!text.empty())
+        return Step::Text;
+    if (!ssh_channel_is_eof(channel))
+        return Step::Quiet;
+    if (!reading.EndOfOutput)
+        reading.EndOfOutput = std::chrono::steady_clock::now();
+    reading.Status = ExitStatus(channel);
+    if (reading.Status < 0 && !ssh_channel_is_closed(channel)
+        && std::chrono::steady_clock::now() - *reading.EndOfOutput <= EXIT_STATUS_WAIT)
+        return Step::Quiet;
+    ssh_channel_free(channel);
+    return Step::Ended;
+}
+
 void CRemoteCommandFeed::Close(ssh_channel_struct* channel)
 {
     std::lock_guard lock(m_host->Lock);
     if (!ChannelAlive())
         return;
-    // A server that does not take signals ignores the request; the end of input and the
-    // closed channel then end what reads or writes.
+    // A server that does not take signals ignores the request; the closed channel then ends
+    // a command at its next write.
     m_host->Ask([channel] {
         ssh_channel_request_send_signal(channel, "TERM");
-        ssh_channel_send_eof(channel);
         return ssh_channel_close(channel);
     });
     ssh_channel_free(channel);
-}
-
-CRerunFeed::RunEnd CRemoteCommandFeed::Lost(std::string why)
-{
-    SetState(FeedState::Ended, "Cannot go on reading " + m_name + ": " + why + ".");
-    return RunEnd::Ended;
 }

@@ -41,7 +41,28 @@ public:
     CRemoteCommandFeed& operator=(const CRemoteCommandFeed&) = delete;
 
 private:
+    // What one look at the channel found.
+    enum class Step
+    {
+        Text, // the command wrote
+        Quiet, // nothing yet
+        Ended, // the command ended and its channel is gone
+        Lost, // the connection broke, and the channel with it
+    };
+    // What a run has seen so far.
+    struct Reading
+    {
+        std::string Buffer = std::string(READ_BYTES, '\0');
+        // When both streams ended: the exit status follows, unless the command died of a
+        // signal.
+        std::optional<std::chrono::steady_clock::time_point> EndOfOutput;
+        int Status = -1;
+    };
+    static constexpr std::size_t READ_BYTES = 1 << 16;
+
     RunEnd RunOnce(bool startOver) override;
+    // Takes what the channel holds into text, without waiting; called holding the host's lock.
+    Step Read(ssh_channel_struct* channel, Reading& reading, std::string& text);
     // Connects and starts the command; nullptr with error set.
     ssh_channel_struct* Start(std::string& error);
     // Takes the host's lock, giving up when the feed closes.
@@ -50,7 +71,6 @@ private:
     bool ChannelAlive() const;
     // Tells the command to end and closes its channel.
     void Close(ssh_channel_struct* channel);
-    RunEnd Lost(std::string why);
 
     const RemoteCommand m_command;
     const std::string m_name; // "web1: journalctl -f", for the messages

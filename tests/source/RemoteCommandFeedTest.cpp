@@ -81,6 +81,7 @@ const EndCase END_CASES[] = {
     { "output_then_errors", "echo one; sleep 0.2; echo two >&2; exit 3", "one\ntwo\n",
         "(ended, status 3)" },
     { "silent_success", "true", "", "(ended, status 0)" },
+    { "reads_nothing", "cat; echo done", "done\n", "(ended, status 0)" },
     { "typed_as_given", "printf '%s|' \"a  b\" '$HOME'", "a  b|$HOME|", "(ended, status 0)" },
 };
 

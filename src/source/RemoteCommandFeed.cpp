@@ -84,12 +84,23 @@ ssh_channel_struct* CRemoteCommandFeed::Start(std::string& error)
         return nullptr;
     }
     m_connecting = true;
-    std::string why;
-    if (!m_host->Connect(why, Stopping())) {
-        m_connecting = false;
-        error = why;
-        return nullptr;
+    ssh_channel channel = nullptr;
+    // A connection that broke while no log used it is found out only now: made anew, once.
+    for (int attempt = 0; attempt < 2 && !channel; ++attempt) {
+        if (!m_host->Connect(error, Stopping()))
+            break;
+        channel = Exec(error);
+        if (channel || !m_host->ConnectionBroken())
+            break;
+        m_host->Drop();
+        error = "the connection was lost";
     }
+    m_connecting = false;
+    return channel;
+}
+
+ssh_channel_struct* CRemoteCommandFeed::Exec(std::string& error)
+{
     m_generation = m_host->Generation();
     ssh_session session = m_host->Session();
     ssh_channel channel = ssh_channel_new(session);
@@ -99,16 +110,11 @@ ssh_channel_struct* CRemoteCommandFeed::Start(std::string& error)
             == SSH_OK
         // Nothing on its standard input, as a command run here has.
         && ssh_channel_send_eof(channel) == SSH_OK;
-    m_connecting = false;
     if (started)
         return channel;
     error = std::string("the host refused it: ") + ssh_get_error(session);
     if (channel)
         ssh_channel_free(channel);
-    if (m_host->ConnectionBroken()) {
-        m_host->Drop();
-        error = "the connection was lost";
-    }
     return nullptr;
 }
 

@@ -65,6 +65,8 @@ private:
     Step Read(ssh_channel_struct* channel, Reading& reading, std::string& text);
     // Connects and starts the command; nullptr with error set.
     ssh_channel_struct* Start(std::string& error);
+    // Opens a channel on the connection and starts the command on it; nullptr with error set.
+    ssh_channel_struct* Exec(std::string& error);
     // Takes the host's lock, giving up when the feed closes.
     bool TakeLock(std::unique_lock<std::mutex>& lock);
     // The channel is still there: the connection it was opened on was not dropped since.

@@ -126,6 +126,8 @@ TEST_F(RemoteCommandFeedTest, ALostConnectionSaysSoAndRestartsOnceTheHostIsBack)
     auto feed = Run("echo before; sleep 30");
     FeedText got;
     ASSERT_TRUE(TakeUntil(*feed, got, [&] { return got.Text == "before\n"; }));
+    // Halted first, so that the server cannot tell of the command's end as it goes.
+    m_server.Halt(CSshServer::HaltScope::Everything);
     m_server.Stop();
     ASSERT_TRUE(TakeUntil(*feed, got, [&] { return Ended(*feed); }));
     EXPECT_EQ(feed->State(), FeedState::Ended);
@@ -137,6 +139,20 @@ TEST_F(RemoteCommandFeedTest, ALostConnectionSaysSoAndRestartsOnceTheHostIsBack)
     ASSERT_TRUE(TakeUntil(*feed, got, [&] {
         return got.StartOvers == 1 && got.Text == "before\n";
     })) << feed->Error();
+}
+
+TEST_F(RemoteCommandFeedTest, RestartMakesANewConnectionWhenTheOldOneDiedMeanwhile)
+{
+    auto feed = Run("echo run");
+    FeedText got;
+    ASSERT_TRUE(TakeUntil(*feed, got, [&] { return Ended(*feed); }));
+    std::string why;
+    ASSERT_TRUE(m_server.Restart(why)) << why;
+    ASSERT_TRUE(feed->Restart());
+    ASSERT_TRUE(TakeUntil(*feed, got, [&] { return got.StartOvers == 1 && Ended(*feed); }));
+    got.Take(*feed);
+    EXPECT_EQ(got.Text, "run\n") << feed->Error();
+    EXPECT_EQ(feed->EndedNote(), "(ended, status 0)");
 }
 
 TEST_F(RemoteCommandFeedTest, SharesTheConnectionWithTheHostsFiles)

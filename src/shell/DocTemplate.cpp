@@ -6,9 +6,9 @@
 #include "settings/LogCap.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
-#include "source/CommandFeed.h"
 #include "source/GuiPrompter.h"
 #include "source/LocalPath.h"
+#include "source/SourceKinds.h"
 #include "source/SourceRegistry.h"
 
 #include <QDir>
@@ -83,8 +83,8 @@ CSkimtrailDoc* CMultiDocTemplate::OpenCommand(
     return OpenLog(
         { &kind, kind.SameLogKey(name) },
         [&](CSkimtrailDoc& document) {
-            return document.OpenFeed(
-                std::make_unique<CCommandFeed>(name.toStdString(), autoRestart),
+            return document.OpenFeed(CCommandKind::MakeCommandFeed(name, autoRestart,
+                                         SourceNeeds { document.CapBytes(), m_pPrompter }),
                 kind.ShownName(name), kind);
         },
         error);

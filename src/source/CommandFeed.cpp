@@ -1,6 +1,5 @@
 #include "source/CommandFeed.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -119,55 +118,15 @@ void EndGroup(Spawned& spawned, bool shellEnded)
 } // namespace
 
 CCommandFeed::CCommandFeed(std::string command, bool autoRestart, std::chrono::milliseconds pause)
-    : m_command(std::move(command))
-    , m_autoRestart(autoRestart)
-    , m_firstPause(pause)
+    : CRerunFeed(autoRestart, pause)
+    , m_command(std::move(command))
 {
-    if (!m_wake.IsOpen()) {
-        SetState(FeedState::Failed, "Cannot run " + m_command + ": " + Reason(errno) + ".");
-        return;
-    }
-    m_worker = std::thread([this] { Run(); });
+    StartWorker(m_command);
 }
 
 CCommandFeed::~CCommandFeed()
 {
-    if (m_worker.joinable()) {
-        m_stop = true;
-        m_wake.Wake();
-        m_worker.join();
-    }
-}
-
-bool CCommandFeed::Restart()
-{
-    if (!m_worker.joinable() || State() != FeedState::Ended)
-        return false;
-    m_restart = true;
-    m_wake.Wake();
-    return true;
-}
-
-void CCommandFeed::Run()
-{
-    std::chrono::milliseconds pause = m_firstPause;
-    bool startOver = false;
-    while (true) {
-        const auto started = std::chrono::steady_clock::now();
-        if (RunOnce(startOver) != RunEnd::Ended)
-            return;
-        if (!m_autoRestart) {
-            if (!WaitForRestart(std::chrono::milliseconds(-1)))
-                return;
-        } else {
-            if (std::chrono::steady_clock::now() - started >= STEADY_RUN)
-                pause = m_firstPause;
-            if (!WaitForRestart(pause))
-                return;
-            pause = std::min<std::chrono::milliseconds>(pause * 2, LONGEST_PAUSE);
-        }
-        startOver = true;
-    }
+    StopWorker();
 }
 
 CCommandFeed::RunEnd CCommandFeed::RunOnce(bool startOver)
@@ -189,7 +148,7 @@ CCommandFeed::RunEnd CCommandFeed::RunOnce(bool startOver)
     int status = 0;
     while (outputOpen || !shellEnded) {
         pollfd fds[3] = { { outputOpen ? spawned.Output : -1, POLLIN, 0 },
-            { shellEnded ? -1 : spawned.Exit, POLLIN, 0 }, { m_wake.ReadEnd(), POLLIN, 0 } };
+            { shellEnded ? -1 : spawned.Exit, POLLIN, 0 }, { WakeEnd(), POLLIN, 0 } };
         if (poll(fds, 3, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -214,7 +173,7 @@ CCommandFeed::RunEnd CCommandFeed::RunOnce(bool startOver)
         }
         Put(buffer.substr(0, static_cast<std::size_t>(got)));
         // A command faster than the window takes its text waits, as a pipe's writer does.
-        if (!WaitForRoom([this] { return m_stop.load(); })) {
+        if (!WaitForRoom([this] { return Stopping().load(); })) {
             EndGroup(spawned, shellEnded);
             return RunEnd::Stopped;
         }
@@ -222,27 +181,4 @@ CCommandFeed::RunEnd CCommandFeed::RunOnce(bool startOver)
     SetEndedNote(EndOf(status));
     SetState(FeedState::Ended);
     return RunEnd::Ended;
-}
-
-bool CCommandFeed::WaitForRestart(std::chrono::milliseconds pause)
-{
-    const auto until = std::chrono::steady_clock::now() + pause;
-    while (true) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            until - std::chrono::steady_clock::now());
-        if (pause.count() >= 0 && left.count() <= 0)
-            return true;
-        if (!WaitReadable(m_wake.ReadEnd(), pause.count() < 0 ? pause : left))
-            continue;
-        if (Woken())
-            return false;
-        if (m_restart.exchange(false))
-            return true;
-    }
-}
-
-bool CCommandFeed::Woken()
-{
-    m_wake.Drain();
-    return m_stop.load();
 }

@@ -6,6 +6,7 @@
 #include "source/FollowFeed.h"
 #include "source/JournalFeed.h"
 #include "source/LocalPath.h"
+#include "source/RemoteCommandFeed.h"
 #include "source/Rotations.h"
 #include "source/RotationsSource.h"
 #include "source/SftpSource.h"
@@ -87,9 +88,20 @@ QString CCommandKind::ShownName(const QByteArray& name) const
 }
 
 std::unique_ptr<CSourceFeed> CCommandKind::MakeFeed(
-    const QByteArray& name, const SourceNeeds& /*needs*/) const
+    const QByteArray& name, const SourceNeeds& needs) const
 {
-    return std::make_unique<CCommandFeed>(name.toStdString());
+    return MakeCommandFeed(name, false, needs);
+}
+
+std::unique_ptr<CSourceFeed> CCommandKind::MakeCommandFeed(
+    const QByteArray& line, bool autoRestart, const SourceNeeds& needs)
+{
+    std::optional<RemoteCommand> remote = RemoteCommand::Parse(QString::fromLocal8Bit(line));
+    if (!remote)
+        return std::make_unique<CCommandFeed>(line.toStdString(), autoRestart);
+    const SshOptions options { {}, needs.Prompter, REMOTE_TIMEOUT_S };
+    std::shared_ptr<CSshHost> host = CSshHost::Shared(remote->Host, options);
+    return std::make_unique<CRemoteCommandFeed>(std::move(*remote), std::move(host), autoRestart);
 }
 
 bool CRemoteFileKind::Recognises(const QByteArray& name) const

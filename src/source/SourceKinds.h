@@ -32,6 +32,10 @@ public:
     bool Restartable() const override { return true; }
     std::unique_ptr<CSourceFeed> MakeFeed(
         const QByteArray& name, const SourceNeeds& needs) const override;
+    // Runs line here, or on the host it names ("web1:journalctl -f", as RemoteCommand reads
+    // it) over that host's shared connection.
+    static std::unique_ptr<CSourceFeed> MakeCommandFeed(
+        const QByteArray& line, bool autoRestart, const SourceNeeds& needs);
 };
 
 // A file on another host, followed over SFTP: user@host:/path, host:path or

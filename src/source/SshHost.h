@@ -84,6 +84,8 @@ public:
     // Which connection it is: a new number after every Connect that made one.
     std::uint64_t Generation() const { return m_generation; }
     sftp_session_struct* Sftp() const { return m_sftp; }
+    // The connection itself, for channels of its own (a command run on the host).
+    ssh_session_struct* Session() const { return m_session; }
     // Makes a request that waits for the host's answer. A host that keeps silent for longer
     // than the timeout has its connection cut, so that the request fails as on a lost one.
     template <class Request> auto Ask(Request request)

@@ -4,6 +4,7 @@
 #include "resources/ResourceIds.h"
 #include "shell/ChildFrame.h"
 #include "shell/LastSession.h"
+#include "support/CaseName.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,6 +68,14 @@ protected:
     static std::string TextOf(const CSkimtrailDoc& doc)
     {
         return std::string(doc.Store.Text, static_cast<std::size_t>(doc.Store.TextLength));
+    }
+
+    // Names the test's server "testhost" in the user's ssh config, as a real host is named.
+    void NameHost() const
+    {
+        std::ofstream(server.ClientDir() + "/config")
+            << "Host testhost\n  HostName 127.0.0.1\n  Port " << server.Port() << "\n  User "
+            << CSshServer::UserName() << '\n';
     }
 
     CSshServer server;
@@ -161,5 +170,58 @@ TEST_F(RemoteLogTest, ARemotePathThatDoesNotExistIsRefusedNamingIt)
     EXPECT_TRUE(watcher.Seen()[0].Text.contains(name)) << watcher.Seen()[0].Text.toStdString();
     EXPECT_TRUE(watcher.Seen()[0].Text.contains(QStringLiteral("no such file")));
 }
+
+TEST_F(RemoteLogTest, ACommandForAHostRunsThereAndSaysHowItEnded)
+{
+    NameHost();
+    Start({ QStringLiteral("--command=testhost:echo on $SSH_CONNECTION | wc -w; exit 5") });
+    CSkimtrailDoc* doc = Only();
+    ASSERT_NE(doc, nullptr);
+    auto* child = qobject_cast<CChildFrame*>(Frame().MDIClient()->subWindowList()[0]);
+    ASSERT_TRUE(Until([&] {
+        return child->windowTitle().contains(QStringLiteral("(ended, status 5)"));
+    })) << child->windowTitle().toStdString()
+        << " / " << doc->OpenError.toStdString();
+    EXPECT_EQ(TextOf(*doc), "5\n") << "run here, not on the host";
+}
+
+struct DialogCommandCase
+{
+    const char* name;
+    const char* host;
+    const char* command;
+    const char* text; // what the log holds once the command ended
+};
+
+class RemoteCommandDialogTest : public RemoteLogTest,
+                                public ::testing::WithParamInterface<DialogCommandCase>
+{
+};
+
+TEST_P(RemoteCommandDialogTest, FileOpenCommandRunsItWhereTheHostFieldSays)
+{
+    const DialogCommandCase& c = GetParam();
+    NameHost();
+    Start({});
+    const ModalWatcher watcher([&](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("IDC_COMMAND_HOST"))
+            ->setText(QString::fromUtf8(c.host));
+        dialog.findChild<QLineEdit*>(QStringLiteral("IDC_COMMAND_LINE"))
+            ->setText(QString::fromUtf8(c.command));
+        dialog.accept();
+    });
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_OPEN_COMMAND));
+    ASSERT_TRUE(Until([&] { return Only() && Only()->CanRestart() && TextOf(*Only()) == c.text; }))
+        << (Only() ? TextOf(*Only()) : "no log");
+}
+
+const DialogCommandCase DIALOG_COMMAND_CASES[] = {
+    { "on_the_host", "testhost", "printf 'a:b\\n'; echo $SSH_CONNECTION | wc -w", "a:b\n4\n" },
+    // With no host, a command that looks like "host:command" still runs here.
+    { "here_though_it_looks_remote", "", "echo:x 2>/dev/null; echo here", "here\n" },
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, RemoteCommandDialogTest, ::testing::ValuesIn(DIALOG_COMMAND_CASES), CaseName());
 
 } // namespace

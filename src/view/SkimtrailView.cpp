@@ -450,6 +450,10 @@ std::int32_t CSkimtrailView::SearchShown(
     store.GetSelection(&start, &extent);
     const CFindRulesMatcher matcher(text);
     std::int32_t result = store.Search(matcher, flags, column);
+    if ((flags & FIND_TAG_ALL) != 0) {
+        UntagHiddenLines();
+        return result;
+    }
     // Each search goes on from the hit before, which it selected; once past the first, only
     // in one direction, so that two hidden hits are never gone between back and forth.
     const std::uint32_t onward = (flags & FIND_FORWARD) != 0 ? flags & ~FIND_BACKWARD : flags;
@@ -458,6 +462,17 @@ std::int32_t CSkimtrailView::SearchShown(
     if (result == FIND_NOT_FOUND || result == FIND_STOPPED)
         store.SetSelection(start, extent);
     return result;
+}
+
+void CSkimtrailView::UntagHiddenLines()
+{
+    CTextStore& store = m_pDocument->Store;
+    if (Rows().RowCount(store) == store.LineCount)
+        return;
+    for (std::int32_t line = 0; line < store.LineCount; ++line) {
+        if ((store.Lines[line].Marks & MARK_TAG) != 0 && !IsLineShown(line))
+            store.ToggleMarks(line, MARK_TAG);
+    }
 }
 
 FindRequestHandler CSkimtrailView::FindHandler()

@@ -168,6 +168,9 @@ protected:
 private:
     void ReadColors();
     void FindAndRemember(std::string text, std::uint32_t flags);
+    // After a Tag All: the lines it tagged that the rows hide are untagged again, so that it
+    // tags what is shown.
+    void UntagHiddenLines();
     // The context menu, asked for at point.
     void ShowContextMenu(QPoint point);
     // The rectangle the text is painted in: the client area less the bars.

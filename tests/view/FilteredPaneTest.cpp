@@ -168,6 +168,22 @@ TEST_F(FilteredPane, FindGoesOnlyToHitsOnLinesThatShow)
     }
 }
 
+TEST_F(FilteredPane, TagAllTagsOnlyTheLinesThatShow)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFiltered(Lines(0, 300), CListedRows::EveryNth(300, 3)));
+    m_doc.Store.SetMarks(151, MARK_TAG);
+    EXPECT_FALSE(FindRaisedABox("line 00020", FIND_TAG_ALL));
+    std::vector<std::int32_t> tagged;
+    for (std::int32_t line = 0; line < m_doc.Store.LineCount; ++line) {
+        if ((m_doc.Store.Lines[line].Marks & MARK_TAG) != 0)
+            tagged.push_back(line);
+    }
+    EXPECT_EQ(tagged, (std::vector<std::int32_t> { 201, 204, 207 }));
+    // Only hidden lines hold the text: nothing shown is tagged, and the user is told.
+    EXPECT_TRUE(FindRaisedABox("line 000151", FIND_TAG_ALL));
+    EXPECT_EQ(m_doc.Store.CountMarked(MARK_TAG), 0);
+}
+
 TEST_F(FilteredPane, NewRowsKeepTheTopLineOrTheNearestShownLineAfterIt)
 {
     const struct

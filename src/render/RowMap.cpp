@@ -4,6 +4,12 @@
 
 #include <algorithm>
 
+bool CRowMap::ShowsLine(const CTextStore& store, std::int32_t line) const
+{
+    const std::int32_t row = RowAtOrAfter(store, line);
+    return row < RowCount(store) && LineOfRow(store, row) == line;
+}
+
 std::int32_t CAllLinesMap::RowCount(const CTextStore& store) const
 {
     return std::max(store.LineCount, 0);

@@ -21,6 +21,8 @@ public:
     // How many rows have gone from the top so far, as the store dropped its oldest lines: a
     // view that is held moves up by what went since it last looked.
     virtual std::int64_t DroppedRows(const CTextStore& store) const = 0;
+    // Whether one of the rows shows line.
+    bool ShowsLine(const CTextStore& store, std::int32_t line) const;
     // Whether a line is shown only as context of the lines the map is about (drawn dimmer).
     virtual bool IsContextLine(const CTextStore& /*store*/, std::int32_t /*line*/) const
     {

@@ -210,10 +210,7 @@ void CSearchFilter::SetShownRows(const CRowMap* rows)
 
 bool CSearchFilter::IsShown(std::int32_t line) const
 {
-    if (m_shownRows == nullptr)
-        return true;
-    const std::int32_t row = m_shownRows->RowAtOrAfter(m_store, line);
-    return row < m_shownRows->RowCount(m_store) && m_shownRows->LineOfRow(m_store, row) == line;
+    return m_shownRows == nullptr || m_shownRows->ShowsLine(m_store, line);
 }
 
 void CSearchFilter::TakeShown(std::size_t from)

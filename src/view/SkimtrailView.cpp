@@ -22,6 +22,8 @@
 #include "view/LikeThisText.h"
 #include "view/MouseSelection.h"
 #include "view/PaneCommands.h"
+#include "view/PaneScrollBars.h"
+#include "view/ReadProgress.h"
 #include "view/RowPicking.h"
 #include "view/SelectionCopy.h"
 #include "view/Viewport.h"
@@ -29,87 +31,18 @@
 
 #include <QCursor>
 #include <QDateTime>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
-#include <QSpacerItem>
 #include <QStyle>
-#include <QStyleOptionProgressBar>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
-
-namespace {
-
-// A message box sizes itself to its short text, so narrow that a window manager cuts its
-// title; a spacer across its grid keeps room for the title and the title bar's buttons.
-void KeepRoomForTitle(QMessageBox& box)
-{
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid)
-        return;
-    const int buttons = 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
-    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + buttons;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-        grid->rowCount(), 0, 1, grid->columnCount());
-}
-
-// The step a bar's action asks for; null for a drag of the thumb and for no action.
-std::optional<ScrollStep> StepOfAction(int action)
-{
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-        return ScrollStep::LineBack;
-    case QAbstractSlider::SliderSingleStepAdd:
-        return ScrollStep::LineForward;
-    case QAbstractSlider::SliderPageStepSub:
-        return ScrollStep::PageBack;
-    case QAbstractSlider::SliderPageStepAdd:
-        return ScrollStep::PageForward;
-    case QAbstractSlider::SliderToMinimum:
-        return ScrollStep::ToStart;
-    case QAbstractSlider::SliderToMaximum:
-        return ScrollStep::ToEnd;
-    default:
-        return std::nullopt;
-    }
-}
-
-QScrollBar* MakeScrollBar(Qt::Orientation orientation, const QString& name, QWidget* parent)
-{
-    auto* bar = new QScrollBar(orientation, parent);
-    bar->setObjectName(name);
-    // The keys go to the log, never to a bar.
-    bar->setFocusPolicy(Qt::NoFocus);
-    // Empty until the first layout gives it the view's range.
-    bar->setRange(0, 0);
-    bar->hide();
-    return bar;
-}
-
-// Shows the bar as the viewport wants it, at place; a hidden bar keeps its last range.
-void MirrorBar(QScrollBar& bar, const ScrollBarState& state, const QRect& place)
-{
-    if (!state.Shown) {
-        bar.hide();
-        return;
-    }
-    bar.setGeometry(place);
-    bar.show();
-    bar.setSingleStep(state.SingleStep);
-    bar.setPageStep(state.PageStep);
-    bar.setRange(0, state.Maximum);
-    bar.setValue(state.Value);
-}
-
-} // namespace
 
 CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     : QWidget(parent)
@@ -381,9 +314,7 @@ std::int32_t CSkimtrailView::TopLine() const
 
 bool CSkimtrailView::IsLineShown(std::int32_t line) const
 {
-    const CTextStore& store = m_pDocument->Store;
-    const std::int32_t row = Rows().RowAtOrAfter(store, line);
-    return row < Rows().RowCount(store) && Rows().LineOfRow(store, row) == line;
+    return Rows().ShowsLine(m_pDocument->Store, line);
 }
 
 QString CSkimtrailView::FollowStateText() const
@@ -428,10 +359,7 @@ void CSkimtrailView::OnFindRequest(const std::string& text, std::uint32_t flags)
     const bool nothingFound
         = result == FIND_NOT_FOUND || (result == FIND_TAGGED && store.CountMarked(MARK_TAG) < 1);
     if (nothingFound) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Skimtrail"),
-            QStringLiteral("Text not found"), QMessageBox::Ok, this);
-        KeepRoomForTitle(box);
-        box.exec();
+        TellTextNotFound(this);
     } else if (result >= 0) {
         EnsureLineVisible(result);
         EnsureColumnVisible(result, column);
@@ -504,7 +432,8 @@ void CSkimtrailView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (m_pDocument->IsReading()) {
-        PaintReadProgress(painter);
+        PaintReadProgress(painter, *this, m_pDocument->ReadPercent(),
+            ReadingText(m_pDocument->FilePath, m_pDocument->ReadPercent()));
         return;
     }
     const bool measured = Renderer.LineHeight != 0;
@@ -850,29 +779,6 @@ QRect CSkimtrailView::TextArea() const
 int CSkimtrailView::ScrollBarExtent() const
 {
     return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-}
-
-void CSkimtrailView::PaintReadProgress(QPainter& painter)
-{
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    const int percent = m_pDocument->ReadPercent();
-    QStyleOptionProgressBar bar;
-    bar.initFrom(this);
-    bar.minimum = 0;
-    bar.maximum = 100;
-    bar.progress = percent;
-    bar.textVisible = false;
-    bar.state |= QStyle::State_Horizontal;
-    const int margin = fontMetrics().height();
-    const int barHeight = fontMetrics().height() + margin / 2;
-    bar.rect
-        = QRect(margin, height() / 2 - barHeight, std::max(width() - 2 * margin, 1), barHeight);
-    style()->drawControl(QStyle::CE_ProgressBar, &bar, &painter, this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    const QRect textRect(
-        margin, height() / 2 + margin / 2, bar.rect.width(), fontMetrics().height() * 2);
-    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-        ReadingText(m_pDocument->FilePath, percent));
 }
 
 void CSkimtrailView::Repaint()

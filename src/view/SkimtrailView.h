@@ -203,7 +203,6 @@ private:
     // status bar says which and why.
     void TellShownLinesDropped(std::int64_t dropped);
     // What shows in place of the text while the first read runs.
-    void PaintReadProgress(QPainter& painter);
     int ScrollBarExtent() const;
     void Repaint();
 

@@ -1,5 +1,7 @@
 #include "mditabs/TabStrip.h"
 
+#include "mditabs/Sparkline.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -173,7 +175,8 @@ void CTabStrip::SetItemActivity(int index, const std::vector<std::uint32_t>& per
         return;
     Item& item = m_items[index];
     item.activity = perSecond;
-    QList<int> heights = SparkHeights(perSecond);
+    QList<int> heights
+        = SparkHeights(perSecond, SparkArea(QRect(0, 0, SPARK_ROOM, RowHeight())).height());
     if (!item.hasActivity) {
         // The tab grows by the sparkline's room, once.
         const Layout before = CurrentLayout();
@@ -190,7 +193,7 @@ void CTabStrip::SetItemActivity(int index, const std::vector<std::uint32_t>& per
     if (heights == item.sparkHeights)
         return;
     item.sparkHeights = std::move(heights);
-    update(SparkRect(CurrentLayout().rects[index]));
+    update(SparkArea(CurrentLayout().rects[index]));
 }
 
 QList<int> CTabStrip::GetItemSparkHeights(int index) const
@@ -305,7 +308,7 @@ bool CTabStrip::event(QEvent* event)
     // A title is plain text, even one that looks like markup.
     QString text = m_items[index].text;
     if (m_items[index].hasActivity)
-        text += QLatin1Char('\n') + ActivityFigures(m_items[index]);
+        text += QLatin1Char('\n') + ActivityFigures(m_items[index].activity);
     const QString tip = Qt::mightBeRichText(text)
         ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped())
         : text;
@@ -637,7 +640,7 @@ QSize CTabStrip::TabSize(int index, int textWidth) const
     option.shape = QTabBar::RoundedSouth;
     const QSize iconSize = IconSize();
     const int iconRoom = ImageOf(index) ? iconSize.width() + IconPadding : 0;
-    const int sparkRoom = index >= 0 && m_items[index].hasActivity ? SparkRoom : 0;
+    const int sparkRoom = index >= 0 && m_items[index].hasActivity ? SPARK_ROOM : 0;
     const int hspace = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
     const int vspace = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
     const QSize contents(textWidth + iconRoom + sparkRoom + hspace,
@@ -747,10 +750,11 @@ void CTabStrip::PaintTab(QPainter& painter, QStyleOptionTab option) const
         painter.fillRect(option.rect.adjusted(3, 3, -3, -3), item.accent);
     QStyleOptionTab label = option;
     if (item.hasActivity)
-        label.rect.setRight(label.rect.right() - SparkRoom);
+        label.rect.setRight(label.rect.right() - SPARK_ROOM);
     style()->drawControl(QStyle::CE_TabBarTabLabel, &label, &painter, this);
     if (item.hasActivity)
-        PaintSpark(painter, SparkRect(option.rect), item.sparkHeights);
+        PaintSpark(painter, SparkArea(option.rect), item.sparkHeights,
+            palette().color(QPalette::WindowText));
     painter.restore();
 }
 
@@ -773,63 +777,6 @@ void CTabStrip::PaintTabShape(QPainter& painter, const QStyleOptionTab& option) 
         item.shapeKey = key;
     }
     painter.drawPixmap(area.topLeft(), item.shape);
-}
-
-void CTabStrip::PaintSpark(QPainter& painter, const QRect& area, const QList<int>& heights) const
-{
-    const QColor ink = palette().color(QPalette::WindowText);
-    // A quiet log shows a flat line; each second with lines rises from it.
-    painter.fillRect(QRect(area.left(), area.bottom(), area.width(), 1),
-        QColor(ink.red(), ink.green(), ink.blue(), 90));
-    for (int bar = 0; bar < ToInt(heights.size()); ++bar) {
-        if (heights[bar] > 0)
-            painter.fillRect(
-                QRect(area.left() + bar, area.bottom() + 1 - heights[bar], 1, heights[bar]), ink);
-    }
-}
-
-QRect CTabStrip::SparkRect(const QRect& tabRect) const
-{
-    const int margin = std::max(4, tabRect.height() / 4);
-    return QRect(tabRect.right() + 1 - SparkRoom + 2, tabRect.top() + margin, SparkBars,
-        std::max(1, tabRect.height() - 2 * margin));
-}
-
-QList<int> CTabStrip::SparkHeights(const std::vector<std::uint32_t>& perSecond) const
-{
-    const int tallest = SparkRect(QRect(0, 0, SparkRoom, RowHeight())).height();
-    // Each bar stands for as many seconds as it takes to fit them all, and shows the busiest.
-    const std::size_t per
-        = std::max<std::size_t>(1, (perSecond.size() + SparkBars - 1) / SparkBars);
-    QList<std::uint32_t> bars;
-    for (std::size_t at = 0; at < perSecond.size(); at += per)
-        bars.append(*std::max_element(perSecond.begin() + static_cast<std::ptrdiff_t>(at),
-            perSecond.begin() + static_cast<std::ptrdiff_t>(std::min(at + per, perSecond.size()))));
-    // On a scale of orders of magnitude that reaches at least a hundred lines a second, so that
-    // a line now and then stays low beside a burst, in this tab and beside the others.
-    const std::uint32_t most
-        = std::max(SparkFloor, bars.isEmpty() ? 0 : *std::max_element(bars.begin(), bars.end()));
-    const double top = std::log1p(static_cast<double>(most));
-    QList<int> heights;
-    for (const std::uint32_t count : bars) {
-        // A second with any line shows, however small beside the busiest.
-        heights.append(count == 0
-                ? 0
-                : std::max(1,
-                    static_cast<int>(
-                        std::lround(std::log1p(static_cast<double>(count)) * tallest / top))));
-    }
-    return heights;
-}
-
-QString CTabStrip::ActivityFigures(const Item& item) const
-{
-    const QLocale numbers(QLocale::English);
-    const std::uint32_t most
-        = item.activity.empty() ? 0 : *std::max_element(item.activity.begin(), item.activity.end());
-    const std::uint32_t now = item.activity.empty() ? 0 : item.activity.back();
-    return tr("lines a second over the last minute: max %1, now %2")
-        .arg(numbers.toString(most), numbers.toString(now));
 }
 
 void CTabStrip::SetHotItem(int index)

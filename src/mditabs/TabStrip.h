@@ -171,19 +171,9 @@ private:
     void PaintDisplayFrame(QPainter& painter, const Layout& layout) const;
     void PaintTab(QPainter& painter, QStyleOptionTab option) const;
     void PaintTabShape(QPainter& painter, const QStyleOptionTab& option) const;
-    void PaintSpark(QPainter& painter, const QRect& area, const QList<int>& heights) const;
-    // Where a tab's sparkline goes in its rectangle.
-    QRect SparkRect(const QRect& tabRect) const;
-    QList<int> SparkHeights(const std::vector<std::uint32_t>& perSecond) const;
-    QString ActivityFigures(const Item& item) const;
     void SetHotItem(int index);
 
     static constexpr int IconPadding = 4;
-    // The sparkline's bars and the room it takes at the tab's right.
-    static constexpr int SparkBars = 30;
-    static constexpr int SparkRoom = SparkBars + 6;
-    // The fewest lines a second that the sparkline's full height stands for.
-    static constexpr std::uint32_t SparkFloor = 100;
 
     // The measuring caches; const queries fill them.
     mutable QList<Item> m_items;

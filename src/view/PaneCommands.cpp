@@ -80,8 +80,17 @@ CPaneCommands::CPaneCommands(CSkimtrailView& pane)
         ID_GOTO_LINE, [this] { AskForLine(); },
         [&store](CommandState& state) { state.Enabled = store.LineCount > 0; });
     m_handlers.Add(
-        ID_FOLLOW_END, [this] { m_pane.FollowEnd(); },
-        [this](CommandState& state) { state.Checked = m_pane.IsFollowing(); });
+        ID_FOLLOW_END,
+        [this] {
+            if (m_pane.IsFollowing())
+                m_pane.HoldView();
+            else
+                m_pane.FollowEnd();
+        },
+        [this](CommandState& state) {
+            state.Checked = m_pane.IsFollowing();
+            state.Checkable = true;
+        });
 }
 
 void CPaneCommands::ToggleWordWrap()

@@ -167,15 +167,25 @@ QPushButton* dlgSettings::BuildControls()
     const DialogUnits units(font());
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    AddColorGroups(*layout, units.X(60), units.X(114));
-    AddFontGroup(*layout, units.X(60), units.X(114));
-    AddLogCap(*layout, units.X(114));
-    AddPreview(*layout, QSize(units.X(192), units.Y(75)));
+    // The colours on the left; the font, the cap and what they look like on the right, so
+    // that the dialog fits the height of a small screen.
+    auto* columns = new QHBoxLayout;
+    auto* colors = new QVBoxLayout;
+    auto* looks = new QVBoxLayout;
+    columns->addLayout(colors);
+    columns->addLayout(looks);
+    layout->addLayout(columns);
+    AddColorGroups(*colors, units.X(60), units.X(114));
+    colors->addStretch();
+    AddFontGroup(*looks, units.X(60), units.X(114));
+    AddLogCap(*looks, units.X(114));
+    AddPreview(*looks, QSize(units.X(192), units.Y(75)));
     m_contrastWarning.setParent(this);
     m_contrastWarning.setObjectName(QStringLiteral("IDC_CONTRAST_WARNING"));
     m_contrastWarning.setWordWrap(true);
     m_contrastWarning.hide();
-    layout->addWidget(&m_contrastWarning);
+    looks->addWidget(&m_contrastWarning);
+    looks->addStretch();
 
     auto* save = new QPushButton(QStringLiteral("Save"), this);
     save->setObjectName(QStringLiteral("IDC_SAVE"));

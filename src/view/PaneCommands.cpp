@@ -46,7 +46,10 @@ CPaneCommands::CPaneCommands(CSkimtrailView& pane)
         anySelection);
     m_handlers.Add(
         ID_VIEW_WORD_WRAP, [this] { ToggleWordWrap(); },
-        [this](CommandState& state) { state.Checked = m_pane.IsWordWrap(); });
+        [this](CommandState& state) {
+            state.Checked = m_pane.IsWordWrap();
+            state.Checkable = true;
+        });
     m_handlers.Add(ID_HIGHLIGHTING, [] {
         // Without a parent, as the rules concern every log; a Save reaches every view.
         dlgHighlighting dialog;

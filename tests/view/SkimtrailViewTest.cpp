@@ -995,6 +995,19 @@ TEST_F(ViewTest, FollowEndIsCheckedWhileFollowingAndGoesBackToIt)
     EXPECT_TRUE(state->Checkable);
 }
 
+TEST_F(ViewTest, SwitchesShowTheirBoxWhileOff)
+{
+    Open(Lines(0, 200));
+    m_view->HoldView();
+    for (const int command : { ID_FOLLOW_END, ID_VIEW_WORD_WRAP }) {
+        SCOPED_TRACE(command);
+        const std::optional<CommandState> state = m_view->Commands().StateOf(command);
+        ASSERT_TRUE(state);
+        EXPECT_FALSE(state->Checked);
+        EXPECT_TRUE(state->Checkable);
+    }
+}
+
 TEST_F(ViewTest, UncheckingFollowEndHoldsTheViewWhereItIsAsTheLogGrows)
 {
     Open(Lines(0, 200));

@@ -80,8 +80,10 @@ std::vector<CommandDef> BuildTable()
             "Show only the lines that hold the selected text or the word under the pointer\nShow "
             "Only Lines Like This",
             NO_KEY, false },
+        // The item turns following on and off; the log pane reads the key, which goes to the
+        // end and follows it whether or not the view followed before.
         { ID_FOLLOW_END, "&Follow End", "Keep the end of the log in view as it grows\nFollow End",
-            Qt::CTRL | Qt::Key_End, true },
+            Qt::CTRL | Qt::Key_End, true, false },
         { ID_VIEW_ZOOM_IN, "Zoom &In", "Show the text of every log larger\nZoom In",
             Qt::CTRL | Qt::Key_Plus, true },
         { ID_VIEW_ZOOM_IN_UNSHIFTED, "", "Show the text of every log larger\nZoom In",

@@ -13,8 +13,8 @@ namespace {
 void ShowState(QAction* action, const CommandState& state)
 {
     action->setEnabled(state.Enabled);
-    // Only a checked item is checkable, so that the others show no empty box.
-    action->setCheckable(state.Checked);
+    // Only a checked item or a switch is checkable, so that the others show no empty box.
+    action->setCheckable(state.Checked || state.Checkable);
     action->setChecked(state.Checked);
 }
 

@@ -50,6 +50,20 @@ void CLogRenderer::ReleaseFont()
     m_cellCheckpoints.Clear();
 }
 
+void CLogRenderer::UseFont(const SDisplayFont& font)
+{
+    if (Font && font == m_fontInUse)
+        return;
+    m_fontInUse = font;
+    TabSize = font.TabSize;
+    ReleaseFont();
+    LineHeight = 0;
+    CharWidth = 0;
+    GutterWidth = 0;
+    m_gutterDigits = 0;
+    MakeFont();
+}
+
 void CLogRenderer::ForgetLineLayouts()
 {
     m_cellCheckpoints.Clear();
@@ -303,9 +317,15 @@ void CLogRenderer::DrawRuleNote(
 
 void CLogRenderer::MeasureFont(const CTextStore& store)
 {
+    MakeFont();
+    MeasureGutter(store, m_input.StartOverLines);
+}
+
+void CLogRenderer::MakeFont()
+{
     if (!Font) {
-        Font = std::make_unique<QFont>(QStringLiteral("courier new"));
-        Font->setPixelSize(14);
+        Font = std::make_unique<QFont>(m_fontInUse.Family);
+        Font->setPixelSize(m_fontInUse.PixelSize);
         Font->setWeight(QFont::Normal);
         Font->setStyleHint(QFont::TypeWriter);
         // Whole-pixel advances: the cells of a column must not drift.
@@ -320,7 +340,6 @@ void CLogRenderer::MeasureFont(const CTextStore& store)
         for (std::int32_t i = 0; i < 60; ++i)
             TabStops[i] = i * CharWidth * TabSize;
     }
-    MeasureGutter(store, m_input.StartOverLines);
 }
 
 void CLogRenderer::MeasureGutter(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/CellLayout.h"
+#include "render/DisplayFont.h"
 #include "render/PaintInput.h"
 #include "render/WrapLayout.h"
 
@@ -90,6 +91,10 @@ public:
     const PaintInput& LastInput() const { return m_input; }
     // Lets go of the font; the next paint makes it again. Safe when none was made.
     void ReleaseFont();
+    // Draws in another font, or with other tab stops, from now on: makes the font at once and
+    // measures the line height, the cell width and the gutter again.
+    void UseFont(const SDisplayFont& font);
+    const SDisplayFont& FontInUse() const { return m_fontInUse; }
     // Fits GutterWidth to the largest number the lines show (at least six digits) once the
     // font is made; the numbers are the files' own, from 1 again below each start-over. An owner
     // that lays out by GutterWidth calls it first.
@@ -134,6 +139,8 @@ private:
 
     // Makes the font and measures what is still unmeasured (GutterWidth once there are lines).
     void MeasureFont(const CTextStore& store);
+    // Makes the font when there is none, and measures LineHeight and CharWidth when unmeasured.
+    void MakeFont();
     void DrawLineNumber(
         CLinePainter& lines, const CTextStore& store, std::int32_t line, int y) const;
     void PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
@@ -160,6 +167,7 @@ private:
     void DrawRuleNote(QPainter& painter, const QString& note, int x, int y, bool alignRight,
         COLORREF color) const;
 
+    SDisplayFont m_fontInUse { QStringLiteral("courier new"), 14, 4 };
     // What the last paint showed; set as each paint begins.
     PaintInput m_input;
     // The off-screen picture of the last paint, drawn over again by the next of the same size.

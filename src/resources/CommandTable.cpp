@@ -12,10 +12,8 @@ constexpr QKeyCombination NO_KEY = QKeyCombination(Qt::Key_unknown);
 
 std::vector<CommandDef> BuildTable()
 {
-    // Ctrl+F was given as the character Ctrl+F makes rather than a key, which for this letter
-    // comes to the same keystroke; its menu item never showed it.
     std::vector<CommandDef> table = {
-        { ID_FILE_OPEN, "&Open...", "Open an existing document\nOpen", Qt::CTRL | Qt::Key_O, true },
+        { ID_FILE_OPEN, "&Open...", "Open a log file\nOpen", Qt::CTRL | Qt::Key_O, true },
         { ID_FILE_OPEN_ROTATIONS, "Open &with Rotations...",
             "Open a log with its older rotations, as one log\nOpen with Rotations", NO_KEY, false },
         { ID_FILE_OPEN_REMOTE, "Open &Remote...",
@@ -24,18 +22,20 @@ std::vector<CommandDef> BuildTable()
             "Follow what a command line prints, as a log\nOpen Command", NO_KEY, false },
         { ID_FILE_RESTART, "Res&tart Command", "Run the ended command of this log again\nRestart",
             NO_KEY, false },
-        { ID_FILE_CLOSE, "&Close", "Close the active document\nClose", NO_KEY, false },
+        { ID_FILE_CLOSE, "&Close", "Close the active log\nClose", Qt::CTRL | Qt::Key_W, true },
         { ID_FILE_CLOSE_ALL, "Close A&ll", "Close every open log\nClose All", NO_KEY, false },
         { ID_FILE_PRINT_SETUP, "P&rint Setup...",
             "Change the printer and printing options\nPrint Setup", NO_KEY, false },
-        { ID_SETTINGS, "Settings", "", NO_KEY, false },
-        { ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents\nExit", NO_KEY,
-            false },
+        { ID_SETTINGS, "&Settings...",
+            "Choose the colours, the font and the most of one log held\nSettings", NO_KEY, false },
+        { ID_APP_EXIT, "E&xit", "Close every log and quit Skimtrail\nExit", Qt::CTRL | Qt::Key_Q,
+            true },
         { ID_EDIT_COPY, "&Copy", "Copy the selection and put it on the Clipboard\nCopy",
             Qt::CTRL | Qt::Key_C, true },
         { ID_EDIT_SELECT_ALL, "Select &All", "Select the entire log\nSelect All",
             Qt::CTRL | Qt::Key_A, true },
-        { ID_FIND, "&Find", "", Qt::CTRL | Qt::Key_F, false },
+        { ID_FIND, "&Find...", "Find a text in this log, or tag every line that holds it\nFind",
+            Qt::CTRL | Qt::Key_F, true },
         { ID_FIND_NEXT, "Find &Next", "Find the next place of the last Find text\nFind Next",
             QKeyCombination(Qt::Key_F3), true },
         { ID_FIND_PREVIOUS, "Find &Previous",
@@ -80,8 +80,19 @@ std::vector<CommandDef> BuildTable()
             "Show only the lines that hold the selected text or the word under the pointer\nShow "
             "Only Lines Like This",
             NO_KEY, false },
+        // The item turns following on and off; the log pane reads the key, which goes to the
+        // end and follows it whether or not the view followed before.
         { ID_FOLLOW_END, "&Follow End", "Keep the end of the log in view as it grows\nFollow End",
-            Qt::CTRL | Qt::Key_End, true },
+            Qt::CTRL | Qt::Key_End, true, false },
+        { ID_VIEW_ZOOM_IN, "Zoom &In", "Show the text of every log larger\nZoom In",
+            Qt::CTRL | Qt::Key_Plus, true },
+        { ID_VIEW_ZOOM_IN_UNSHIFTED, "", "Show the text of every log larger\nZoom In",
+            Qt::CTRL | Qt::Key_Equal, false },
+        { ID_VIEW_ZOOM_OUT, "Zoom &Out", "Show the text of every log smaller\nZoom Out",
+            Qt::CTRL | Qt::Key_Minus, true },
+        { ID_VIEW_ZOOM_RESET, "&Reset Zoom",
+            "Show the text of every log at the size chosen in Settings\nReset Zoom",
+            Qt::CTRL | Qt::Key_0, true },
         { ID_WINDOW_CASCADE, "&Cascade", "Arrange windows so they overlap\nCascade Windows", NO_KEY,
             false },
         { ID_WINDOW_TILE_HORZ, "&Tile", "Arrange windows as non-overlapping tiles\nTile Windows",
@@ -98,7 +109,7 @@ std::vector<CommandDef> BuildTable()
     // The first recent file holds the menu's place for the list; the others have no item of
     // their own in a menu table.
     for (int id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_LAST; ++id) {
-        table.push_back({ id, id == ID_FILE_MRU_FILE1 ? "Recent File" : "", "Open this document",
+        table.push_back({ id, id == ID_FILE_MRU_FILE1 ? "Recent File" : "", "Open this log again",
             NO_KEY, false });
     }
     return table;

@@ -26,6 +26,10 @@ const std::vector<MenuPopupDef> g_mainFrameMenu = {
         {
             { ID_VIEW_TOOLBAR },
             { ID_VIEW_STATUS_BAR },
+            { ID_SEPARATOR },
+            { ID_VIEW_ZOOM_IN },
+            { ID_VIEW_ZOOM_OUT },
+            { ID_VIEW_ZOOM_RESET },
         } },
     { "&Help",
         {
@@ -79,6 +83,10 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
             { ID_SEPARATOR },
             { ID_VIEW_WORD_WRAP },
             { ID_FOLLOW_END },
+            { ID_SEPARATOR },
+            { ID_VIEW_ZOOM_IN },
+            { ID_VIEW_ZOOM_OUT },
+            { ID_VIEW_ZOOM_RESET },
         } },
     { "&Window",
         {

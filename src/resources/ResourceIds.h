@@ -27,6 +27,11 @@ inline constexpr int ID_SHOW_ONLY_LINES_LIKE_THIS = 152;
 inline constexpr int ID_INSERT_MARK = 153;
 inline constexpr int ID_VIEW_LINE_DETAILS = 154;
 inline constexpr int ID_FILE_OPEN_ROTATIONS = 155;
+inline constexpr int ID_VIEW_ZOOM_IN = 160;
+inline constexpr int ID_VIEW_ZOOM_OUT = 161;
+inline constexpr int ID_VIEW_ZOOM_RESET = 162;
+// Ctrl+=, the key Ctrl++ is typed on without Shift: zooms in too.
+inline constexpr int ID_VIEW_ZOOM_IN_UNSHIFTED = 163;
 
 // Standard commands.
 inline constexpr int ID_SEPARATOR = 0;

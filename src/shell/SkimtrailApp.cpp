@@ -6,6 +6,7 @@
 #include "resources/StringTable.h"
 #include "search/FilterStack.h"
 #include "search/SearchArea.h"
+#include "settings/ViewFont.h"
 #include "shell/AboutDlg.h"
 #include "shell/ChildFrame.h"
 #include "shell/CommandLineInfo.h"
@@ -264,6 +265,11 @@ void CSkimtrailApp::RegisterCommands()
     m_commands.Add(ID_FILE_OPEN_COMMAND, [this] { OnFileOpenCommand(); });
     m_commands.Add(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     m_commands.Add(ID_APP_EXIT, [this] { m_pMainWnd->close(); });
+    // The font is the user's: every log zooms at once.
+    m_commands.Add(ID_VIEW_ZOOM_IN, [] { CViewFont::Instance().ZoomBy(1); });
+    m_commands.Add(ID_VIEW_ZOOM_IN_UNSHIFTED, [] { CViewFont::Instance().ZoomBy(1); });
+    m_commands.Add(ID_VIEW_ZOOM_OUT, [] { CViewFont::Instance().ZoomBy(-1); });
+    m_commands.Add(ID_VIEW_ZOOM_RESET, [] { CViewFont::Instance().ResetZoom(); });
     for (int index = 0; index < CRecentFileList::MAX_FILES; ++index) {
         m_commands.Add(
             ID_FILE_MRU_FILE1 + index, [this, index] { OnOpenRecentFile(index); },

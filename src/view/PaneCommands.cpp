@@ -46,7 +46,10 @@ CPaneCommands::CPaneCommands(CSkimtrailView& pane)
         anySelection);
     m_handlers.Add(
         ID_VIEW_WORD_WRAP, [this] { ToggleWordWrap(); },
-        [this](CommandState& state) { state.Checked = m_pane.IsWordWrap(); });
+        [this](CommandState& state) {
+            state.Checked = m_pane.IsWordWrap();
+            state.Checkable = true;
+        });
     m_handlers.Add(ID_HIGHLIGHTING, [] {
         // Without a parent, as the rules concern every log; a Save reaches every view.
         dlgHighlighting dialog;
@@ -80,8 +83,17 @@ CPaneCommands::CPaneCommands(CSkimtrailView& pane)
         ID_GOTO_LINE, [this] { AskForLine(); },
         [&store](CommandState& state) { state.Enabled = store.LineCount > 0; });
     m_handlers.Add(
-        ID_FOLLOW_END, [this] { m_pane.FollowEnd(); },
-        [this](CommandState& state) { state.Checked = m_pane.IsFollowing(); });
+        ID_FOLLOW_END,
+        [this] {
+            if (m_pane.IsFollowing())
+                m_pane.HoldView();
+            else
+                m_pane.FollowEnd();
+        },
+        [this](CommandState& state) {
+            state.Checked = m_pane.IsFollowing();
+            state.Checkable = true;
+        });
 }
 
 void CPaneCommands::ToggleWordWrap()

@@ -16,6 +16,7 @@
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
 #include "settings/StoredColors.h"
+#include "settings/ViewFont.h"
 #include "textstore/Matcher.h"
 #include "textstore/TextStore.h"
 #include "view/AgeCaption.h"
@@ -68,12 +69,16 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     // A click gives the log the keys.
     setFocusPolicy(Qt::StrongFocus);
     ReadColors();
+    Renderer.UseFont(CViewFont::Instance().Current());
     const bool wrap
         = CSettingsKey::ReadDwordAt(HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, 0) != 0;
     m_viewport.SetWordWrap(wrap);
     // The colours are the user's: a Save from any window recolours this one too.
     connect(
         &CColorNotice::Instance(), &CColorNotice::ColorsSaved, this, &CSkimtrailView::LoadColors);
+    connect(&CViewFont::Instance(), &CViewFont::FontChanged, this, &CSkimtrailView::LoadFont);
+    // The wheel with Ctrl held zooms every log rather than scrolling this one.
+    installEventFilter(&CViewFont::Instance());
     // So are the highlight rules: every log paints with the ones saved last.
     connect(&CHighlightNotice::Instance(), &CHighlightNotice::RulesSaved, this,
         &CSkimtrailView::Repaint);
@@ -340,6 +345,13 @@ void CSkimtrailView::NotifyFollowState()
 void CSkimtrailView::LoadColors()
 {
     ReadColors();
+    Repaint();
+}
+
+void CSkimtrailView::LoadFont()
+{
+    Renderer.UseFont(CViewFont::Instance().Current());
+    KeepTopLine(m_topLogLine);
     Repaint();
 }
 

@@ -84,6 +84,12 @@ public:
     bool IsFollowing() const;
     // Scrolls to the end and follows it again, and repaints.
     void FollowEnd();
+    // Stays where it is as the log grows, until the user scrolls or follows the end again.
+    void HoldView()
+    {
+        m_viewport.Hold();
+        ShowViewport();
+    }
     // "Following", or "Held at line N" with N the file's own number of the top line (from 1
     // again below a start-over).
     QString FollowStateText() const;
@@ -121,6 +127,8 @@ public:
 
     // Reads the eight colours from the settings, each keeping its current value when missing.
     void LoadColors();
+    // Draws in the user's font at its zoom from now on, keeping the top line, and repaints.
+    void LoadFont();
     // Where the Find dialog opened from this view sends its requests; it stops reaching the
     // view when the view goes away. The text of each is the one FindAgain searches for again.
     FindRequestHandler FindHandler();

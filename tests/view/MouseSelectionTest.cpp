@@ -235,8 +235,9 @@ TEST_F(MouseSelection, CopyPutsTheSelectionOnTheClipboardAndIsOfferedOnlyWithOne
     };
     EXPECT_FALSE(copyEnabled());
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    // The tab ends 6 pixels short of cell 4 (the gutter is not a whole number of cells).
-    Drag(At({ 1, 2.5 }), At({ 3, 4.0 }));
+    // The tab, 8 cells wide, ends 6 pixels short of cell 8 (the gutter is not a whole number of
+    // cells).
+    Drag(At({ 1, 2.5 }), At({ 3, 8.0 }));
     EXPECT_TRUE(copyEnabled());
     ASSERT_TRUE(m_view->Commands().Run(ID_EDIT_COPY));
     EXPECT_EQ(QGuiApplication::clipboard()->text(),

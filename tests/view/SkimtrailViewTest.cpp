@@ -729,7 +729,7 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QStringLiteral("&Copy\tCtrl+C"), selection },
             { QStringLiteral("Select &All\tCtrl+A"), true },
             { QString(), false },
-            { QStringLiteral("&Find"), true },
+            { QStringLiteral("&Find...\tCtrl+F"), true },
             { QStringLiteral("Find &Next\tF3"), true },
             { QStringLiteral("Find &Previous\tShift+F3"), true },
             // The main frame's, which this view alone has none of.
@@ -769,7 +769,7 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
     EXPECT_EQ(m_doc.Store.SelExtent, 0);
 
     // Find opens the Find dialog aimed at this view: its request selects here.
-    const bool findOpened = Answer<dlgFind>([&] { rightClick("&Find"); },
+    const bool findOpened = Answer<dlgFind>([&] { rightClick("&Find...\tCtrl+F"); },
         [&](dlgFind* dialog) {
             dialog->m_editText->setText(QStringLiteral("line 000007"));
             dialog->m_btnFind->click();
@@ -992,6 +992,42 @@ TEST_F(ViewTest, FollowEndIsCheckedWhileFollowingAndGoesBackToIt)
     state = m_view->Commands().StateOf(ID_FOLLOW_END);
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->Checked);
+    EXPECT_TRUE(state->Checkable);
+}
+
+TEST_F(ViewTest, SwitchesShowTheirBoxWhileOff)
+{
+    Open(Lines(0, 200));
+    m_view->HoldView();
+    for (const int command : { ID_FOLLOW_END, ID_VIEW_WORD_WRAP }) {
+        SCOPED_TRACE(command);
+        const std::optional<CommandState> state = m_view->Commands().StateOf(command);
+        ASSERT_TRUE(state);
+        EXPECT_FALSE(state->Checked);
+        EXPECT_TRUE(state->Checkable);
+    }
+}
+
+TEST_F(ViewTest, UncheckingFollowEndHoldsTheViewWhereItIsAsTheLogGrows)
+{
+    Open(Lines(0, 200));
+    ASSERT_TRUE(m_view->IsFollowing());
+    const std::int32_t top = Renderer().LastInput().FirstLine;
+
+    ASSERT_TRUE(m_view->Commands().Run(ID_FOLLOW_END));
+    EXPECT_FALSE(m_view->IsFollowing());
+    std::optional<CommandState> state = m_view->Commands().StateOf(ID_FOLLOW_END);
+    ASSERT_TRUE(state);
+    EXPECT_FALSE(state->Checked);
+    EXPECT_TRUE(state->Checkable);
+    Append(Lines(200, 20));
+    m_doc.ReadAppended();
+    EXPECT_EQ(Renderer().LastInput().FirstLine, top);
+    EXPECT_EQ(m_view->FollowStateText(), QStringLiteral("Held at line %1").arg(top + 1));
+
+    ASSERT_TRUE(m_view->Commands().Run(ID_FOLLOW_END));
+    EXPECT_TRUE(m_view->IsFollowing());
+    EXPECT_EQ(Renderer().LastInput().FirstLine, top + 20);
 }
 
 TEST_F(ViewTest, TheStartOverRuleShowsInTheView)

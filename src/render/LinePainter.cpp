@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -64,9 +65,9 @@ void CLinePainter::DrawLineText(std::int32_t line, std::int64_t x, int y, std::i
 {
     const std::int32_t length = VisibleLength(m_store, line);
     if (length <= 0) {
-        // An empty line: only what a layer runs on past the end shows.
+        // An empty line: only its line break and what runs on past it show.
         StartLayers(line, 0, 0, x);
-        DrawRun(x, x, y, m_layers.At(0), true);
+        DrawRowEnd(x, y, 0);
         return;
     }
     const auto* text = reinterpret_cast<const unsigned char*>(m_store.LineText(line).data());
@@ -82,8 +83,8 @@ void CLinePainter::DrawLineText(std::int32_t line, std::int64_t x, int y, std::i
     x = lineX + cursor.Pos().X;
     StartLayers(line, length, cursor.Pos().Byte, x);
     if (cursor.AtEnd()) {
-        // Only what runs on from the last cell to the right edge can still show.
-        DrawRun(x, x, y, m_layers.At(length - 1), true);
+        // Only the line break and what runs on past it can still show.
+        DrawRowEnd(x, y, length);
         return;
     }
     DrawCells(cursor, x, y);
@@ -97,8 +98,8 @@ void CLinePainter::DrawRowText(
     CCellCursor cursor(m_metrics, text, end, SCellPos { start, 0 });
     StartLayers(line, VisibleLength(m_store, line), start, x);
     if (cursor.AtEnd()) {
-        // An empty line: only what a layer runs on past the end shows.
-        DrawRun(x, x, y, m_layers.At(start), true);
+        // An empty line: only its line break and what runs on past it show.
+        DrawRowEnd(x, y, start);
         return;
     }
     DrawCells(cursor, x, y);
@@ -122,7 +123,7 @@ void CLinePainter::DrawCells(CCellCursor& cursor, std::int64_t x, int y)
     std::int64_t runStart = x;
     while (!cursor.AtEnd()) {
         if (x >= m_stopX) {
-            DrawRun(runStart, x, y, run, false);
+            DrawRun(runStart, x, y, run);
             return;
         }
         const SLaidCell cell = cursor.Cell();
@@ -132,7 +133,7 @@ void CLinePainter::DrawCells(CCellCursor& cursor, std::int64_t x, int y)
             continue;
         const SCellPaint& here = m_layers.At(cell.Byte);
         if (here.Run != run.Run) {
-            DrawRun(runStart, x, y, run, false);
+            DrawRun(runStart, x, y, run);
             run = here;
             runStart = x;
         }
@@ -153,7 +154,8 @@ void CLinePainter::DrawCells(CCellCursor& cursor, std::int64_t x, int y)
             AddCluster(cluster, count, x, cell.Width);
         x += cell.Width;
     }
-    DrawRun(runStart, x, y, run, true);
+    DrawRun(runStart, x, y, run);
+    DrawRowEnd(x, y, cursor.Pos().Byte);
 }
 
 void CLinePainter::DrawPlainText(
@@ -167,12 +169,18 @@ void CLinePainter::DrawPlainText(
     FlushCells(x, cellX, y, ToQRgb(color), ToQRgb(back));
 }
 
-void CLinePainter::DrawRun(
-    std::int64_t start, std::int64_t end, int y, const SCellPaint& paint, bool last)
+void CLinePainter::DrawRun(std::int64_t start, std::int64_t end, int y, const SCellPaint& paint)
 {
     FlushCells(start, end, y, paint.Color, paint.Back);
-    if (last && paint.PastEnd)
-        FillSpan(end, m_right, y, *paint.PastEnd);
+}
+
+void CLinePainter::DrawRowEnd(std::int64_t x, int y, std::int32_t byte)
+{
+    // The byte after a row's last cell is the next row's first, or after the line's last row
+    // its line break: the row runs on in that byte's colours, so that it shows selected
+    // exactly when Copy gives the break.
+    if (const std::optional<QRgb> pastEnd = m_layers.At(byte).PastEnd)
+        FillSpan(x, m_right, y, *pastEnd);
 }
 
 void CLinePainter::AddCell(char32_t glyph, std::int64_t x, std::int64_t width)

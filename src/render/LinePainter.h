@@ -53,7 +53,9 @@ private:
     void StartLayers(std::int32_t line, std::int32_t length, std::int32_t shown, std::int64_t x);
     // Draws the cells from the cursor on, the first at x, as runs of equal colours.
     void DrawCells(CCellCursor& cursor, std::int64_t x, int y);
-    void DrawRun(std::int64_t start, std::int64_t end, int y, const SCellPaint& paint, bool last);
+    void DrawRun(std::int64_t start, std::int64_t end, int y, const SCellPaint& paint);
+    // Past the last cell of a row, at x: what runs on to the edge from byte, the row's end.
+    void DrawRowEnd(std::int64_t x, int y, std::int32_t byte);
     void AddCell(char32_t glyph, std::int64_t x, std::int64_t width);
     // A character with the combining marks that follow it, drawn in the character's cells.
     void AddCluster(const char32_t* glyphs, int count, std::int64_t x, std::int64_t width);

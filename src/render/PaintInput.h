@@ -46,6 +46,9 @@ struct PaintInput
     // dashed rule goes above it with the note at its right ("1,204 new lines since 10:32").
     std::int64_t NewSinceLine = -1;
     QString NewSinceNote;
+    // The line the user last went to, a log line; -1 for none. Its rows are drawn on a band a
+    // little off the text background, under the text and the selection.
+    std::int64_t CurrentLine = -1;
     // The marks, oldest first: a rule under each marked line with its time at the left.
     std::span<const LineMark> Marks;
     // While set, every hit of this matcher that shows is drawn on the match background, under

@@ -24,7 +24,8 @@ std::string_view StoreText(const CTextStore& store)
     return { store.Text, static_cast<std::size_t>(store.TextLength) };
 }
 
-// The selection's bytes when it lies inside one line; empty otherwise.
+} // namespace
+
 std::string_view SelectionInOneLine(const CTextStore& store)
 {
     std::int32_t start = 0;
@@ -53,8 +54,6 @@ std::string_view WordAround(const CTextStore& store, std::int64_t offset)
         ++end;
     return text.substr(first, end - first);
 }
-
-} // namespace
 
 std::string LikeThisText(const CTextStore& store, std::int64_t offset)
 {

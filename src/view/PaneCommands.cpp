@@ -67,6 +67,9 @@ CPaneCommands::CPaneCommands(CSkimtrailView& pane)
         [this, &store] {
             store.SetSelection(0, std::max(0, store.TextLength - 1));
             m_pane.repaint();
+            // As a drag does, so that a middle click pastes it elsewhere.
+            CopySelection(store, m_pane.Rows(), m_pane.GetDocument()->FilePath,
+                QClipboard::Selection, nullptr);
         },
         [&store](CommandState& state) { state.Enabled = store.TextLength > 1; });
     m_handlers.Add(

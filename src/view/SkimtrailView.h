@@ -4,6 +4,7 @@
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
 #include "render/LogRenderer.h"
+#include "view/LineCursor.h"
 #include "view/LineMarks.h"
 #include "view/PaneCommands.h"
 #include "view/Viewport.h"
@@ -57,7 +58,8 @@ public:
     // Draws every hit of matcher that shows on the match background; null: none.
     void SetHighlight(std::shared_ptr<const CMatcher> matcher);
     const CMatcher* Highlight() const { return m_highlight.get(); }
-    // Selects length bytes of the store's text from start, brings them into view and repaints.
+    // Selects length bytes of the store's text from start, brings them into view as the
+    // current line and repaints.
     void ShowText(std::int32_t start, std::int32_t length);
 
     CSkimtrailDoc* GetDocument() const { return m_pDocument; }
@@ -94,8 +96,8 @@ public:
     // again below a start-over).
     QString FollowStateText() const;
     // Brings the line with the file's own number into view at the top (after a start-over,
-    // the current file's); a number outside the lines held goes to the nearest one held, and
-    // StatusMessage says so.
+    // the current file's) and makes it the current line; a number outside the lines held goes
+    // to the nearest one held, and StatusMessage says so.
     void GoToLine(std::int64_t number);
     // The current file's lines held: the log line it starts at and the first and last of
     // its own numbers held.
@@ -106,7 +108,8 @@ public:
         std::int64_t Last;
     };
     HeldNumbers CurrentFileNumbers() const;
-    // The next (or previous) tagged or marked line after the one last gone to, wrapping around.
+    // The next (or previous) tagged or marked line after the one last gone to, wrapping around,
+    // becomes the current line.
     void GoToTag(bool forward);
     // Draws a rule with the time under the last line, as Enter does in a terminal running
     // tail -f; the status bar says so when the log has no line yet.
@@ -132,12 +135,16 @@ public:
     // Where the Find dialog opened from this view sends its requests; it stops reaching the
     // view when the view goes away. The text of each is the one FindAgain searches for again.
     FindRequestHandler FindHandler();
-    // Searches the store, tells the user when nothing was found, and brings a hit into sight.
+    // Searches the store, tells the user when nothing was found, and brings a hit into sight
+    // as the current line.
     void OnFindRequest(const std::string& text, std::uint32_t flags);
 
     // While the context menu is shown: the text its rules for lines like this are made of,
     // the selection inside one line or the word it was asked on; empty at other times.
     const std::string& TextLikeThis() const { return m_likeThis; }
+
+    // The line drawn on a band: the one last gone to, found or clicked; -1 for none.
+    std::int32_t CurrentLine() const { return m_cursor.Line(); }
 
     // How many pixels one position of the vertical bar stands for.
     double VertScale() const;
@@ -189,6 +196,11 @@ private:
     void OnVertBarValueChanged(int value);
     void OnHorzBarValueChanged(int value);
     void ScrollByWheel(const QWheelEvent& event);
+    // Shift with a key that moves by rows: the current line moves by delta rows and the whole
+    // lines from where it began are selected.
+    void ExtendSelection(std::int64_t delta);
+    // A third click selected a line: the double click before it tagged that line only by the way.
+    void UntagDoubleClickedLine();
     // What the viewport is given: the window and the renderer's metrics as they are now, and
     // the rows wrapped at a width of the text area.
     ViewportPane Pane() const;
@@ -240,6 +252,9 @@ private:
     std::int64_t m_tagLine = -1;
     std::int64_t m_tagLineVertPixels = -1;
     CLineMarks m_marks;
+    CLineCursor m_cursor;
+    // The line the last double click tagged or untagged; -1: none.
+    std::int32_t m_doubleClickedLine = -1;
     std::int64_t m_newSinceLine = -1;
     QString m_newSinceNote;
 };

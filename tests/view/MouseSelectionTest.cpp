@@ -288,4 +288,17 @@ TEST_F(MouseSelection, AFindScrollsSidewaysToWhereTheCellsPlaceTheHit)
     EXPECT_GE(r.LastInput().FirstColumn + columns, 606);
 }
 
+TEST_F(MouseSelection, SelectAllPutsTheTextInThePrimarySelectionAsADragDoes)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        GTEST_SKIP() << "this platform has no primary selection";
+    Open("one\ntwo\n");
+    clipboard->setText(QStringLiteral("before"), QClipboard::Selection);
+    ASSERT_TRUE(m_view->Commands().Run(ID_EDIT_SELECT_ALL));
+    EXPECT_EQ(clipboard->text(QClipboard::Selection), QStringLiteral("one\ntwo\n"));
+    Drag(At({ 1, 0.5 }), At({ 1, 2.5 }));
+    EXPECT_EQ(clipboard->text(QClipboard::Selection), QStringLiteral("two"));
+}
+
 } // namespace

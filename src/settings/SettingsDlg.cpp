@@ -1,6 +1,7 @@
 #include "settings/SettingsDlg.h"
 
 #include "settings/ColorNotice.h"
+#include "settings/ColumnTimes.h"
 #include "settings/LogCap.h"
 #include "settings/StoredColors.h"
 
@@ -255,6 +256,14 @@ void dlgSettings::AddLogCap(QBoxLayout& layout, int labelWidth)
     rows->addWidget(label, 0, 0);
     rows->addWidget(&m_spinMaxLogMiB, 0, 1);
     rows->addWidget(&m_maxLogNote, 1, 0, 1, 2);
+    m_cbColumnTimes.setParent(group);
+    m_cbColumnTimes.setObjectName(QStringLiteral("IDC_COLUMN_TIMES"));
+    m_cbColumnTimes.addItems({ QStringLiteral("As the log writes them"),
+        QStringLiteral("In local time"), QStringLiteral("In UTC") });
+    auto* timesLabel = new QLabel(QStringLiteral("Times in the time column:"), group);
+    timesLabel->setBuddy(&m_cbColumnTimes);
+    rows->addWidget(timesLabel, 2, 0);
+    rows->addWidget(&m_cbColumnTimes, 2, 1);
     layout.addWidget(group);
 }
 
@@ -295,6 +304,7 @@ void dlgSettings::OnInitDialog(QPushButton* save)
         (this->*box.Combo).FillPalette();
     ReadStoredColors(m_settingsKey, m_renderer);
     ShowStoredLogCap();
+    m_cbColumnTimes.setCurrentIndex(static_cast<int>(ReadColumnTimes()));
 
     AppendSample(m_sampleStore, SAMPLE_TEXT);
     m_sampleStore.SetFadeCountdown(SAMPLE_TEXT_SLOT, FADE_SETTLED);
@@ -332,6 +342,7 @@ void dlgSettings::OnBnClickedSave()
 {
     WriteStoredColors(m_settingsKey, m_renderer);
     WriteMaxLogMiB(static_cast<std::uint32_t>(m_spinMaxLogMiB.value()));
+    WriteColumnTimes(static_cast<ColumnTimes>(m_cbColumnTimes.currentIndex()));
     CColorNotice::Instance().AnnounceSaved();
     done(Accepted);
 }

@@ -6,6 +6,7 @@
 #include "textstore/TextStore.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QSpinBox>
@@ -83,6 +84,8 @@ public:
     // stored lies beyond what a log can hold.
     QSpinBox m_spinMaxLogMiB;
     QLabel m_maxLogNote;
+    // How the time column writes times, in the order of ColumnTimes.
+    QComboBox m_cbColumnTimes;
 
 protected:
     void showEvent(QShowEvent* event) override;

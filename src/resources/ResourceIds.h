@@ -27,6 +27,12 @@ inline constexpr int ID_SHOW_ONLY_LINES_LIKE_THIS = 152;
 inline constexpr int ID_INSERT_MARK = 153;
 inline constexpr int ID_VIEW_LINE_DETAILS = 154;
 inline constexpr int ID_FILE_OPEN_ROTATIONS = 155;
+inline constexpr int ID_GOTO_TIME = 210;
+inline constexpr int ID_VIEW_TIME_COLUMN = 211;
+inline constexpr int ID_TIME_OF_LINE = 212;
+inline constexpr int ID_TIME_SINCE_LINE_BEFORE = 213;
+inline constexpr int ID_TIME_SINCE_THIS_LINE = 214;
+inline constexpr int ID_LOG_PROPERTIES = 217;
 
 // Standard commands.
 inline constexpr int ID_SEPARATOR = 0;

@@ -67,6 +67,8 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     setContextMenuPolicy(Qt::PreventContextMenu);
     // A click gives the log the keys.
     setFocusPolicy(Qt::StrongFocus);
+    // The line under the pointer is told as it moves, with no button held too.
+    setMouseTracking(true);
     ReadColors();
     const bool wrap
         = CSettingsKey::ReadDwordAt(HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, 0) != 0;
@@ -246,6 +248,21 @@ void CSkimtrailView::EnsureLineVisible(std::int32_t line)
 {
     m_viewport.EnsureRowVisible(Rows().RowAtOrAfter(m_pDocument->Store, line));
     ShowViewport();
+}
+
+void CSkimtrailView::SetGutterColumn(CGutterColumn* column)
+{
+    Renderer.Column = column;
+    Renderer.MeasureGutter(m_pDocument->Store, m_pDocument->StartOverLines);
+    UpdateScrollBars();
+    Repaint();
+}
+
+void CSkimtrailView::ShowRowAtTop(std::int32_t row)
+{
+    m_viewport.ShowRowAtTop(row);
+    ShowViewport();
+    Repaint();
 }
 
 void CSkimtrailView::EnsureColumnVisible(std::int32_t line, std::int32_t column)
@@ -629,6 +646,12 @@ void CSkimtrailView::mouseMoveEvent(QMouseEvent* event)
 {
     m_pointer->Move(*event);
     QWidget::mouseMoveEvent(event);
+    const std::int32_t row = RowAtY(event->position().toPoint().y());
+    const CTextStore& store = m_pDocument->Store;
+    const std::int64_t line = row >= 0 ? store.DroppedLines + Rows().LineOfRow(store, row) : -1;
+    if (line != m_lineUnderPointer && line >= 0)
+        Q_EMIT LineUnderPointer(line);
+    m_lineUnderPointer = line;
 }
 
 void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -71,6 +71,11 @@ public:
     void EnsureLineVisible(std::int32_t line);
     // The column is a byte of the line; it is found where the line's cells place it.
     void EnsureColumnVisible(std::int32_t line, std::int32_t column);
+    // A column drawn in the gutter after the line numbers; null: none. The caller's, and it
+    // must outlive the view or be taken back. Lays out again and repaints.
+    void SetGutterColumn(CGutterColumn* column);
+    // Brings a row of the map to the top, as far as the rows below it let it, and repaints.
+    void ShowRowAtTop(std::int32_t row);
     // Scrolls by whole lines (negative: toward the top) or columns, clamped, and repaints.
     void ScrollByLines(std::int64_t delta);
     void ScrollByColumns(std::int64_t delta);
@@ -153,6 +158,8 @@ Q_SIGNALS:
     // (ShowText). The line is counted from the start of the log (DroppedLines + index), so it
     // stays put when old text is dropped.
     void LinePointed(std::int64_t line);
+    // The pointer moved onto another line, counted as for LinePointed.
+    void LineUnderPointer(std::int64_t line);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -234,4 +241,6 @@ private:
     CLineMarks m_marks;
     std::int64_t m_newSinceLine = -1;
     QString m_newSinceNote;
+    // The log line under the pointer when it last moved; -1: none.
+    std::int64_t m_lineUnderPointer = -1;
 };

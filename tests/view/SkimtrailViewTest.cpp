@@ -739,6 +739,8 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QStringLiteral("Previous Ta&g\tShift+F2"), tags },
             { QStringLiteral("Insert &Mark\tEnter"), true },
             { QStringLiteral("Go to &Line...\tCtrl+G"), true },
+            // The log window's, which no log window here takes.
+            { QStringLiteral("Go to T&ime...\tCtrl+T"), false },
             { QString(), false },
             { QStringLiteral("Clear &Tags"), tags },
             { QStringLiteral("Clear &Selection"), selection },

@@ -1,0 +1,162 @@
+#include "logwindow/LogTimes.h"
+
+#include "document/SkimtrailDoc.h"
+#include "logwindow/GoToTimeDlg.h"
+#include "logwindow/LogPropertiesDlg.h"
+#include "logwindow/LogWindow.h"
+#include "support/CaseName.h"
+#include "view/SkimtrailView.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace {
+
+class LogTimesTest : public testing::Test
+{
+protected:
+    bool Write(const QByteArray& text, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+    {
+        QFile file(Path());
+        return file.open(mode) && file.write(text) == text.size();
+    }
+
+    std::unique_ptr<CSkimtrailDoc> Open(const QByteArray& text)
+    {
+        auto document = std::make_unique<CSkimtrailDoc>();
+        if (!Write(text) || !document->OnOpenDocument(Path()))
+            return nullptr;
+        return document;
+    }
+
+    QString Path() const { return m_dir.filePath(QStringLiteral("app.log")); }
+
+    static std::string FormatOf(const CLogTimes& times)
+    {
+        return times.Layout() ? std::string(times.Layout()->Format->Name) : "none";
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(LogTimesTest, TheLayoutIsGuessedAtOpenAndAgainForTheFileAfterAStartOver)
+{
+    const std::unique_ptr<CSkimtrailDoc> document
+        = Open("2026-12-25T10:00:00Z one\n2026-12-25T10:00:01Z two\n");
+    ASSERT_NE(document, nullptr);
+    CLogTimes times(document.get());
+    EXPECT_EQ(FormatOf(times), "ISO 8601");
+
+    ASSERT_TRUE(Write("1798192800 a\n"));
+    document->ReadAppended();
+    document->ReadAppended();
+    ASSERT_FALSE(document->StartOverLines.empty());
+    EXPECT_EQ(FormatOf(times), "epoch seconds");
+    EXPECT_EQ(times.TimeOfLine(static_cast<std::int32_t>(document->StartOverLines.back())),
+        TimeMicros { 1798192800 } * 1'000'000);
+}
+
+TEST_F(LogTimesTest, ALogWithoutStampsInItsFirstLinesIsGuessedAsTheyArrive)
+{
+    const std::unique_ptr<CSkimtrailDoc> document = Open("");
+    ASSERT_NE(document, nullptr);
+    CLogTimes times(document.get());
+    EXPECT_EQ(FormatOf(times), "none");
+    EXPECT_FALSE(times.ByArrival()); // a file's lines were written before they were read
+
+    ASSERT_TRUE(Write("2026-12-25T10:00:00Z one\n", QIODevice::Append));
+    document->ReadAppended();
+    EXPECT_EQ(FormatOf(times), "ISO 8601");
+}
+
+TEST_F(LogTimesTest, TheUsersChoiceOverridesTheGuess)
+{
+    const std::unique_ptr<CSkimtrailDoc> document = Open("2026-12-25T10:00:00Z one\n");
+    ASSERT_NE(document, nullptr);
+    CLogTimes times(document.get());
+    times.SetChoice(std::string(NO_TIMESTAMPS));
+    EXPECT_EQ(FormatOf(times), "none");
+    EXPECT_EQ(times.TimeOfLine(0), std::nullopt);
+    EXPECT_EQ(FormatOf(times), "none");
+    ASSERT_TRUE(times.Guess());
+    EXPECT_EQ(
+        DescribeStampLayout(times.Guess()), QStringLiteral("ISO 8601, at the start of each line"));
+
+    times.SetChoice("YYYY/MM/DD HH:MM:SS"); // not in the lines: none is read
+    EXPECT_EQ(times.TimeOfLine(0), std::nullopt);
+    times.SetChoice("");
+    EXPECT_EQ(FormatOf(times), "ISO 8601");
+    EXPECT_TRUE(times.TimeOfLine(0));
+}
+
+// Go to Time with a filter that hides the DEBUG line: what is typed and what the dialog does.
+struct GoToCase
+{
+    std::string name;
+    const char* Typed;
+    std::optional<std::int32_t> Row;
+    const char* Message;
+};
+
+void PrintTo(const GoToCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GoToTimeDialog : public LogTimesTest, public testing::WithParamInterface<GoToCase>
+{
+};
+
+TEST_P(GoToTimeDialog, FindsTheFirstShownLineAtOrAfterTheTimeOrSaysWhyNot)
+{
+    const GoToCase& c = GetParam();
+    std::unique_ptr<CSkimtrailDoc> document
+        = Open("2026-12-25 10:00:00 a\n2026-12-25 10:01:00 b\n2026-12-25 10:02:00 DEBUG c\n"
+               "2026-12-25 10:03:00 d");
+    ASSERT_NE(document, nullptr);
+    CLogWindow window(std::move(document));
+    window.Filters().SetRules(
+        { { { FilterAction::Hide, "DEBUG", PatternKind::Literal, true, true } }, 0 });
+    dlgGoToTime dialog(window.Times(), window.Document()->Store, window.LogPane()->Rows(),
+        QStringLiteral("app.log"));
+    dialog.m_edTime->setText(QString::fromLatin1(c.Typed));
+    dialog.accept();
+    EXPECT_EQ(dialog.FoundRow(), c.Row);
+    EXPECT_EQ(dialog.result(), c.Row ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_EQ(dialog.m_message->text(), QString::fromLatin1(c.Message));
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, GoToTimeDialog,
+    testing::Values(GoToCase { "AStampExactly", "10:01", 1, "" },
+        GoToCase { "BetweenStamps", "10:00:30", 1, "" },
+        GoToCase { "AHiddenLineGoesToTheNextShown", "10:02", 2, "" },
+        GoToCase { "MinutesBeforeTheLast", "-1m", 2, "" },
+        GoToCase { "PastTheLastLine", "10:05", std::nullopt,
+            "No line of app.log shown is at or after 10:05" },
+        GoToCase { "NotATime", "soon", std::nullopt,
+            "\"soon\" is not a time: type one as 10:30, 2026-12-25 10:30:15 or -5m" },
+        GoToCase { "ADayThatDoesNotExist", "2026-02-30 10:00", std::nullopt,
+            "\"2026-02-30 10:00\" is not a time: type one as 10:30, 2026-12-25 10:30:15 or -5m" }),
+    CaseName {});
+
+TEST_F(LogTimesTest, GoToTimeInALogWithoutTimesSaysSo)
+{
+    std::unique_ptr<CSkimtrailDoc> document = Open("one\ntwo\n");
+    ASSERT_NE(document, nullptr);
+    CLogWindow window(std::move(document));
+    dlgGoToTime dialog(window.Times(), window.Document()->Store, window.LogPane()->Rows(),
+        QStringLiteral("app.log"));
+    dialog.m_edTime->setText(QStringLiteral("10:00"));
+    dialog.accept();
+    EXPECT_EQ(dialog.FoundRow(), std::nullopt);
+    EXPECT_EQ(dialog.m_message->text(), QStringLiteral("app.log has no line with a time"));
+}
+
+} // namespace

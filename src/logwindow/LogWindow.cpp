@@ -180,6 +180,38 @@ void CLogWindow::AddTimeCommands()
             m_logPane->SetGutterColumn(&m_timeColumn);
     });
     connect(m_logPane, &CSkimtrailView::LineUnderPointer, this, &CLogWindow::TellTimeOfLine);
+
+    const auto timeOfMenuLine = [this](CommandState& state) {
+        const std::int32_t line = m_logPane->LineOfMenu();
+        state.Enabled = line >= 0 && m_times.TimeOfLine(line).has_value();
+    };
+    m_commands.Add(
+        ID_HIDE_LINES_BEFORE, [this] { HideByTimeOfLine(FilterAction::HideBefore); },
+        timeOfMenuLine);
+    m_commands.Add(
+        ID_HIDE_LINES_AFTER, [this] { HideByTimeOfLine(FilterAction::HideAfter); }, timeOfMenuLine);
+    m_filters.SetTimeLookup([this](TimeMicros time) -> std::optional<std::int64_t> {
+        const std::optional<std::int32_t> line = m_times.FirstLineAtOrAfter(time);
+        if (!line)
+            return std::nullopt;
+        return m_document->Store.DroppedLines + *line;
+    });
+    // Rules by time are placed again by the times as they are read now.
+    connect(&m_times, &CLogTimes::LayoutChanged, this, [this] {
+        const FilterRules& rules = m_filters.Rules();
+        if (std::any_of(rules.Rules.begin(), rules.Rules.end(),
+                [](const FilterRule& rule) { return IsTimeAction(rule.Action); }))
+            m_filters.SetRules(FilterRules(rules));
+    });
+}
+
+void CLogWindow::HideByTimeOfLine(FilterAction action)
+{
+    const std::int32_t line = m_logPane->LineOfMenu();
+    const std::optional<TimeMicros> time
+        = line >= 0 ? m_times.TimeOfLine(line) : std::optional<TimeMicros>();
+    if (time)
+        AddRule({ action, std::to_string(*time), PatternKind::Literal, true, true });
 }
 
 void CLogWindow::ShowTimeColumn(bool show)

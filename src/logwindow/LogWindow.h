@@ -34,7 +34,9 @@ class CSkimtrailView;
 // (ID_FILE_RESTART), show the log's properties and how its timestamps are read
 // (ID_LOG_PROPERTIES), bring the first line at or after a time to the top (ID_GOTO_TIME), and
 // show the time column (ID_VIEW_TIME_COLUMN) with each line's time or how long since the line
-// before or the selected one; the status bar tells the time of the line under the pointer.
+// before or the selected one (the status bar tells the time of the line under the pointer), and
+// hide the lines before or after the one the context menu was asked on (ID_HIDE_LINES_BEFORE,
+// ID_HIDE_LINES_AFTER) by a rule by time.
 // The lines
 // that arrive are matched against the alert rules and counted for the log's activity.
 class CLogWindow : public QWidget
@@ -88,6 +90,9 @@ private:
     void ShowTimes(TimeShown shown);
     void AddTimeCommands();
     void TellTimeOfLine(std::int64_t line);
+    // Adds a rule by time that hides the lines before (or after) the time of the line the
+    // log pane's context menu was asked on.
+    void HideByTimeOfLine(FilterAction action);
     // What the document and the clock tell reaches the panes and the caption.
     void ConnectPanes();
 

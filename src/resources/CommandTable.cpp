@@ -94,6 +94,12 @@ std::vector<CommandDef> BuildTable()
             "Show only the lines that hold the selected text or the word under the pointer\nShow "
             "Only Lines Like This",
             NO_KEY, false },
+        { ID_HIDE_LINES_BEFORE, "Hide lines &before this one",
+            "Hide every line earlier than the one under the pointer\nHide Lines Before", NO_KEY,
+            false },
+        { ID_HIDE_LINES_AFTER, "Hide lines &after this one",
+            "Hide every line later than the one under the pointer\nHide Lines After", NO_KEY,
+            false },
         { ID_FOLLOW_END, "&Follow End", "Keep the end of the log in view as it grows\nFollow End",
             Qt::CTRL | Qt::Key_End, true },
         { ID_WINDOW_CASCADE, "&Cascade", "Arrange windows so they overlap\nCascade Windows", NO_KEY,

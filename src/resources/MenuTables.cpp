@@ -105,7 +105,8 @@ MenuPopupDef BuildLogContextMenu()
 {
     MenuPopupDef menu = g_logTypeMenu[EDIT_POPUP];
     menu.Items.insert(menu.Items.end(),
-        { { ID_SEPARATOR }, { ID_HIDE_LINES_LIKE_THIS }, { ID_SHOW_ONLY_LINES_LIKE_THIS } });
+        { { ID_SEPARATOR }, { ID_HIDE_LINES_LIKE_THIS }, { ID_SHOW_ONLY_LINES_LIKE_THIS },
+            { ID_HIDE_LINES_BEFORE }, { ID_HIDE_LINES_AFTER } });
     return menu;
 }
 

@@ -32,6 +32,8 @@ inline constexpr int ID_VIEW_TIME_COLUMN = 211;
 inline constexpr int ID_TIME_OF_LINE = 212;
 inline constexpr int ID_TIME_SINCE_LINE_BEFORE = 213;
 inline constexpr int ID_TIME_SINCE_THIS_LINE = 214;
+inline constexpr int ID_HIDE_LINES_BEFORE = 215;
+inline constexpr int ID_HIDE_LINES_AFTER = 216;
 inline constexpr int ID_LOG_PROPERTIES = 217;
 
 // Standard commands.

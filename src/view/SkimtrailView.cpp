@@ -683,6 +683,8 @@ void CSkimtrailView::ShowContextMenu(QPoint point)
     // Taken now: the log may grow and scroll while the menu is open. The choice runs before
     // the menu returns.
     m_likeThis = LikeThisText(m_pDocument->Store, m_pointer->OffsetAt(point));
+    const std::int32_t row = RowAtY(point.y());
+    m_menuLine = row >= 0 ? Rows().LineOfRow(m_pDocument->Store, row) : -1;
     // Where the pointer is now, not where the button went up. The window's menu when there is
     // one, so that its items are the menu bar's; alone, only this view's commands.
     if (CCommandMenuHost* host = FindCommandMenuHost(this))
@@ -690,6 +692,7 @@ void CSkimtrailView::ShowContextMenu(QPoint point)
     else
         ExecCommandMenu(LogContextMenu(), { &m_commands.Handlers() }, this, QCursor::pos());
     m_likeThis.clear();
+    m_menuLine = -1;
 }
 
 void CSkimtrailView::FindAgain(bool forward)

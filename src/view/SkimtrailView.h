@@ -135,6 +135,9 @@ public:
     // While the context menu is shown: the text its rules for lines like this are made of,
     // the selection inside one line or the word it was asked on; empty at other times.
     const std::string& TextLikeThis() const { return m_likeThis; }
+    // While the context menu is shown: the line of the store it was asked on; -1 at other
+    // times, or when it was asked below the last row.
+    std::int32_t LineOfMenu() const { return m_menuLine; }
 
     // How many pixels one position of the vertical bar stands for.
     double VertScale() const;
@@ -232,6 +235,7 @@ private:
     // The log line (DroppedLines + index) on the top row when the view last moved; -1: none.
     std::int64_t m_topLogLine = -1;
     std::string m_likeThis;
+    std::int32_t m_menuLine = -1;
     // The last text the Find dialog sent here.
     std::string m_lastFindText;
     // The tagged line (file's own numbering, less one) last gone to, valid while the view has

@@ -749,6 +749,8 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QString(), false },
             { QStringLiteral("Hi&de lines like this"), false },
             { QStringLiteral("Show &only lines like this"), false },
+            { QStringLiteral("Hide lines &before this one"), false },
+            { QStringLiteral("Hide lines &after this one"), false },
         };
         ASSERT_EQ(items.size(), expected.size());
         for (std::size_t index = 0; index < items.size(); ++index) {

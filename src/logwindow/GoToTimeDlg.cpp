@@ -23,6 +23,8 @@ dlgGoToTime::dlgGoToTime(CLogTimes& times, const CTextStore& store, const CRowMa
     setWindowTitle(QStringLiteral("Go to Time"));
     m_edTime->setPlaceholderText(QStringLiteral("10:30, 2026-12-25 10:30:15 or -5m"));
     m_message->setWordWrap(true);
+    // Wide enough for the examples and a message of two lines at most.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 60);
     m_message->hide();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -47,6 +49,7 @@ std::optional<std::int32_t> dlgGoToTime::FindRow()
     const auto tell = [this](const QString& text) {
         m_message->setText(text);
         m_message->show();
+        adjustSize();
         return std::nullopt;
     };
     const std::optional<TimeMicros> last = m_times.LastTime();

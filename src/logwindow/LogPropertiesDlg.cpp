@@ -44,11 +44,7 @@ dlgLogProperties::dlgLogProperties(const CSkimtrailDoc& document, CLogTimes& tim
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(QStringLiteral("Log:"), path);
     const CTextStore& store = document.Store;
-    form->addRow(QStringLiteral("Held:"),
-        new QLabel(QStringLiteral("%1 lines, %2")
-                       .arg(GroupedNumber(store.LineCount))
-                       .arg(SizeText(document.BytesRead)),
-            this));
+    form->addRow(QStringLiteral("Lines held:"), new QLabel(GroupedNumber(store.LineCount), this));
     QString guess = DescribeStampLayout(times.Guess());
     if (times.ByArrival())
         guess += QStringLiteral("; lines take the time they arrived");

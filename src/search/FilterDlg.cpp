@@ -263,9 +263,16 @@ void dlgFilters::FillRow(int row)
     action->setCheckState(rule.Enabled ? Qt::Checked : Qt::Unchecked);
     m_tblRules->setItem(row, COLUMN_ACTION, action);
     m_tblRules->setItem(row, COLUMN_PATTERN, MakeItem(PatternText(rule)));
-    m_tblRules->setItem(
-        row, COLUMN_KIND, MakeItem(rule.Kind == PatternKind::Regex ? tr("yes") : tr("no")));
-    m_tblRules->setItem(row, COLUMN_CASE, MakeItem(rule.MatchCase ? tr("yes") : tr("no")));
+    // A time is neither a pattern nor has a case.
+    const bool byTime = IsTimeAction(rule.Action);
+    m_tblRules->setItem(row, COLUMN_KIND,
+        MakeItem(byTime                           ? QString()
+                : rule.Kind == PatternKind::Regex ? tr("yes")
+                                                  : tr("no")));
+    m_tblRules->setItem(row, COLUMN_CASE,
+        MakeItem(byTime          ? QString()
+                : rule.MatchCase ? tr("yes")
+                                 : tr("no")));
     if (m_tblRules->item(row, COLUMN_LINES) == nullptr)
         m_tblRules->setItem(row, COLUMN_LINES, MakeItem(QString()));
     m_bShowing = showing;
@@ -304,8 +311,9 @@ void dlgFilters::ShowRule(int row)
     const FilterRule rule = valid ? m_rules.Rules[static_cast<std::size_t>(row)] : FilterRule {};
     if (valid && m_tblRules->currentRow() != row)
         m_tblRules->setCurrentCell(row, COLUMN_ACTION);
-    m_action->setCurrentIndex(rule.Action == FilterAction::Hide ? ACTION_HIDE : ACTION_SHOW_ONLY);
-    m_edPattern->setText(QString::fromStdString(rule.Pattern));
+    m_action->setCurrentIndex(
+        rule.Action == FilterAction::ShowOnly ? ACTION_SHOW_ONLY : ACTION_HIDE);
+    m_edPattern->setText(PatternText(rule));
     m_chkRegex->setChecked(rule.Kind == PatternKind::Regex);
     m_chkMatchCase->setChecked(rule.MatchCase);
     m_bShowing = false;

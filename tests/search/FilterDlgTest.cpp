@@ -98,6 +98,7 @@ TEST_F(FilterDlgTest, ARuleByTimeShowsItsTimeAndCanBeRemoved)
     EXPECT_EQ(LinesOf(dialog, 0), QStringLiteral("hides 3 lines"));
     dialog.m_tblRules->setCurrentCell(0, dlgFilters::COLUMN_PATTERN);
     EXPECT_FALSE(dialog.m_edPattern->isEnabled());
+    EXPECT_EQ(dialog.m_edPattern->text(), QStringLiteral("2026-12-25 10:30:15.500"));
     EXPECT_TRUE(dialog.m_btnRemove->isEnabled());
 
     QTest::mouseClick(dialog.m_btnRemove, Qt::LeftButton);

@@ -4,9 +4,12 @@
 #include "logwindow/GoToTimeDlg.h"
 #include "logwindow/LogPropertiesDlg.h"
 #include "logwindow/LogWindow.h"
+#include "logwindow/TimeColumn.h"
 #include "support/CaseName.h"
+#include "time/TimeTestSupport.h"
 #include "view/SkimtrailView.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -158,5 +162,80 @@ TEST_F(LogTimesTest, GoToTimeInALogWithoutTimesSaysSo)
     EXPECT_EQ(dialog.FoundRow(), std::nullopt);
     EXPECT_EQ(dialog.m_message->text(), QStringLiteral("app.log has no line with a time"));
 }
+
+// Logs that are hard on the times: each line's time since the line before as the time column
+// shows it, and Go to Time to each line's own time finds a line at least as late.
+struct BadLogCase
+{
+    std::string name;
+    const char* zone;
+    std::vector<const char*> lines;
+    std::vector<const char*> sinceTheLineBefore;
+    QDateTime modified = {};
+};
+
+void PrintTo(const BadLogCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BadLogTimes : public LogTimesTest, public testing::WithParamInterface<BadLogCase>
+{
+};
+
+TEST_P(BadLogTimes, NoLineLosesItsPlaceInTime)
+{
+    const BadLogCase& c = GetParam();
+    const CScopedTimeZone zone(c.zone);
+    QByteArray text;
+    for (const char* line : c.lines)
+        text += QByteArray(line) + (line == c.lines.back() ? "" : "\n");
+    ASSERT_TRUE(Write(text));
+    if (c.modified.isValid()) {
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(c.modified, QFileDevice::FileModificationTime));
+    }
+    CSkimtrailDoc document;
+    ASSERT_TRUE(document.OnOpenDocument(Path()));
+    ASSERT_EQ(document.Store.LineCount, static_cast<std::int32_t>(c.lines.size()));
+    CLogTimes times(&document);
+    CTimeColumn column(times);
+    column.SetShown(TimeShown::SinceTheLineBefore);
+    for (std::int32_t line = 0; line < document.Store.LineCount; ++line) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(column.TextOf(document.Store, line),
+            c.sinceTheLineBefore[static_cast<std::size_t>(line)]);
+        const std::optional<TimeMicros> time = times.TimeOfLine(line);
+        if (!time)
+            continue;
+        const std::optional<std::int32_t> found = times.FirstLineAtOrAfter(*time);
+        ASSERT_TRUE(found);
+        EXPECT_GE(times.TimeOfLine(*found), time);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, BadLogTimes,
+    testing::Values(BadLogCase { "SyslogAcrossNewYear", "UTC",
+                        { "Dec 31 23:59:59 host a", "Jan  1 00:00:01 host b" }, { "", "+2.000 s" },
+                        QDateTime(QDate(2027, 1, 1), QTime(0, 10), Qt::UTC) },
+        BadLogCase { "ClocksGoForwardInTheLocalZone", "Europe/Berlin",
+            { "2026-03-29 01:59:59 a", "2026-03-29 03:00:00 b" }, { "", "+1.000 s" } },
+        BadLogCase { "ClocksGoBackInTheLocalZone", "Europe/Berlin",
+            { "2026-10-25 01:59:59 a", "2026-10-25 02:00:00+01:00 b" }, { "", "+1 h 0 m" } },
+        BadLogCase { "TimesGoingBackwards", "UTC",
+            { "2026-12-25 10:00:05 a", "2026-12-25 10:00:01 b", "2026-12-25 10:00:03 c" },
+            { "", "-4.000 s", "+2.000 s" } },
+        BadLogCase { "ADateThatDoesNotExistTakesTheTimeBefore", "UTC",
+            { "2026-02-28 10:00:00 a", "2026-02-30 10:00:00 b", "2026-03-01 10:00:00 c" },
+            { "", "+0.000 s", "+1 d 0 h" } },
+        BadLogCase { "MixedFormats", "UTC",
+            { "2026-12-25T10:00:00Z a", "2026-12-25T10:00:01Z b", "Dec 25 10:00:05 host c",
+                "2026-12-25T10:00:02Z d" },
+            { "", "+1.000 s", "+0.000 s", "+1.000 s" } },
+        BadLogCase { "NoStampInTheFirstLines", "UTC",
+            { "banner", "starting up", "2026-12-25 10:00:00 a", "2026-12-25 10:00:01 b" },
+            { "", "", "", "+1.000 s" } }),
+    CaseName {});
 
 } // namespace

@@ -41,6 +41,9 @@ CLogTimes::CLogTimes(CSkimtrailDoc* document, QObject* parent)
     : QObject(parent)
     , m_document(document)
     , m_lines(std::make_unique<CStoreLines>(document->Store, 0))
+    // A file, or an archive, holds lines written long before they are read.
+    , m_stream(&document->Kind() != &LocalFileKind()
+          && !document->Kind().ModifiedAt(document->NativePath))
 {
     connect(m_document, &CSkimtrailDoc::LinesChanged, this, &CLogTimes::OnLinesChanged);
     connect(m_document, &CSkimtrailDoc::FirstReadDone, this,
@@ -60,9 +63,7 @@ void CLogTimes::SetChoice(const std::string& choice)
 
 bool CLogTimes::ByArrival() const
 {
-    // A file, or an archive, holds lines written long before they are read.
-    const CSourceKind& kind = m_document->Kind();
-    return !m_layout && &kind != &LocalFileKind() && !kind.ModifiedAt(m_document->NativePath);
+    return m_stream && !m_layout;
 }
 
 std::optional<TimeMicros> CLogTimes::TimeOfLine(std::int32_t line)
@@ -100,8 +101,10 @@ std::optional<TimeMicros> CLogTimes::LastTime()
 void CLogTimes::OnLinesChanged(std::int32_t first, std::int32_t end)
 {
     const CTextStore& store = m_document->Store;
-    m_arrivals.DropBefore(store.DroppedLines);
-    m_arrivals.Note(store.DroppedLines + store.LineCount, Now());
+    if (m_stream) {
+        m_arrivals.DropBefore(store.DroppedLines);
+        m_arrivals.Note(store.DroppedLines + store.LineCount, Now());
+    }
     if (m_times && store.DroppedLines != m_droppedSeen)
         MakeTimes();
     else if (m_times && first < end)

@@ -63,6 +63,8 @@ private:
 
     CSkimtrailDoc* m_document;
     std::unique_ptr<CStoreLines> m_lines;
+    // Its lines come as they are written: a stream, not a file.
+    bool m_stream;
     std::string m_choice;
     std::optional<StampLayout> m_guess;
     std::optional<StampLayout> m_layout;

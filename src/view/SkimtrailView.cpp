@@ -250,21 +250,6 @@ void CSkimtrailView::EnsureLineVisible(std::int32_t line)
     ShowViewport();
 }
 
-void CSkimtrailView::SetGutterColumn(CGutterColumn* column)
-{
-    Renderer.Column = column;
-    Renderer.MeasureGutter(m_pDocument->Store, m_pDocument->StartOverLines);
-    UpdateScrollBars();
-    Repaint();
-}
-
-void CSkimtrailView::ShowRowAtTop(std::int32_t row)
-{
-    m_viewport.ShowRowAtTop(row);
-    ShowViewport();
-    Repaint();
-}
-
 void CSkimtrailView::EnsureColumnVisible(std::int32_t line, std::int32_t column)
 {
     const CTextStore& store = m_pDocument->Store;
@@ -629,29 +614,30 @@ std::int32_t CSkimtrailView::RowAtY(int y)
     return row < Rows().RowCount(m_pDocument->Store) ? static_cast<std::int32_t>(row) : -1;
 }
 
+std::int32_t CSkimtrailView::LineAtY(int y)
+{
+    const std::int32_t row = RowAtY(y);
+    return row >= 0 ? Rows().LineOfRow(m_pDocument->Store, row) : -1;
+}
+
 void CSkimtrailView::mousePressEvent(QMouseEvent* event)
 {
     m_pointer->Press(*event);
     QWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && Renderer.LineHeight != 0) {
-        const std::int32_t row = RowAtY(event->position().toPoint().y());
-        if (row >= 0) {
-            const CTextStore& store = m_pDocument->Store;
-            Q_EMIT LinePointed(store.DroppedLines + Rows().LineOfRow(store, row));
-        }
-    }
+    const std::int32_t line = LineAtY(event->position().toPoint().y());
+    if (event->button() == Qt::LeftButton && line >= 0)
+        Q_EMIT LinePointed(m_pDocument->Store.DroppedLines + line);
 }
 
 void CSkimtrailView::mouseMoveEvent(QMouseEvent* event)
 {
     m_pointer->Move(*event);
     QWidget::mouseMoveEvent(event);
-    const std::int32_t row = RowAtY(event->position().toPoint().y());
-    const CTextStore& store = m_pDocument->Store;
-    const std::int64_t line = row >= 0 ? store.DroppedLines + Rows().LineOfRow(store, row) : -1;
-    if (line != m_lineUnderPointer && line >= 0)
-        Q_EMIT LineUnderPointer(line);
-    m_lineUnderPointer = line;
+    const std::int32_t line = LineAtY(event->position().toPoint().y());
+    const std::int64_t logLine = line >= 0 ? m_pDocument->Store.DroppedLines + line : -1;
+    if (logLine != m_lineUnderPointer && logLine >= 0)
+        Q_EMIT LineUnderPointer(logLine);
+    m_lineUnderPointer = logLine;
 }
 
 void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -659,9 +645,9 @@ void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
     CTextStore& store = m_pDocument->Store;
     if (event->button() == Qt::LeftButton && Renderer.LineHeight != 0) {
         m_pointer->DoubleClick();
-        const std::int32_t row = RowAtY(event->position().toPoint().y());
-        if (row >= 0)
-            store.ToggleMarks(Rows().LineOfRow(store, row), MARK_TAG);
+        const std::int32_t line = LineAtY(event->position().toPoint().y());
+        if (line >= 0)
+            store.ToggleMarks(line, MARK_TAG);
         Repaint();
         // Qt's own handling would take it for a press again and select anew.
         event->accept();
@@ -683,8 +669,7 @@ void CSkimtrailView::ShowContextMenu(QPoint point)
     // Taken now: the log may grow and scroll while the menu is open. The choice runs before
     // the menu returns.
     m_likeThis = LikeThisText(m_pDocument->Store, m_pointer->OffsetAt(point));
-    const std::int32_t row = RowAtY(point.y());
-    m_menuLine = row >= 0 ? Rows().LineOfRow(m_pDocument->Store, row) : -1;
+    m_menuLine = LineAtY(point.y());
     // Where the pointer is now, not where the button went up. The window's menu when there is
     // one, so that its items are the menu bar's; alone, only this view's commands.
     if (CCommandMenuHost* host = FindCommandMenuHost(this))
@@ -789,9 +774,7 @@ void CSkimtrailView::GoToLine(std::int64_t number)
                 .arg(number)
                 .arg(held.First));
     const auto line = static_cast<std::int32_t>(held.Start + shown - 1 - store.DroppedLines);
-    m_viewport.ShowRowAtTop(Rows().RowAtOrAfter(store, line));
-    ShowViewport();
-    Repaint();
+    ShowRowAtTop(Rows().RowAtOrAfter(store, line));
 }
 
 QRect CSkimtrailView::TextArea() const

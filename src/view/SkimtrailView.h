@@ -72,10 +72,20 @@ public:
     // The column is a byte of the line; it is found where the line's cells place it.
     void EnsureColumnVisible(std::int32_t line, std::int32_t column);
     // A column drawn in the gutter after the line numbers; null: none. The caller's, and it
-    // must outlive the view or be taken back. Lays out again and repaints.
-    void SetGutterColumn(CGutterColumn* column);
+    // must outlive the view or be taken back. The paint measures the gutter and lays the rows
+    // out for it.
+    void SetGutterColumn(CGutterColumn* column)
+    {
+        Renderer.Column = column;
+        Repaint();
+    }
     // Brings a row of the map to the top, as far as the rows below it let it, and repaints.
-    void ShowRowAtTop(std::int32_t row);
+    void ShowRowAtTop(std::int32_t row)
+    {
+        m_viewport.ShowRowAtTop(row);
+        ShowViewport();
+        Repaint();
+    }
     // Scrolls by whole lines (negative: toward the top) or columns, clamped, and repaints.
     void ScrollByLines(std::int64_t delta);
     void ScrollByColumns(std::int64_t delta);
@@ -203,8 +213,9 @@ private:
     std::int32_t SearchShown(const std::string& text, std::uint32_t flags, std::int32_t* column);
     void SyncBars();
     void NotifyFollowState();
-    // The row under y in the last paint, or -1.
+    // The row under y in the last paint, or -1; the line of the store it shows, or -1.
     std::int32_t RowAtY(int y);
+    std::int32_t LineAtY(int y);
     // One paint of the whole view: lays the bars out, computes the scroll fields, paints.
     void PaintLog(QPainter& painter);
     // What the next paint shows, from the scroll position and what is laid over the text.

@@ -102,8 +102,12 @@ void CLogTimes::OnLinesChanged(std::int32_t first, std::int32_t end)
 {
     const CTextStore& store = m_document->Store;
     if (m_stream) {
+        // The empty line after the last line break has not arrived yet: its text, when it
+        // does, comes later.
+        const bool lastArrived
+            = store.LineCount > 0 && !store.LineText(store.LineCount - 1).empty();
         m_arrivals.DropBefore(store.DroppedLines);
-        m_arrivals.Note(store.DroppedLines + store.LineCount, Now());
+        m_arrivals.Note(store.DroppedLines + store.LineCount - (lastArrived ? 0 : 1), Now());
     }
     if (m_times && store.DroppedLines != m_droppedSeen)
         MakeTimes();

@@ -5,6 +5,7 @@
 #include "logwindow/LogPropertiesDlg.h"
 #include "logwindow/LogWindow.h"
 #include "logwindow/TimeColumn.h"
+#include "source/SourceKinds.h"
 #include "support/CaseName.h"
 #include "time/TimeTestSupport.h"
 #include "view/SkimtrailView.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -98,6 +100,47 @@ TEST_F(LogTimesTest, TheUsersChoiceOverridesTheGuess)
     times.SetChoice("");
     EXPECT_EQ(FormatOf(times), "ISO 8601");
     EXPECT_TRUE(times.TimeOfLine(0));
+}
+
+// A feed whose worker is the test: it hands over what the test says, when it says.
+class CScriptedFeed : public CSourceFeed
+{
+public:
+    using CSourceFeed::Put;
+    using CSourceFeed::SetState;
+};
+
+TimeMicros Now()
+{
+    return QDateTime::currentMSecsSinceEpoch() * 1000;
+}
+
+TEST(LogTimesOfAStream, LinesWithoutStampsTakeTheTimeTheyArrived)
+{
+    static const CStandardInputKind standardInput;
+    auto feed = std::make_unique<CScriptedFeed>();
+    CScriptedFeed* script = feed.get();
+    script->SetState(FeedState::Live);
+    CSkimtrailDoc document;
+    ASSERT_TRUE(
+        document.OpenFeed(std::move(feed), QStringLiteral("(standard input)"), standardInput));
+    CLogTimes times(&document);
+    const TimeMicros opened = Now();
+    script->Put("one\ntwo\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document.ReadAppended(); }));
+    const TimeMicros between = Now();
+    QTest::qWait(5);
+    script->Put("three\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document.ReadAppended(); }));
+
+    EXPECT_TRUE(times.ByArrival());
+    ASSERT_TRUE(times.TimeOfLine(0));
+    EXPECT_GE(*times.TimeOfLine(0), opened);
+    EXPECT_EQ(times.TimeOfLine(1), times.TimeOfLine(0));
+    EXPECT_LE(*times.TimeOfLine(1), between);
+    EXPECT_GT(*times.TimeOfLine(2), between);
+    EXPECT_EQ(times.FirstLineAtOrAfter(between + 1), 2);
+    EXPECT_EQ(times.TimeOfLine(3), std::nullopt); // after the last line break: nothing yet
 }
 
 // Go to Time with a filter that hides the DEBUG line: what is typed and what the dialog does.

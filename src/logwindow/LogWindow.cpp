@@ -224,10 +224,12 @@ void CLogWindow::ShowTimeColumn(bool show)
 void CLogWindow::ShowTimes(TimeShown shown)
 {
     if (shown == TimeShown::SinceTheChosenLine) {
-        // The line last clicked or found; before any, the line at the top.
+        // The line the column's menu was asked on, else the line last clicked or found, else
+        // the line at the top.
         const CTextStore& store = m_document->Store;
-        const std::int64_t chosen
-            = m_pointedLine >= 0 ? m_pointedLine - store.DroppedLines : m_logPane->TopLine();
+        const std::int64_t chosen = m_logPane->LineOfMenu() >= 0 ? m_logPane->LineOfMenu()
+            : m_pointedLine >= 0 ? m_pointedLine - store.DroppedLines
+                                 : m_logPane->TopLine();
         m_timeColumn.SetChosenTime(chosen >= 0 && chosen < store.LineCount
                 ? m_times.TimeOfLine(static_cast<std::int32_t>(chosen))
                 : std::nullopt);

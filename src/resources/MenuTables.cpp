@@ -129,3 +129,11 @@ const MenuPopupDef& LogContextMenu()
     static const MenuPopupDef menu = BuildLogContextMenu();
     return menu;
 }
+
+const MenuPopupDef& TimeColumnMenu()
+{
+    static const MenuPopupDef menu { "Time Column",
+        { { ID_TIME_OF_LINE }, { ID_TIME_SINCE_LINE_BEFORE }, { ID_TIME_SINCE_THIS_LINE },
+            { ID_SEPARATOR }, { ID_VIEW_TIME_COLUMN } } };
+    return menu;
+}

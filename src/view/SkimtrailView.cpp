@@ -672,10 +672,12 @@ void CSkimtrailView::ShowContextMenu(QPoint point)
     m_menuLine = LineAtY(point.y());
     // Where the pointer is now, not where the button went up. The window's menu when there is
     // one, so that its items are the menu bar's; alone, only this view's commands.
+    const bool inColumn = Renderer.Column != nullptr && point.x() < Renderer.GutterWidth;
+    const MenuPopupDef& menu = inColumn ? TimeColumnMenu() : LogContextMenu();
     if (CCommandMenuHost* host = FindCommandMenuHost(this))
-        host->ExecContextMenu(LogContextMenu(), this, QCursor::pos());
+        host->ExecContextMenu(menu, this, QCursor::pos());
     else
-        ExecCommandMenu(LogContextMenu(), { &m_commands.Handlers() }, this, QCursor::pos());
+        ExecCommandMenu(menu, { &m_commands.Handlers() }, this, QCursor::pos());
     m_likeThis.clear();
     m_menuLine = -1;
 }

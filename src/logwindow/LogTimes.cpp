@@ -92,10 +92,14 @@ std::optional<std::int32_t> CLogTimes::FirstLineAtOrAfter(TimeMicros time)
 
 std::optional<TimeMicros> CLogTimes::LastTime()
 {
+    // A stream's line after its last line break has no time until its text arrives.
     const CTextStore& store = m_document->Store;
-    if (store.LineCount == 0)
-        return std::nullopt;
-    return TimeOfLine(store.LineCount - 1);
+    for (std::int32_t line = store.LineCount - 1; line >= 0 && line >= store.LineCount - 2;
+         --line) {
+        if (const std::optional<TimeMicros> time = TimeOfLine(line))
+            return time;
+    }
+    return std::nullopt;
 }
 
 void CLogTimes::OnLinesChanged(std::int32_t first, std::int32_t end)

@@ -42,7 +42,7 @@ public:
     std::optional<TimeMicros> TimeOfLine(std::int32_t line);
     // The first line at or after time (the nearest later one when times go backwards).
     std::optional<std::int32_t> FirstLineAtOrAfter(TimeMicros time);
-    // The time of the last line that has one.
+    // The time of the last line, or of the one before when the last has none yet.
     std::optional<TimeMicros> LastTime();
 
 Q_SIGNALS:

@@ -154,6 +154,7 @@ void CLogWindow::GoToTime()
 
 void CLogWindow::AddTimeCommands()
 {
+    m_timeColumn.SetWriting(ReadColumnTimes());
     m_commands.Add(
         ID_VIEW_TIME_COLUMN, [this] { ShowTimeColumn(!m_timeColumnShown); },
         [this](CommandState& state) { state.Checked = m_timeColumnShown; });
@@ -217,7 +218,6 @@ void CLogWindow::HideByTimeOfLine(FilterAction action)
 void CLogWindow::ShowTimeColumn(bool show)
 {
     m_timeColumnShown = show;
-    m_timeColumn.SetWriting(ReadColumnTimes());
     m_logPane->SetGutterColumn(show ? &m_timeColumn : nullptr);
 }
 
@@ -248,7 +248,7 @@ void CLogWindow::TellTimeOfLine(std::int64_t line)
     if (!time)
         return;
     const WallClock clock
-        = ReadColumnTimes() == ColumnTimes::Utc ? WallClock::Utc : WallClock::Local;
+        = m_timeColumn.Writing() == ColumnTimes::Utc ? WallClock::Utc : WallClock::Local;
     Q_EMIT m_logPane->StatusMessage(
         QStringLiteral("Line %1: %2")
             .arg(GroupedNumber(ShownNumber(line)), QString::fromStdString(WallText(*time, clock))));

@@ -27,6 +27,7 @@ public:
 
     TimeShown Shown() const { return m_shown; }
     void SetShown(TimeShown shown) { m_shown = shown; }
+    ColumnTimes Writing() const { return m_writing; }
     void SetWriting(ColumnTimes writing) { m_writing = writing; }
     // The time SinceTheChosenLine counts from; nothing: none was chosen, the column is empty.
     void SetChosenTime(std::optional<TimeMicros> time) { m_chosen = time; }

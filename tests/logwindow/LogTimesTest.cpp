@@ -141,6 +141,7 @@ TEST(LogTimesOfAStream, LinesWithoutStampsTakeTheTimeTheyArrived)
     EXPECT_GT(*times.TimeOfLine(2), between);
     EXPECT_EQ(times.FirstLineAtOrAfter(between + 1), 2);
     EXPECT_EQ(times.TimeOfLine(3), std::nullopt); // after the last line break: nothing yet
+    EXPECT_EQ(times.LastTime(), times.TimeOfLine(2));
 }
 
 // Go to Time with a filter that hides the DEBUG line: what is typed and what the dialog does.

@@ -10,6 +10,7 @@
 #include "time/TimeTestSupport.h"
 #include "view/SkimtrailView.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
@@ -100,6 +101,23 @@ TEST_F(LogTimesTest, TheUsersChoiceOverridesTheGuess)
     times.SetChoice("");
     EXPECT_EQ(FormatOf(times), "ISO 8601");
     EXPECT_TRUE(times.TimeOfLine(0));
+}
+
+TEST_F(LogTimesTest, PropertiesShowTheGuessAndItsOkGivesTheLogTheChoice)
+{
+    const std::unique_ptr<CSkimtrailDoc> document = Open("[web] 2026-12-25 10:00:00,123 start\n");
+    ASSERT_NE(document, nullptr);
+    CLogTimes times(document.get());
+    dlgLogProperties dialog(*document, times);
+    EXPECT_EQ(dialog.m_guess->text(), QStringLiteral("YYYY-MM-DD HH:MM:SS,mmm, at column 7"));
+    EXPECT_EQ(dialog.m_timestamps->currentText(), QStringLiteral("As found"));
+    dialog.m_timestamps->setCurrentText(QStringLiteral("No timestamps"));
+    EXPECT_EQ(times.Choice(), "") << "only OK gives it";
+    dialog.accept();
+    EXPECT_EQ(times.Choice(), NO_TIMESTAMPS);
+
+    dlgLogProperties again(*document, times);
+    EXPECT_EQ(again.m_timestamps->currentText(), QStringLiteral("No timestamps"));
 }
 
 // A feed whose worker is the test: it hands over what the test says, when it says.

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,6 +119,20 @@ TEST_F(LogTimesTest, PropertiesShowTheGuessAndItsOkGivesTheLogTheChoice)
 
     dlgLogProperties again(*document, times);
     EXPECT_EQ(again.m_timestamps->currentText(), QStringLiteral("No timestamps"));
+}
+
+TEST_F(LogTimesTest, TheStatusBarTellsTheTimeOfTheLineUnderThePointer)
+{
+    const CScopedTimeZone zone("UTC");
+    std::unique_ptr<CSkimtrailDoc> document
+        = Open("banner\n2026-12-25 10:00:00,250 a\n    at Main.run()\n");
+    ASSERT_NE(document, nullptr);
+    CLogWindow window(std::move(document));
+    QSignalSpy said(window.LogPane(), &CSkimtrailView::StatusMessage);
+    Q_EMIT window.LogPane()->LineUnderPointer(0); // no time yet: nothing said
+    Q_EMIT window.LogPane()->LineUnderPointer(2);
+    ASSERT_EQ(said.count(), 1);
+    EXPECT_EQ(said.at(0).at(0).toString(), QStringLiteral("Line 3: 2026-12-25 10:00:00.250"));
 }
 
 // A feed whose worker is the test: it hands over what the test says, when it says.

@@ -71,7 +71,8 @@ CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
         dialog.exec();
     });
     m_commands.Add(ID_GOTO_TIME, [this] { GoToTime(); });
-    AddTimeCommands();
+    AddTimeColumnCommands();
+    AddTimeFilterCommands();
     ConnectPanes();
     m_caption.Start();
 }
@@ -152,7 +153,7 @@ void CLogWindow::GoToTime()
         m_logPane->ShowRowAtTop(*dialog.FoundRow());
 }
 
-void CLogWindow::AddTimeCommands()
+void CLogWindow::AddTimeColumnCommands()
 {
     m_timeColumn.SetWriting(ReadColumnTimes());
     m_commands.Add(
@@ -181,7 +182,10 @@ void CLogWindow::AddTimeCommands()
             m_logPane->SetGutterColumn(&m_timeColumn);
     });
     connect(m_logPane, &CSkimtrailView::LineUnderPointer, this, &CLogWindow::TellTimeOfLine);
+}
 
+void CLogWindow::AddTimeFilterCommands()
+{
     const auto timeOfMenuLine = [this](CommandState& state) {
         const std::int32_t line = m_logPane->LineOfMenu();
         state.Enabled = line >= 0 && m_times.TimeOfLine(line).has_value();

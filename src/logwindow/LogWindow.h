@@ -88,7 +88,8 @@ private:
     void ShowTimeColumn(bool show);
     // The column shows that, and shows.
     void ShowTimes(TimeShown shown);
-    void AddTimeCommands();
+    void AddTimeColumnCommands();
+    void AddTimeFilterCommands();
     void TellTimeOfLine(std::int64_t line);
     // Adds a rule by time that hides the lines before (or after) the time of the line the
     // log pane's context menu was asked on.

@@ -1,5 +1,6 @@
 #include "render/LogRenderer.h"
 
+#include "render/GutterColumn.h"
 #include "render/HighlightLayers.h"
 #include "render/HighlightRules.h"
 #include "render/LineNumbers.h"
@@ -353,14 +354,21 @@ void CLogRenderer::MeasureGutter(
          largest > 0; largest /= 10)
         ++digits;
     digits = std::max(digits, 6);
-    // A width set by the owner stays until the numbers need other digits.
-    if (GutterWidth != 0 && m_gutterDigits == 0)
+    const int columnChars = Column ? Column->Chars() : 0;
+    // A width set by the owner stays until the numbers need other digits, or the column
+    // another width.
+    if (GutterWidth != 0 && m_gutterDigits == 0) {
         m_gutterDigits = digits;
-    if (GutterWidth != 0 && digits == m_gutterDigits)
+        m_gutterColumnChars = columnChars;
+    }
+    if (GutterWidth != 0 && digits == m_gutterDigits && columnChars == m_gutterColumnChars)
         return;
     const QFontMetrics metrics(*Font);
     GutterWidth = metrics.horizontalAdvance(QString(digits, QLatin1Char('0'))) + 2 * CharWidth + 6;
+    if (columnChars != 0)
+        GutterWidth += (columnChars + 1) * CharWidth;
     m_gutterDigits = digits;
+    m_gutterColumnChars = columnChars;
 }
 
 void CLogRenderer::DrawLineNumber(
@@ -373,4 +381,9 @@ void CLogRenderer::DrawLineNumber(
     const int length = std::snprintf(number, sizeof number, "%06lld",
         static_cast<long long>(ShownLineNumber(m_input.StartOverLines, store.DroppedLines + line)));
     lines.DrawPlainText(number, length, 2 * CharWidth, y, color, LineBackColor);
+    if (!Column)
+        return;
+    const std::string text = Column->TextOf(store, line);
+    lines.DrawPlainText(text.data(), static_cast<int>(text.size()),
+        (3 + m_gutterDigits) * CharWidth, y, LineColor, LineBackColor);
 }

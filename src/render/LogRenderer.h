@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+class CGutterColumn;
 class CHighlightCache;
 class CLinePainter;
 class CTextStore;
@@ -95,7 +96,8 @@ public:
     // measures the line height, the cell width and the gutter again.
     void UseFont(const SDisplayFont& font);
     const SDisplayFont& FontInUse() const { return m_fontInUse; }
-    // Fits GutterWidth to the largest number the lines show (at least six digits) once the
+    // Fits GutterWidth to the largest number the lines show (at least six digits) and the
+    // column after them once the
     // font is made; the numbers are the files' own, from 1 again below each start-over. An owner
     // that lays out by GutterWidth calls it first.
     void MeasureGutter(const CTextStore& store, std::span<const std::int64_t> startOverLines);
@@ -104,6 +106,9 @@ public:
 
     std::int32_t LineHeight = 0;
     std::int32_t GutterWidth = 0;
+    // A column drawn after the line numbers, which widens the gutter; null: none. The owner's,
+    // and it must outlive the renderer or be taken back; MeasureGutter sees a change of width.
+    CGutterColumn* Column = nullptr;
     std::int32_t CharWidth = 0;
     std::int32_t TabSize = 4;
     COLORREF TextColor = 0x00000000;
@@ -174,8 +179,9 @@ private:
     QImage m_surface;
     // The display font's glyph table, made with Font: text is placed cell by cell from it.
     QRawFont m_rawFont;
-    // The digits GutterWidth was measured for; 0 until it is.
+    // The digits and the column's characters GutterWidth was measured for; 0 until it is.
     int m_gutterDigits = 0;
+    int m_gutterColumnChars = 0;
     // Known cell positions in long lines, kept from one paint to the next.
     CCellCheckpoints m_cellCheckpoints;
     // The rules' colouring of the lines painted lately; made on the first paint with rules.

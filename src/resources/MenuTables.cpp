@@ -45,6 +45,7 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
             { ID_FILE_OPEN_REMOTE },
             { ID_FILE_OPEN_COMMAND },
             { ID_FILE_RESTART },
+            { ID_LOG_PROPERTIES },
             { ID_FILE_CLOSE },
             { ID_FILE_CLOSE_ALL },
             { ID_SEPARATOR },
@@ -68,6 +69,7 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
             { ID_PREV_TAG },
             { ID_INSERT_MARK },
             { ID_GOTO_LINE },
+            { ID_GOTO_TIME },
             { ID_SEPARATOR },
             { ID_CLEAR_TAGS },
             { ID_CLEAR_SELECTION },
@@ -80,6 +82,11 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
             { ID_VIEW_SEARCH_BAR },
             { ID_VIEW_FILTERS },
             { ID_VIEW_LINE_DETAILS },
+            { ID_SEPARATOR },
+            { ID_VIEW_TIME_COLUMN },
+            { ID_TIME_OF_LINE },
+            { ID_TIME_SINCE_LINE_BEFORE },
+            { ID_TIME_SINCE_THIS_LINE },
             { ID_SEPARATOR },
             { ID_VIEW_WORD_WRAP },
             { ID_FOLLOW_END },
@@ -106,7 +113,8 @@ MenuPopupDef BuildLogContextMenu()
 {
     MenuPopupDef menu = g_logTypeMenu[EDIT_POPUP];
     menu.Items.insert(menu.Items.end(),
-        { { ID_SEPARATOR }, { ID_HIDE_LINES_LIKE_THIS }, { ID_SHOW_ONLY_LINES_LIKE_THIS } });
+        { { ID_SEPARATOR }, { ID_HIDE_LINES_LIKE_THIS }, { ID_SHOW_ONLY_LINES_LIKE_THIS },
+            { ID_HIDE_LINES_BEFORE }, { ID_HIDE_LINES_AFTER } });
     return menu;
 }
 
@@ -127,5 +135,13 @@ const std::vector<MenuPopupDef>& MenuTable(int menuId)
 const MenuPopupDef& LogContextMenu()
 {
     static const MenuPopupDef menu = BuildLogContextMenu();
+    return menu;
+}
+
+const MenuPopupDef& TimeColumnMenu()
+{
+    static const MenuPopupDef menu { "Time Column",
+        { { ID_TIME_OF_LINE }, { ID_TIME_SINCE_LINE_BEFORE }, { ID_TIME_SINCE_THIS_LINE },
+            { ID_SEPARATOR }, { ID_VIEW_TIME_COLUMN } } };
     return menu;
 }

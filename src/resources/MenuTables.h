@@ -28,3 +28,5 @@ inline constexpr std::size_t EDIT_POPUP = 1;
 // A log pane's context menu: the Edit popup, then the commands that filter by the text under
 // the pointer.
 const MenuPopupDef& LogContextMenu();
+// The context menu of the time column in a log pane's gutter: what it shows of each line.
+const MenuPopupDef& TimeColumnMenu();

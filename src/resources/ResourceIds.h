@@ -32,6 +32,14 @@ inline constexpr int ID_VIEW_ZOOM_OUT = 161;
 inline constexpr int ID_VIEW_ZOOM_RESET = 162;
 // Ctrl+=, the key Ctrl++ is typed on without Shift: zooms in too.
 inline constexpr int ID_VIEW_ZOOM_IN_UNSHIFTED = 163;
+inline constexpr int ID_GOTO_TIME = 210;
+inline constexpr int ID_VIEW_TIME_COLUMN = 211;
+inline constexpr int ID_TIME_OF_LINE = 212;
+inline constexpr int ID_TIME_SINCE_LINE_BEFORE = 213;
+inline constexpr int ID_TIME_SINCE_THIS_LINE = 214;
+inline constexpr int ID_HIDE_LINES_BEFORE = 215;
+inline constexpr int ID_HIDE_LINES_AFTER = 216;
+inline constexpr int ID_LOG_PROPERTIES = 217;
 
 // Standard commands.
 inline constexpr int ID_SEPARATOR = 0;

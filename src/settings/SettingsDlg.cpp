@@ -2,6 +2,7 @@
 
 #include "settings/ColorContrast.h"
 #include "settings/ColorNotice.h"
+#include "settings/ColumnTimes.h"
 #include "settings/LogCap.h"
 #include "settings/StoredColors.h"
 #include "settings/ViewFont.h"
@@ -363,6 +364,14 @@ void dlgSettings::AddLogCap(QBoxLayout& layout, int labelWidth)
     rows->addWidget(label, 0, 0);
     rows->addWidget(&m_spinMaxLogMiB, 0, 1);
     rows->addWidget(&m_maxLogNote, 1, 0, 1, 2);
+    m_columnTimes.setParent(group);
+    m_columnTimes.setObjectName(QStringLiteral("IDC_COLUMN_TIMES"));
+    m_columnTimes.addItems({ QStringLiteral("As the log writes them"),
+        QStringLiteral("In local time"), QStringLiteral("In UTC") });
+    auto* timesLabel = new QLabel(QStringLiteral("Times in the time column:"), group);
+    timesLabel->setBuddy(&m_columnTimes);
+    rows->addWidget(timesLabel, 2, 0);
+    rows->addWidget(&m_columnTimes, 2, 1);
     layout.addWidget(group);
 }
 
@@ -406,6 +415,7 @@ void dlgSettings::OnInitDialog(QPushButton* save)
     // The size shown is the one the logs are drawn at now, zoomed or not.
     ShowFont(CViewFont::Instance().Current());
     m_renderer.UseFont(EditedFont());
+    m_columnTimes.setCurrentIndex(static_cast<int>(ReadColumnTimes()));
 
     AppendSample(m_sampleStore, SAMPLE_TEXT);
     m_sampleStore.SetFadeCountdown(SAMPLE_TEXT_SLOT, FADE_SETTLED);
@@ -466,6 +476,7 @@ void dlgSettings::OnBnClickedSave()
     WriteStoredColors(m_settingsKey, m_renderer);
     WriteMaxLogMiB(static_cast<std::uint32_t>(m_spinMaxLogMiB.value()));
     WriteChosenFont(EditedFont());
+    WriteColumnTimes(static_cast<ColumnTimes>(m_columnTimes.currentIndex()));
     CColorNotice::Instance().AnnounceSaved();
     CViewFont::Instance().AnnounceChosen();
     done(Accepted);

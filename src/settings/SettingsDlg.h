@@ -91,6 +91,8 @@ public:
     QLabel m_maxLogNote;
     // One line for each text colour too close to its background; hidden while there is none.
     QLabel m_contrastWarning;
+    // How the time column writes times, in the order of ColumnTimes.
+    QComboBox m_columnTimes;
 
 protected:
     void showEvent(QShowEvent* event) override;

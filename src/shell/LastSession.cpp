@@ -50,6 +50,11 @@ QString FilterName(qsizetype index)
     return QStringLiteral("Filter%1").arg(index + 1);
 }
 
+QString TimestampsName(qsizetype index)
+{
+    return QStringLiteral("Timestamps%1").arg(index + 1);
+}
+
 // No session holds more logs than this; a store edited by hand cannot make a start open more.
 constexpr int MAX_FILES = 1000;
 
@@ -70,6 +75,7 @@ CLastSession CLastSession::Read()
         session.Filters.push_back(
             FilterRulesFromText(store.value(FilterName(index)).toString().toUtf8())
                 .value_or(FilterRules {}));
+        session.Timestamps.append(store.value(TimestampsName(index)).toString());
     }
     bool ok = false;
     const int active = store.value(g_activeName).toInt(&ok);
@@ -91,6 +97,8 @@ void CLastSession::Write() const
         const auto at = static_cast<std::size_t>(index);
         if (at < Filters.size() && (!Filters[at].Rules.empty() || Filters[at].ContextLines != 0))
             store.setValue(FilterName(index), QString::fromUtf8(FilterRulesToText(Filters[at])));
+        if (!Timestamps.value(index).isEmpty())
+            store.setValue(TimestampsName(index), Timestamps[index]);
     }
     store.setValue(g_activeName, Active);
 }

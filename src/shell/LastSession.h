@@ -11,8 +11,8 @@
 #include <vector>
 
 // The logs that were open when the program last closed, in the order of their windows, each
-// one's filter and marks, and which of them was active; kept in the per-user store under
-// "Last Session".
+// one's filter, marks and choice of timestamps, and which of them was active; kept in the per-user
+// store under "Last Session".
 struct CLastSession
 {
     QStringList Files;
@@ -24,6 +24,9 @@ struct CLastSession
     int Active = -1;
     // The marks made in each log, by the index in Files; a log may have none.
     QList<std::vector<LineMark>> Marks;
+    // How each log's timestamps are read, by the index in Files (CLogTimes::Choice); empty or
+    // missing: as guessed.
+    QStringList Timestamps;
 
     static CLastSession Read();
     // Replaces what the store holds with this session.

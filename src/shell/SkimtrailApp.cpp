@@ -218,6 +218,8 @@ void CSkimtrailApp::RestoreLastSession()
             RestoreMarks(*child->GetActiveView(), session.Marks[index]);
         if (static_cast<std::size_t>(index) < session.Filters.size())
             SetFilters(*m_pMainWnd, document, session.Filters[static_cast<std::size_t>(index)]);
+        if (child)
+            child->LogWindow()->Times().SetChoice(session.Timestamps.value(index).toStdString());
         if (index == session.Active)
             active = document;
     }
@@ -248,6 +250,7 @@ void CSkimtrailApp::SaveSession() const
         session.Files.append(document->FilePath);
         session.Marks.append(child->GetActiveView()->Marks().All());
         session.Filters.push_back(child->LogWindow()->Filters().Rules());
+        session.Timestamps.append(QString::fromStdString(child->LogWindow()->Times().Choice()));
         // A file's own bytes open it again, even where its shown name cannot.
         session.NativeFiles.append(document->NativePath.isEmpty()
                 ? QFile::encodeName(document->FilePath)

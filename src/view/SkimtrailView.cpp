@@ -61,6 +61,8 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     setContextMenuPolicy(Qt::PreventContextMenu);
     // A click gives the log the keys.
     setFocusPolicy(Qt::StrongFocus);
+    // The line under the pointer is told as it moves, with no button held too.
+    setMouseTracking(true);
     ReadColors();
     Renderer.UseFont(CViewFont::Instance().Current());
     const bool wrap
@@ -620,9 +622,7 @@ void CSkimtrailView::GoToLine(std::int64_t number)
                 .arg(held.First));
     const auto line = static_cast<std::int32_t>(held.Start + shown - 1 - store.DroppedLines);
     m_cursor.Set(line);
-    m_viewport.ShowRowAtTop(Rows().RowAtOrAfter(store, line));
-    ShowViewport();
-    Repaint();
+    ShowRowAtTop(Rows().RowAtOrAfter(store, line));
 }
 
 QRect CSkimtrailView::TextArea() const

@@ -73,6 +73,21 @@ public:
     void EnsureLineVisible(std::int32_t line);
     // The column is a byte of the line; it is found where the line's cells place it.
     void EnsureColumnVisible(std::int32_t line, std::int32_t column);
+    // A column drawn in the gutter after the line numbers; null: none. The caller's, and it
+    // must outlive the view or be taken back. The paint measures the gutter and lays the rows
+    // out for it.
+    void SetGutterColumn(CGutterColumn* column)
+    {
+        Renderer.Column = column;
+        Repaint();
+    }
+    // Brings a row of the map to the top, as far as the rows below it let it, and repaints.
+    void ShowRowAtTop(std::int32_t row)
+    {
+        m_viewport.ShowRowAtTop(row);
+        ShowViewport();
+        Repaint();
+    }
     // Scrolls by whole lines (negative: toward the top) or columns, clamped, and repaints.
     void ScrollByLines(std::int64_t delta);
     void ScrollByColumns(std::int64_t delta);
@@ -142,6 +157,9 @@ public:
     // While the context menu is shown: the text its rules for lines like this are made of,
     // the selection inside one line or the word it was asked on; empty at other times.
     const std::string& TextLikeThis() const { return m_likeThis; }
+    // While the context menu is shown: the line of the store it was asked on; -1 at other
+    // times, or when it was asked below the last row.
+    std::int32_t LineOfMenu() const { return m_menuLine; }
 
     // The line drawn on a band: the one last gone to, found or clicked; -1 for none.
     std::int32_t CurrentLine() const { return m_cursor.Line(); }
@@ -168,6 +186,8 @@ Q_SIGNALS:
     // (ShowText). The line is counted from the start of the log (DroppedLines + index), so it
     // stays put when old text is dropped.
     void LinePointed(std::int64_t line);
+    // The pointer moved onto another line, counted as for LinePointed.
+    void LineUnderPointer(std::int64_t line);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -213,8 +233,9 @@ private:
     std::int32_t SearchShown(const std::string& text, std::uint32_t flags, std::int32_t* column);
     void SyncBars();
     void NotifyFollowState();
-    // The row under y in the last paint, or -1.
+    // The row under y in the last paint, or -1; the line of the store it shows, or -1.
     std::int32_t RowAtY(int y);
+    std::int32_t LineAtY(int y);
     // One paint of the whole view: lays the bars out, computes the scroll fields, paints.
     void PaintLog(QPainter& painter);
     // What the next paint shows, from the scroll position and what is laid over the text.
@@ -245,6 +266,7 @@ private:
     // The log line (DroppedLines + index) on the top row when the view last moved; -1: none.
     std::int64_t m_topLogLine = -1;
     std::string m_likeThis;
+    std::int32_t m_menuLine = -1;
     // The last text the Find dialog sent here.
     std::string m_lastFindText;
     // The tagged line (file's own numbering, less one) last gone to, valid while the view has
@@ -257,4 +279,6 @@ private:
     std::int32_t m_doubleClickedLine = -1;
     std::int64_t m_newSinceLine = -1;
     QString m_newSinceNote;
+    // The log line under the pointer when it last moved; -1: none.
+    std::int64_t m_lineUnderPointer = -1;
 };

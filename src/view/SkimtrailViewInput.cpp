@@ -168,6 +168,12 @@ std::int32_t CSkimtrailView::RowAtY(int y)
     return row < Rows().RowCount(m_pDocument->Store) ? static_cast<std::int32_t>(row) : -1;
 }
 
+std::int32_t CSkimtrailView::LineAtY(int y)
+{
+    const std::int32_t row = RowAtY(y);
+    return row >= 0 ? Rows().LineOfRow(m_pDocument->Store, row) : -1;
+}
+
 void CSkimtrailView::mousePressEvent(QMouseEvent* event)
 {
     const std::int32_t row = event->button() == Qt::LeftButton && Renderer.LineHeight != 0
@@ -188,6 +194,11 @@ void CSkimtrailView::mouseMoveEvent(QMouseEvent* event)
 {
     m_pointer->Move(*event);
     QWidget::mouseMoveEvent(event);
+    const std::int32_t line = LineAtY(event->position().toPoint().y());
+    const std::int64_t logLine = line >= 0 ? m_pDocument->Store.DroppedLines + line : -1;
+    if (logLine != m_lineUnderPointer && logLine >= 0)
+        Q_EMIT LineUnderPointer(logLine);
+    m_lineUnderPointer = logLine;
 }
 
 void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -229,11 +240,15 @@ void CSkimtrailView::ShowContextMenu(QPoint point)
     // Taken now: the log may grow and scroll while the menu is open. The choice runs before
     // the menu returns.
     m_likeThis = LikeThisText(m_pDocument->Store, m_pointer->OffsetAt(point));
+    m_menuLine = LineAtY(point.y());
     // Where the pointer is now, not where the button went up. The window's menu when there is
     // one, so that its items are the menu bar's; alone, only this view's commands.
+    const bool inColumn = Renderer.Column != nullptr && point.x() < Renderer.GutterWidth;
+    const MenuPopupDef& menu = inColumn ? TimeColumnMenu() : LogContextMenu();
     if (CCommandMenuHost* host = FindCommandMenuHost(this))
-        host->ExecContextMenu(LogContextMenu(), this, QCursor::pos());
+        host->ExecContextMenu(menu, this, QCursor::pos());
     else
-        ExecCommandMenu(LogContextMenu(), { &m_commands.Handlers() }, this, QCursor::pos());
+        ExecCommandMenu(menu, { &m_commands.Handlers() }, this, QCursor::pos());
     m_likeThis.clear();
+    m_menuLine = -1;
 }

@@ -149,16 +149,17 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
                 ID_FILE_CLOSE_ALL, ID_APP_EXIT } },
         { IDR_LOGTYPE, "&File",
             { ID_FILE_OPEN, ID_FILE_OPEN_ROTATIONS, ID_FILE_OPEN_REMOTE, ID_FILE_OPEN_COMMAND,
-                ID_FILE_RESTART, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, 0, ID_SETTINGS, 0,
-                ID_FILE_MRU_FILE1, 0, ID_APP_EXIT } },
+                ID_FILE_RESTART, ID_LOG_PROPERTIES, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, 0,
+                ID_SETTINGS, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT } },
         { IDR_LOGTYPE, "&Edit",
             { ID_EDIT_COPY, ID_EDIT_SELECT_ALL, 0, ID_FIND, ID_FIND_NEXT, ID_FIND_PREVIOUS,
-                ID_FIND_IN_ALL_LOGS, 0, ID_NEXT_TAG, ID_PREV_TAG, ID_INSERT_MARK, ID_GOTO_LINE, 0,
-                ID_CLEAR_TAGS, ID_CLEAR_SELECTION, 0, ID_HIGHLIGHTING } },
+                ID_FIND_IN_ALL_LOGS, 0, ID_NEXT_TAG, ID_PREV_TAG, ID_INSERT_MARK, ID_GOTO_LINE,
+                ID_GOTO_TIME, 0, ID_CLEAR_TAGS, ID_CLEAR_SELECTION, 0, ID_HIGHLIGHTING } },
         { IDR_LOGTYPE, "&View",
             { ID_VIEW_STATUS_BAR, ID_VIEW_SEARCH_BAR, ID_VIEW_FILTERS, ID_VIEW_LINE_DETAILS, 0,
-                ID_VIEW_WORD_WRAP, ID_FOLLOW_END, 0, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT,
-                ID_VIEW_ZOOM_RESET } },
+                ID_VIEW_TIME_COLUMN, ID_TIME_OF_LINE, ID_TIME_SINCE_LINE_BEFORE,
+                ID_TIME_SINCE_THIS_LINE, 0, ID_VIEW_WORD_WRAP, ID_FOLLOW_END, 0, ID_VIEW_ZOOM_IN,
+                ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_RESET } },
     };
     for (const auto& expected : cases) {
         SCOPED_TRACE(std::string(expected.popup) + " of " + std::to_string(expected.menuId));
@@ -179,9 +180,10 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
 // The commands whose item opens a dialog, and only they, end in "...".
 TEST(CommandTable, AnItemEndsInAnEllipsisExactlyWhenItOpensADialog)
 {
-    const QSet<int> opensDialog = { ID_FILE_OPEN, ID_FILE_OPEN_ROTATIONS, ID_FILE_OPEN_REMOTE,
-        ID_FILE_OPEN_COMMAND, ID_FILE_PRINT_SETUP, ID_SETTINGS, ID_FIND, ID_FIND_IN_ALL_LOGS,
-        ID_GOTO_LINE, ID_HIGHLIGHTING, ID_VIEW_FILTERS, ID_APP_ABOUT };
+    const QSet<int> opensDialog
+        = { ID_FILE_OPEN, ID_FILE_OPEN_ROTATIONS, ID_FILE_OPEN_REMOTE, ID_FILE_OPEN_COMMAND,
+              ID_FILE_PRINT_SETUP, ID_SETTINGS, ID_FIND, ID_FIND_IN_ALL_LOGS, ID_GOTO_LINE,
+              ID_GOTO_TIME, ID_LOG_PROPERTIES, ID_HIGHLIGHTING, ID_VIEW_FILTERS, ID_APP_ABOUT };
     for (const CommandDef& command : CommandTable()) {
         SCOPED_TRACE(command.Text);
         EXPECT_EQ(

@@ -5,6 +5,7 @@
 #include "find/FindDlg.h"
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
+#include "render/GutterColumn.h"
 #include "render/LinePainter.h"
 #include "resources/ResourceIds.h"
 #include "settings/SettingsDlg.h"
@@ -739,6 +740,8 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QStringLiteral("Previous Ta&g\tShift+F2"), tags },
             { QStringLiteral("Insert &Mark\tEnter"), true },
             { QStringLiteral("Go to &Line...\tCtrl+G"), true },
+            // The log window's, which no log window here takes.
+            { QStringLiteral("Go to T&ime...\tCtrl+T"), false },
             { QString(), false },
             { QStringLiteral("Clear &Tags"), tags },
             { QStringLiteral("Clear &Selection"), selection },
@@ -747,6 +750,8 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QString(), false },
             { QStringLiteral("Hi&de lines like this"), false },
             { QStringLiteral("Show &only lines like this"), false },
+            { QStringLiteral("Hide lines &before this one"), false },
+            { QStringLiteral("Hide lines &after this one"), false },
         };
         ASSERT_EQ(items.size(), expected.size());
         for (std::size_t index = 0; index < items.size(); ++index) {
@@ -778,6 +783,38 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
     EXPECT_TRUE(findOpened);
     ASSERT_NE(m_doc.Store.LineAt(m_doc.Store.SelStart), nullptr);
     EXPECT_EQ(m_doc.Store.LineAt(m_doc.Store.SelStart)->Number, 7u);
+}
+
+// A column of five characters in the gutter, empty on every line.
+class CBlankColumn final : public CGutterColumn
+{
+public:
+    int Chars() const override { return 5; }
+    std::string TextOf(const CTextStore& /*store*/, std::int32_t /*line*/) override { return {}; }
+};
+
+TEST_F(ViewTest, ARightClickInTheGuttersColumnOffersWhatTheColumnShows)
+{
+    Open(Lines(0, 10));
+    CBlankColumn column;
+    m_view->SetGutterColumn(&column);
+    m_view->repaint();
+    const auto firstItemAt = [this](QPoint point) {
+        QString first;
+        const bool shown
+            = Answer<QMenu>([&] { QTest::mouseClick(m_view, Qt::RightButton, {}, point); },
+                [&](QMenu* menu) {
+                    first = menu->actions().value(0)->text();
+                    QTest::keyClick(menu, Qt::Key_Escape);
+                });
+        EXPECT_TRUE(shown);
+        return first;
+    };
+    const int y = Renderer().LineHeight / 2;
+    EXPECT_EQ(
+        firstItemAt(QPoint(Renderer().GutterWidth - 4, y)), QStringLiteral("Time of Each Line"));
+    EXPECT_EQ(firstItemAt(QPoint(Renderer().GutterWidth + 20, y)), QStringLiteral("&Copy\tCtrl+C"));
+    m_view->SetGutterColumn(nullptr);
 }
 
 TEST_F(ViewTest, TagKeysGoToTheNextAndPreviousTaggedLineWrappingAround)

@@ -19,6 +19,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -78,6 +79,33 @@ std::unique_ptr<CSourceFeed> CStandardInputKind::MakeFeed(
 }
 
 QString CStandardInputKind::EndedNote() const
+{
+    return QStringLiteral("(ended)");
+}
+
+bool CFifoKind::Recognises(const QByteArray& name) const
+{
+    struct stat info = {};
+    return !name.isEmpty() && stat(name.constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+QString CFifoKind::ShownName(const QByteArray& name) const
+{
+    return QFile::decodeName(AbsoluteNativePath(name));
+}
+
+QByteArray CFifoKind::KeptName(const QByteArray& name) const
+{
+    return AbsoluteNativePath(name);
+}
+
+std::unique_ptr<CSourceFeed> CFifoKind::MakeFeed(
+    const QByteArray& name, const SourceNeeds& /*needs*/) const
+{
+    return std::make_unique<CStreamFeed>(name.constData(), ShownName(name).toStdString());
+}
+
+QString CFifoKind::EndedNote() const
 {
     return QStringLiteral("(ended)");
 }

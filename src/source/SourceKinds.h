@@ -18,6 +18,19 @@ public:
     QString EndedNote() const override;
 };
 
+// A named pipe (FIFO): read as standard input is, from when a writer opens it until it closes
+// it; opening it never waits for a writer.
+class CFifoKind : public CSourceKind
+{
+public:
+    bool Recognises(const QByteArray& name) const override;
+    QString ShownName(const QByteArray& name) const override;
+    QByteArray KeptName(const QByteArray& name) const override;
+    std::unique_ptr<CSourceFeed> MakeFeed(
+        const QByteArray& name, const SourceNeeds& needs) const override;
+    QString EndedNote() const override;
+};
+
 // A command line's output, run through the shell: opened only by asking for a command (its
 // option or dialog), never from a name, so that no file name runs anything. Not kept in the
 // session or the recent files: a command is run again only when the user asks.

@@ -12,6 +12,7 @@
 #include "shell/DocTemplate.h"
 #include "shell/InstanceChannel.h"
 #include "shell/LastSession.h"
+#include "shell/LogFileDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/NativePath.h"
 #include "shell/StopSignals.h"
@@ -22,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
@@ -278,11 +280,31 @@ void CSkimtrailApp::OnAppAbout()
     dialog.exec();
 }
 
+QString CSkimtrailApp::OpenFolder() const
+{
+    if (const CChildFrame* active = m_pMainWnd->MDIGetActive()) {
+        const QByteArray& path = active->GetActiveDocument()->NativePath;
+        if (!path.isEmpty())
+            return QFileInfo(QFile::decodeName(path)).absolutePath();
+    }
+    for (const QByteArray& name : m_recentFileList.NativeFiles()) {
+        const QFileInfo file(QFile::decodeName(name));
+        if (name.startsWith('/') && file.dir().exists())
+            return file.absolutePath();
+    }
+    return {};
+}
+
+QStringList CSkimtrailApp::AskLogPaths(const QString& title, QFileDialog::FileMode mode)
+{
+    CLogFileDialog dialog(m_pMainWnd.get(), title, OpenFolder());
+    dialog.setFileMode(mode);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
 void CSkimtrailApp::OnFileOpen()
 {
-    // No filter: every kind of file can be a log.
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        m_pMainWnd.get(), QStringLiteral("Open"), QString(), QStringLiteral("All Files (*)"));
+    const QStringList paths = AskLogPaths(QStringLiteral("Open"), QFileDialog::ExistingFiles);
     // The dialog shows a name that is not UTF-8 with U+FFFD; its bytes are found again.
     const HeldActivation held(m_pMainWnd.get());
     for (const QString& path : paths)
@@ -291,8 +313,8 @@ void CSkimtrailApp::OnFileOpen()
 
 void CSkimtrailApp::OnFileOpenRotations()
 {
-    const QString path = QFileDialog::getOpenFileName(m_pMainWnd.get(),
-        QStringLiteral("Open with Rotations"), QString(), QStringLiteral("All Files (*)"));
+    const QString path
+        = AskLogPaths(QStringLiteral("Open with Rotations"), QFileDialog::ExistingFile).value(0);
     if (!path.isEmpty())
         OpenNativeDocument(WithRotationsName(NativePathOf(path)));
 }

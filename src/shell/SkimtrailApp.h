@@ -4,6 +4,7 @@
 #include "search/FilterRules.h"
 #include "shell/RecentFileList.h"
 
+#include <QFileDialog>
 #include <QObject>
 
 #include <memory>
@@ -64,6 +65,10 @@ private:
     void SearchEveryLog(const QString& pattern);
     void RegisterCommands();
     void OnAppAbout();
+    // The folder the open dialogs start in: the active log's, else the last one opened's.
+    QString OpenFolder() const;
+    // The paths picked in an open dialog titled title; none when it was cancelled.
+    QStringList AskLogPaths(const QString& title, QFileDialog::FileMode mode);
     void OnFileOpen();
     // File > Open with Rotations...: a log and its older rotations, picked in a file dialog.
     void OnFileOpenRotations();

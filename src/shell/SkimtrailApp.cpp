@@ -264,6 +264,12 @@ void CSkimtrailApp::RegisterCommands()
     m_commands.Add(ID_FILE_OPEN_ROTATIONS, [this] { OnFileOpenRotations(); });
     m_commands.Add(ID_FILE_OPEN_REMOTE, [this] { OnFileOpenRemote(); });
     m_commands.Add(ID_FILE_OPEN_COMMAND, [this] { OnFileOpenCommand(); });
+    m_commands.Add(
+        ID_FILE_RELOAD, [this] { OnFileReload(); },
+        [this](CommandState& state) {
+            const CChildFrame* active = m_pMainWnd->MDIGetActive();
+            state.Enabled = active && active->GetActiveDocument()->Kind().Reopenable();
+        });
     m_commands.Add(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     m_commands.Add(ID_APP_EXIT, [this] { m_pMainWnd->close(); });
     for (int index = 0; index < CRecentFileList::MAX_FILES; ++index) {
@@ -317,6 +323,25 @@ void CSkimtrailApp::OnFileOpenRotations()
         = AskLogPaths(QStringLiteral("Open with Rotations"), QFileDialog::ExistingFile).value(0);
     if (!path.isEmpty())
         OpenNativeDocument(WithRotationsName(NativePathOf(path)));
+}
+
+void CSkimtrailApp::OnFileReload()
+{
+    CChildFrame* active = m_pMainWnd->MDIGetActive();
+    if (!active || !active->GetActiveDocument()->Kind().Reopenable())
+        return;
+    const CSkimtrailDoc* document = active->GetActiveDocument();
+    // As the session keeps it: a file's own bytes open it again, even where its shown name
+    // cannot.
+    const QByteArray name = document->NativePath.isEmpty() ? QFile::encodeName(document->FilePath)
+                                                           : document->NativePath;
+    const FilterRules filters = active->LogWindow()->Filters().Rules();
+    if (!active->close())
+        return;
+    // Gone at once, so that the name opens a window of its own rather than finding this one.
+    delete active;
+    if (const CSkimtrailDoc* reopened = OpenNativeDocument(name))
+        SetFilters(*m_pMainWnd, reopened, filters);
 }
 
 void CSkimtrailApp::OnFileOpenRemote()

@@ -72,6 +72,9 @@ private:
     void OnFileOpen();
     // File > Open with Rotations...: a log and its older rotations, picked in a file dialog.
     void OnFileOpenRotations();
+    // File > Reload: the active log read anew from its start, in a window of its own, with
+    // its filter and without its tags and marks.
+    void OnFileReload();
     // File > Open Remote...: a log on another host, named in a dialog.
     void OnFileOpenRemote();
     // File > Open Command...: a command line whose output is followed, named in a dialog.

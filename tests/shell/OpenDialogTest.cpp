@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 #include "document/SkimtrailDoc.h"
+#include "logwindow/LogWindow.h"
 #include "resources/ResourceIds.h"
+#include "search/FilterStack.h"
 #include "shell/ChildFrame.h"
 #include "textstore/TextStore.h"
 
@@ -122,6 +124,31 @@ TEST_F(ShellTest, ANamedPipeChosenInTheOpenDialogIsReadAsItsWriterWrites)
         },
         5000));
     close(writer);
+}
+
+} // namespace
+
+namespace {
+
+// The log is written again in place, as a tool that rewrites its file does, and Reload reads it
+// from its start: its tags go, its filter stays.
+TEST_F(ShellTest, ReloadReadsTheLogAgainFromItsStartWithoutItsTagsAndKeepsItsFilter)
+{
+    const QString log = MakeLog(QStringLiteral("app.log"), "DEBUG one\ntwo\nthree\n");
+    Start({ QStringLiteral("--filter-out=DEBUG"), log });
+    CSkimtrailDoc* before = OnlyChild()->GetActiveDocument();
+    ASSERT_TRUE(before->Store.ToggleMarks(1, MARK_TAG));
+    const FilterRules filters = OnlyChild()->LogWindow()->Filters().Rules();
+    MakeLog(QStringLiteral("app.log"), "DEBUG uno\ndos\ntres\n");
+
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_RELOAD));
+    Settle();
+    ASSERT_NE(OnlyChild(), nullptr);
+    const CSkimtrailDoc* after = OnlyChild()->GetActiveDocument();
+    ASSERT_EQ(after->Store.LineCount, 4);
+    EXPECT_EQ(after->Store.LineText(1), "dos");
+    EXPECT_EQ(after->Store.CountMarked(MARK_TAG), 0);
+    EXPECT_EQ(OnlyChild()->LogWindow()->Filters().Rules(), filters);
 }
 
 } // namespace

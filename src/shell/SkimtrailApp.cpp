@@ -267,8 +267,7 @@ void CSkimtrailApp::RegisterCommands()
     m_commands.Add(
         ID_FILE_RELOAD, [this] { OnFileReload(); },
         [this](CommandState& state) {
-            const CChildFrame* active = m_pMainWnd->MDIGetActive();
-            state.Enabled = active && active->GetActiveDocument()->Kind().Reopenable();
+            state.Enabled = m_pDocTemplate->CanReload(m_pMainWnd->MDIGetActive());
         });
     m_commands.Add(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     m_commands.Add(ID_APP_EXIT, [this] { m_pMainWnd->close(); });
@@ -328,20 +327,11 @@ void CSkimtrailApp::OnFileOpenRotations()
 void CSkimtrailApp::OnFileReload()
 {
     CChildFrame* active = m_pMainWnd->MDIGetActive();
-    if (!active || !active->GetActiveDocument()->Kind().Reopenable())
+    if (!active)
         return;
-    const CSkimtrailDoc* document = active->GetActiveDocument();
-    // As the session keeps it: a file's own bytes open it again, even where its shown name
-    // cannot.
-    const QByteArray name = document->NativePath.isEmpty() ? QFile::encodeName(document->FilePath)
-                                                           : document->NativePath;
     const FilterRules filters = active->LogWindow()->Filters().Rules();
-    if (!active->close())
-        return;
-    // Gone at once, so that the name opens a window of its own rather than finding this one.
-    delete active;
-    if (const CSkimtrailDoc* reopened = OpenNativeDocument(name))
-        SetFilters(*m_pMainWnd, reopened, filters);
+    if (const CSkimtrailDoc* reloaded = m_pDocTemplate->Reload(active))
+        SetFilters(*m_pMainWnd, reloaded, filters);
 }
 
 void CSkimtrailApp::OnFileOpenRemote()

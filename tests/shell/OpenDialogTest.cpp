@@ -152,3 +152,48 @@ TEST_F(ShellTest, ReloadReadsTheLogAgainFromItsStartWithoutItsTagsAndKeepsItsFil
 }
 
 } // namespace
+
+namespace {
+
+// A log opened by a name that is not the one it shows: Reload opens it by that name again.
+TEST_F(ShellTest, ReloadOpensALogWithItsRotationsAgainByTheNameItWasOpenedBy)
+{
+    const QString log = MakeLog(QStringLiteral("app.log"), "new\n");
+    MakeLog(QStringLiteral("app.log.1"), "old\n");
+    Start({ QStringLiteral("--with-rotations"), log });
+    ASSERT_NE(OnlyChild(), nullptr);
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_RELOAD));
+    Settle();
+    ASSERT_NE(OnlyChild(), nullptr);
+    const CSkimtrailDoc* after = OnlyChild()->GetActiveDocument();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return after->Store.LineCount == 3; }, 5000));
+    EXPECT_EQ(after->Store.LineText(0), "old");
+    EXPECT_EQ(after->Store.LineText(1), "new");
+}
+
+// A log that does not open now keeps its window, and the box says why.
+TEST_F(ShellTest, ALogThatCannotBeReadAgainKeepsItsWindowAndSaysWhy)
+{
+    const QString log = MakeLog(QStringLiteral("app.log"), "one\n");
+    Start({ log });
+    CChildFrame* before = OnlyChild();
+    ASSERT_TRUE(QFile::remove(log));
+    const ModalWatcher watcher;
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_RELOAD));
+    Settle();
+    EXPECT_EQ(OnlyChild(), before);
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_TRUE(watcher.Seen().front().Text.contains(log))
+        << watcher.Seen().front().Text.toStdString();
+    EXPECT_EQ(before->GetActiveDocument()->Store.LineText(0), "one");
+}
+
+// Standard input cannot be read again: Reload is offered only for logs that can.
+TEST_F(ShellTest, ReloadIsNotOfferedForStandardInput)
+{
+    Start({ QStringLiteral("-") });
+    ASSERT_NE(OnlyChild(), nullptr);
+    EXPECT_FALSE(Frame().ExecuteCommand(ID_FILE_RELOAD));
+}
+
+} // namespace

@@ -86,9 +86,9 @@ void CMultiDocTemplate::RememberName(CChildFrame* child, const QByteArray& nativ
         child, &QObject::destroyed, m_pMainFrame, [this, child] { m_openedNames.remove(child); });
 }
 
-bool CMultiDocTemplate::CanReload(const CChildFrame* child) const
+QByteArray CMultiDocTemplate::OpenedName(const CChildFrame* child) const
 {
-    return m_openedNames.contains(child);
+    return m_openedNames.value(child);
 }
 
 CSkimtrailDoc* CMultiDocTemplate::Reload(CChildFrame* child)

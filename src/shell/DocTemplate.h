@@ -37,9 +37,9 @@ public:
     // The output of a command line, run through the shell, as a log of its own (the same
     // command already open is activated); autoRestart: run it again by itself when it ends.
     CSkimtrailDoc* OpenCommand(const QString& command, bool autoRestart, QString* error = nullptr);
-    // Whether the log of child was opened by a name that opens it anew (not a command, not
-    // standard input).
-    bool CanReload(const CChildFrame* child) const;
+    // The name the log of child was opened by, where a name opens it anew (not a command,
+    // not standard input); empty otherwise.
+    QByteArray OpenedName(const CChildFrame* child) const;
     // Reads the log of child anew from its start, by the name it was opened by, in a window
     // that takes child's place; child stays when the log does not open now, after a message box
     // that says why. The new document, or null.

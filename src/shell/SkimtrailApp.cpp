@@ -19,6 +19,7 @@
 #include "source/OpenCommandDlg.h"
 #include "source/OpenRemoteDlg.h"
 #include "source/SourceKinds.h"
+#include "source/SourceRegistry.h"
 #include "view/SkimtrailView.h"
 
 #include <QCoreApplication>
@@ -267,7 +268,7 @@ void CSkimtrailApp::RegisterCommands()
     m_commands.Add(
         ID_FILE_RELOAD, [this] { OnFileReload(); },
         [this](CommandState& state) {
-            state.Enabled = m_pDocTemplate->CanReload(m_pMainWnd->MDIGetActive());
+            state.Enabled = !m_pDocTemplate->OpenedName(m_pMainWnd->MDIGetActive()).isEmpty();
         });
     m_commands.Add(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     m_commands.Add(ID_APP_EXIT, [this] { m_pMainWnd->close(); });
@@ -287,15 +288,19 @@ void CSkimtrailApp::OnAppAbout()
 
 QString CSkimtrailApp::OpenFolder() const
 {
-    if (const CChildFrame* active = m_pMainWnd->MDIGetActive()) {
-        const QByteArray& path = active->GetActiveDocument()->NativePath;
-        if (!path.isEmpty())
-            return QFileInfo(QFile::decodeName(path)).absolutePath();
-    }
-    for (const QByteArray& name : m_recentFileList.NativeFiles()) {
-        const QFileInfo file(QFile::decodeName(name));
-        if (name.startsWith('/') && file.dir().exists())
-            return file.absolutePath();
+    QList<QByteArray> names = m_recentFileList.NativeFiles();
+    if (const CChildFrame* active = m_pMainWnd->MDIGetActive())
+        names.prepend(m_pDocTemplate->OpenedName(active));
+    for (const QByteArray& name : names) {
+        const QByteArray path = name.isEmpty() ? name : SourceKindOf(name).LocalPath(name);
+        const QFileInfo info(QFile::decodeName(path));
+        if (path.isEmpty())
+            continue;
+        // A journal may be a folder of files, which is where its dialog starts.
+        if (info.isDir())
+            return info.absoluteFilePath();
+        if (info.dir().exists())
+            return info.absolutePath();
     }
     return {};
 }

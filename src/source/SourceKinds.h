@@ -29,6 +29,7 @@ public:
     std::unique_ptr<CSourceFeed> MakeFeed(
         const QByteArray& name, const SourceNeeds& needs) const override;
     QString EndedNote() const override;
+    QByteArray LocalPath(const QByteArray& name) const override;
 };
 
 // A command line's output, run through the shell: opened only by asking for a command (its
@@ -77,6 +78,7 @@ public:
     bool NamedInFull(const QByteArray& /*name*/) const override { return true; }
     std::unique_ptr<CSourceFeed> MakeFeed(
         const QByteArray& name, const SourceNeeds& needs) const override;
+    QByteArray LocalPath(const QByteArray& name) const override;
 };
 
 // A local log with its older rotations beside it, as one log in the order it was written,
@@ -94,6 +96,7 @@ public:
     bool NamedInFull(const QByteArray& name) const override;
     std::unique_ptr<CSourceFeed> MakeFeed(
         const QByteArray& name, const SourceNeeds& needs) const override;
+    QByteArray LocalPath(const QByteArray& name) const override;
 };
 
 // The name a log with its rotations is opened by, for the live file at path.
@@ -109,6 +112,7 @@ public:
     std::unique_ptr<CSourceFeed> MakeFeed(
         const QByteArray& name, const SourceNeeds& needs) const override;
     std::optional<std::int64_t> ModifiedAt(const QByteArray& name) const override;
+    QByteArray LocalPath(const QByteArray& name) const override;
 };
 
 // Any other name: a local file, which the document reads and follows itself. Two names
@@ -122,4 +126,5 @@ public:
     QByteArray KeptName(const QByteArray& name) const override;
     std::unique_ptr<CSourceFeed> MakeFeed(
         const QByteArray& name, const SourceNeeds& needs) const override;
+    QByteArray LocalPath(const QByteArray& name) const override;
 };

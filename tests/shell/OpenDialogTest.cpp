@@ -81,6 +81,19 @@ TEST_F(ShellTest, TheOpenDialogStartsInTheActiveLogsFolderAndShowsItsColumnsWhol
     EXPECT_EQ(seen.CutColumns, QStringList());
 }
 
+TEST_F(ShellTest, TheOpenDialogStartsBesideTheActiveLogWhateverItsSource)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("app")));
+    const QString log = MakeLog(QStringLiteral("app/app.log"));
+    MakeLog(QStringLiteral("app/app.log.1"));
+    Start({ QStringLiteral("--with-rotations"), log });
+    SeenOpenDialog seen;
+    const ModalWatcher watcher = Opening(seen);
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_OPEN));
+    Settle();
+    EXPECT_EQ(seen.Folder, QFileInfo(log).absolutePath());
+}
+
 TEST_F(ShellTest, WithoutALogOpenTheOpenDialogStartsInTheFolderOfTheLastOneOpened)
 {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("old")));

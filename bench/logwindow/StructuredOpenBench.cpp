@@ -85,25 +85,37 @@ const Logs& TheLogs()
     return logs;
 }
 
+// Opens path in a shown log window with its Line Details pane, and paints it; the error, or
+// none.
+const char* OpenInWindow(const QString& path, LogKind kind)
+{
+    auto document = std::make_unique<CSkimtrailDoc>();
+    document->BackgroundAfterMs = 600000;
+    if (!document->OnOpenDocument(path) || document->BytesRead < LOG_BYTES)
+        return "open failed";
+    CLogWindow window(std::move(document));
+    window.resize(1200, 800);
+    window.show();
+    window.Commands().Run(ID_VIEW_LINE_DETAILS);
+    if (window.Details()->Kind() != kind)
+        return "the log's kind was not found";
+    window.LogPane()->repaint();
+    benchmark::DoNotOptimize(window.Document()->Store.Text);
+    return nullptr;
+}
+
 void OpenInWindow(benchmark::State& state, const QString& path, LogKind kind)
 {
+    // Once untimed, so that neither log pays for the memory the process first asks for.
+    if (const char* error = OpenInWindow(path, kind)) {
+        state.SkipWithError(error);
+        return;
+    }
     for (auto _ : state) {
-        auto document = std::make_unique<CSkimtrailDoc>();
-        document->BackgroundAfterMs = 600000;
-        if (!document->OnOpenDocument(path) || document->BytesRead < LOG_BYTES) {
-            state.SkipWithError("open failed");
+        if (const char* error = OpenInWindow(path, kind)) {
+            state.SkipWithError(error);
             return;
         }
-        CLogWindow window(std::move(document));
-        window.resize(1200, 800);
-        window.show();
-        window.Commands().Run(ID_VIEW_LINE_DETAILS);
-        if (window.Details()->Kind() != kind) {
-            state.SkipWithError("the log's kind was not found");
-            return;
-        }
-        window.LogPane()->repaint();
-        benchmark::DoNotOptimize(window.Document()->Store.Text);
     }
     state.SetBytesProcessed(state.iterations() * LOG_BYTES);
 }

@@ -60,6 +60,8 @@ public:
     bool IsReading() const { return m_firstRead != nullptr || m_feedFirstRead; }
     // Where the bytes come from: a local file, or a feed of the kind.
     const CSourceKind& Kind() const { return *m_kind; }
+    // The feed that brings the bytes; none for a local file.
+    const CSourceFeed* Feed() const { return m_feed.get(); }
     // Whether the source ended and can be read again from its start (a command run again).
     bool CanRestart() const;
     // Reads the ended source again, its text below a start-over; false when it cannot.

@@ -5,6 +5,7 @@
 #include "logwindow/GoToTimeDlg.h"
 #include "logwindow/LineDetailsPane.h"
 #include "logwindow/LogPropertiesDlg.h"
+#include "logwindow/SaveLinesDlg.h"
 #include "resources/ResourceIds.h"
 #include "search/FilterDlg.h"
 #include "search/SearchArea.h"
@@ -63,6 +64,7 @@ CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     m_commands.Add(
         ID_VIEW_LINE_DETAILS, [this] { ShowDetails(m_details->isHidden()); },
         [this](CommandState& state) { state.Checked = !m_details->isHidden(); });
+    m_commands.Add(ID_FILE_SAVE_LINES, [this] { SaveLinesAs(this, *m_document, m_filters); });
     m_commands.Add(
         ID_FILE_RESTART, [this] { m_document->Restart(); },
         [this](CommandState& state) { state.Enabled = m_document->CanRestart(); });

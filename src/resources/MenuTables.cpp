@@ -45,6 +45,8 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
             { ID_FILE_OPEN_REMOTE },
             { ID_FILE_OPEN_COMMAND },
             { ID_FILE_RESTART },
+            { ID_FILE_SAVE_LINES },
+            { ID_FILE_RELOAD },
             { ID_LOG_PROPERTIES },
             { ID_FILE_CLOSE },
             { ID_FILE_CLOSE_ALL },

@@ -40,6 +40,8 @@ inline constexpr int ID_TIME_SINCE_THIS_LINE = 214;
 inline constexpr int ID_HIDE_LINES_BEFORE = 215;
 inline constexpr int ID_HIDE_LINES_AFTER = 216;
 inline constexpr int ID_LOG_PROPERTIES = 217;
+inline constexpr int ID_FILE_SAVE_LINES = 200;
+inline constexpr int ID_FILE_RELOAD = 201;
 
 // Standard commands.
 inline constexpr int ID_SEPARATOR = 0;

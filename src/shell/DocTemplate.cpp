@@ -70,9 +70,47 @@ CSkimtrailDoc* CMultiDocTemplate::OpenDocumentFile(const QString& path, QString*
 CSkimtrailDoc* CMultiDocTemplate::OpenNativeFile(const QByteArray& nativePath, QString* error)
 {
     const CSourceKind& kind = SourceKindOf(nativePath);
-    return OpenLog(
-        { &kind, kind.SameLogKey(nativePath) },
-        [&](CSkimtrailDoc& document) { return Open(document, kind, nativePath); }, error);
+    const OpenLogKey key { &kind, kind.SameLogKey(nativePath) };
+    const bool wasOpen = m_openLogs.value(key) != nullptr;
+    CSkimtrailDoc* document = OpenLog(
+        key, [&](CSkimtrailDoc& opened) { return Open(opened, kind, nativePath); }, error);
+    if (document && !wasOpen && kind.Reopenable())
+        RememberName(m_openLogs.value(key), kind.KeptName(nativePath));
+    return document;
+}
+
+void CMultiDocTemplate::RememberName(CChildFrame* child, const QByteArray& nativePath)
+{
+    m_openedNames.insert(child, nativePath);
+    QObject::connect(
+        child, &QObject::destroyed, m_pMainFrame, [this, child] { m_openedNames.remove(child); });
+}
+
+QByteArray CMultiDocTemplate::OpenedName(const CChildFrame* child) const
+{
+    return m_openedNames.value(child);
+}
+
+CSkimtrailDoc* CMultiDocTemplate::Reload(CChildFrame* child)
+{
+    const QByteArray name = m_openedNames.value(child);
+    if (name.isEmpty())
+        return nullptr;
+    const CSourceKind& kind = SourceKindOf(name);
+    auto document = std::make_unique<CSkimtrailDoc>();
+    document->MaxLogMiB = ReadMaxLogMiB();
+    if (!Open(*document, kind, name)) {
+        Refuse(*document, nullptr);
+        return nullptr;
+    }
+    if (!child->close())
+        return nullptr;
+    // Gone at once, so that only the new window answers for the log from here on.
+    delete child;
+    CChildFrame* reloaded = Show(std::move(document));
+    m_openLogs.insert({ &kind, kind.SameLogKey(name) }, reloaded);
+    RememberName(reloaded, name);
+    return reloaded->GetActiveDocument();
 }
 
 CSkimtrailDoc* CMultiDocTemplate::OpenCommand(

@@ -13,16 +13,19 @@
 #include "shell/DocTemplate.h"
 #include "shell/InstanceChannel.h"
 #include "shell/LastSession.h"
+#include "shell/LogFileDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/NativePath.h"
 #include "shell/StopSignals.h"
 #include "source/OpenCommandDlg.h"
 #include "source/OpenRemoteDlg.h"
 #include "source/SourceKinds.h"
+#include "source/SourceRegistry.h"
 #include "view/SkimtrailView.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
@@ -266,6 +269,11 @@ void CSkimtrailApp::RegisterCommands()
     m_commands.Add(ID_FILE_OPEN_ROTATIONS, [this] { OnFileOpenRotations(); });
     m_commands.Add(ID_FILE_OPEN_REMOTE, [this] { OnFileOpenRemote(); });
     m_commands.Add(ID_FILE_OPEN_COMMAND, [this] { OnFileOpenCommand(); });
+    m_commands.Add(
+        ID_FILE_RELOAD, [this] { OnFileReload(); },
+        [this](CommandState& state) {
+            state.Enabled = !m_pDocTemplate->OpenedName(m_pMainWnd->MDIGetActive()).isEmpty();
+        });
     m_commands.Add(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     m_commands.Add(ID_APP_EXIT, [this] { m_pMainWnd->close(); });
     // The font is the user's: every log zooms at once.
@@ -287,11 +295,35 @@ void CSkimtrailApp::OnAppAbout()
     dialog.exec();
 }
 
+QString CSkimtrailApp::OpenFolder() const
+{
+    QList<QByteArray> names = m_recentFileList.NativeFiles();
+    if (const CChildFrame* active = m_pMainWnd->MDIGetActive())
+        names.prepend(m_pDocTemplate->OpenedName(active));
+    for (const QByteArray& name : names) {
+        const QByteArray path = name.isEmpty() ? name : SourceKindOf(name).LocalPath(name);
+        const QFileInfo info(QFile::decodeName(path));
+        if (path.isEmpty())
+            continue;
+        // A journal may be a folder of files, which is where its dialog starts.
+        if (info.isDir())
+            return info.absoluteFilePath();
+        if (info.dir().exists())
+            return info.absolutePath();
+    }
+    return {};
+}
+
+QStringList CSkimtrailApp::AskLogPaths(const QString& title, QFileDialog::FileMode mode)
+{
+    CLogFileDialog dialog(m_pMainWnd.get(), title, OpenFolder());
+    dialog.setFileMode(mode);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
 void CSkimtrailApp::OnFileOpen()
 {
-    // No filter: every kind of file can be a log.
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        m_pMainWnd.get(), QStringLiteral("Open"), QString(), QStringLiteral("All Files (*)"));
+    const QStringList paths = AskLogPaths(QStringLiteral("Open"), QFileDialog::ExistingFiles);
     // The dialog shows a name that is not UTF-8 with U+FFFD; its bytes are found again.
     const HeldActivation held(m_pMainWnd.get());
     for (const QString& path : paths)
@@ -300,10 +332,20 @@ void CSkimtrailApp::OnFileOpen()
 
 void CSkimtrailApp::OnFileOpenRotations()
 {
-    const QString path = QFileDialog::getOpenFileName(m_pMainWnd.get(),
-        QStringLiteral("Open with Rotations"), QString(), QStringLiteral("All Files (*)"));
+    const QString path
+        = AskLogPaths(QStringLiteral("Open with Rotations"), QFileDialog::ExistingFile).value(0);
     if (!path.isEmpty())
         OpenNativeDocument(WithRotationsName(NativePathOf(path)));
+}
+
+void CSkimtrailApp::OnFileReload()
+{
+    CChildFrame* active = m_pMainWnd->MDIGetActive();
+    if (!active)
+        return;
+    const FilterRules filters = active->LogWindow()->Filters().Rules();
+    if (const CSkimtrailDoc* reloaded = m_pDocTemplate->Reload(active))
+        SetFilters(*m_pMainWnd, reloaded, filters);
 }
 
 void CSkimtrailApp::OnFileOpenRemote()

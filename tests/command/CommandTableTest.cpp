@@ -117,6 +117,10 @@ TEST(CommandTable, MenuTextsKeysAndPromptsOfCommands)
             "Show the text of every log smaller" },
         { ID_VIEW_ZOOM_RESET, "&Reset Zoom\tCtrl+0", Qt::CTRL | Qt::Key_0,
             "Show the text of every log at the size chosen in Settings" },
+        { ID_FILE_SAVE_LINES, "Save Lines &As...", std::nullopt,
+            "Write the selected lines, the lines shown or the whole log to a file" },
+        { ID_FILE_RELOAD, "Re&load\tCtrl+R", Qt::CTRL | Qt::Key_R,
+            "Read the log again from its start" },
         { ID_HIGHLIGHTING, "&Highlighting...", std::nullopt,
             "Colour the lines or the text that match patterns, in every log" },
         { ID_FILE_MRU_FILE1, "Recent File", std::nullopt, "Open this log again" },
@@ -149,8 +153,9 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
                 ID_FILE_CLOSE_ALL, ID_APP_EXIT } },
         { IDR_LOGTYPE, "&File",
             { ID_FILE_OPEN, ID_FILE_OPEN_ROTATIONS, ID_FILE_OPEN_REMOTE, ID_FILE_OPEN_COMMAND,
-                ID_FILE_RESTART, ID_LOG_PROPERTIES, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, 0,
-                ID_SETTINGS, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT } },
+                ID_FILE_RESTART, ID_FILE_SAVE_LINES, ID_FILE_RELOAD, ID_LOG_PROPERTIES,
+                ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, 0, ID_SETTINGS, 0, ID_FILE_MRU_FILE1, 0,
+                ID_APP_EXIT } },
         { IDR_LOGTYPE, "&Edit",
             { ID_EDIT_COPY, ID_EDIT_SELECT_ALL, 0, ID_FIND, ID_FIND_NEXT, ID_FIND_PREVIOUS,
                 ID_FIND_IN_ALL_LOGS, 0, ID_NEXT_TAG, ID_PREV_TAG, ID_INSERT_MARK, ID_GOTO_LINE,
@@ -180,10 +185,10 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
 // The commands whose item opens a dialog, and only they, end in "...".
 TEST(CommandTable, AnItemEndsInAnEllipsisExactlyWhenItOpensADialog)
 {
-    const QSet<int> opensDialog
-        = { ID_FILE_OPEN, ID_FILE_OPEN_ROTATIONS, ID_FILE_OPEN_REMOTE, ID_FILE_OPEN_COMMAND,
-              ID_FILE_PRINT_SETUP, ID_SETTINGS, ID_FIND, ID_FIND_IN_ALL_LOGS, ID_GOTO_LINE,
-              ID_GOTO_TIME, ID_LOG_PROPERTIES, ID_HIGHLIGHTING, ID_VIEW_FILTERS, ID_APP_ABOUT };
+    const QSet<int> opensDialog = { ID_FILE_OPEN, ID_FILE_OPEN_ROTATIONS, ID_FILE_OPEN_REMOTE,
+        ID_FILE_OPEN_COMMAND, ID_FILE_PRINT_SETUP, ID_SETTINGS, ID_FIND, ID_FIND_IN_ALL_LOGS,
+        ID_GOTO_LINE, ID_GOTO_TIME, ID_LOG_PROPERTIES, ID_FILE_SAVE_LINES, ID_HIGHLIGHTING,
+        ID_VIEW_FILTERS, ID_APP_ABOUT };
     for (const CommandDef& command : CommandTable()) {
         SCOPED_TRACE(command.Text);
         EXPECT_EQ(
@@ -195,8 +200,10 @@ TEST(CommandTable, AnItemEndsInAnEllipsisExactlyWhenItOpensADialog)
 TEST(CommandTable, NoPromptSpeaksOfSaving)
 {
     std::vector<int> ids = { AFX_IDS_SCCLOSE, AFX_IDS_SCNEXTWINDOW, AFX_IDS_SCPREVWINDOW };
+    // Save Lines As writes lines to a file the user names, never the log.
     for (const CommandDef& command : CommandTable())
-        ids.push_back(command.Id);
+        if (command.Id != ID_FILE_SAVE_LINES)
+            ids.push_back(command.Id);
     for (const int id : ids) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(LoadString(id).contains(QStringLiteral("save"), Qt::CaseInsensitive));

@@ -24,12 +24,13 @@ constexpr std::int64_t READ_PIECE = std::int64_t { 8 } << 20;
 } // namespace
 
 CFirstRead::CFirstRead(QByteArray nativePath, QString displayPath, std::int64_t cap,
-    std::int64_t maxLines, std::function<void()> finished)
+    std::int64_t maxLines, SLogDecoding decoding, std::function<void()> finished)
     : m_nativePath(std::move(nativePath))
     , m_displayPath(std::move(displayPath))
     , m_cap(cap)
     , m_maxLines(maxLines)
     , m_onFinished(std::move(finished))
+    , m_intake(std::move(decoding))
 {
     m_worker = std::thread([this] { Run(); });
 }
@@ -70,7 +71,7 @@ void CFirstRead::Run()
         Device = info.st_dev;
         Inode = info.st_ino;
         Modified = info.st_mtim.tv_sec;
-        if (!ReadText(file.Get()) && Error.isEmpty())
+        if (!(ReadText(file.Get()) && ConvertText()) && Error.isEmpty())
             Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(errno));
     }
     {
@@ -94,6 +95,9 @@ bool CFirstRead::ReadText(int fd)
         if (start < 0)
             return false;
     }
+    start = StartPastMark(fd, start);
+    if (start < 0)
+        return false;
     const std::int64_t n = FileLength - start;
     // The skipped head is counted after the read: both make the progress.
     m_total.store(FileLength, std::memory_order_relaxed);
@@ -176,12 +180,48 @@ bool CFirstRead::ReadWhole(int fd)
         return false;
     if (text.empty())
         return true;
+    LastBytes = text;
     if (!m_store.Append(text.data(), static_cast<std::int32_t>(text.size()))) {
         Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
         return false;
     }
     FileLength = std::ssize(text);
     LengthUnknown = true;
+    return true;
+}
+
+std::int64_t CFirstRead::StartPastMark(int fd, std::int64_t start)
+{
+    char head[3];
+    const std::int64_t got = ReadAt(fd, head, std::min<std::int64_t>(3, FileLength), 0);
+    if (got < 0)
+        return -1;
+    const std::int64_t mark = m_intake.ReadMark(head, got);
+    start = std::max(start, mark);
+    if ((start - mark) % m_intake.UnitBytes() != 0)
+        ++start;
+    return std::min(start, FileLength);
+}
+
+bool CFirstRead::ConvertText()
+{
+    const std::int64_t length = m_store.TextLength;
+    if (LastBytes.empty()) {
+        const std::int64_t kept = std::min<std::int64_t>(length, 4096);
+        LastBytes.assign(m_store.Text + length - kept, static_cast<std::size_t>(kept));
+    }
+    if (!m_intake.Changes(m_store.Text, length) || m_cancel.load(std::memory_order_relaxed))
+        return true;
+    std::string text;
+    m_intake.Take(m_store.Text, length, m_store.DroppedBytes, text);
+    CTextStore converted;
+    converted.DroppedBytes = m_store.DroppedBytes;
+    converted.DroppedLines = m_store.DroppedLines;
+    if (!text.empty() && !converted.Append(text.data(), static_cast<std::int32_t>(text.size()))) {
+        Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
+        return false;
+    }
+    m_store.Swap(converted);
     return true;
 }
 

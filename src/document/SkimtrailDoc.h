@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/TextIntake.h"
 #include "source/FileWatch.h"
 #include "source/Follower.h"
 #include "source/LogSource.h"
@@ -81,6 +82,15 @@ public:
     QString DropReason() const;
     // The path names no file at the moment (deleted, or moved away and not yet replaced).
     bool IsFileGone() const;
+
+    // How the log's bytes are read as text: its encoding and what becomes of its colour codes.
+    // Set before the open, or later: a new encoding, or colour codes kept raw or no longer,
+    // read a file again from its start (false with OpenError when it cannot be read now: the
+    // text stays); a feed's next bytes are read the new way.
+    const SLogDecoding& Decoding() const { return m_decoding; }
+    bool SetDecoding(const SLogDecoding& decoding);
+    // The colours the codes in the text gave it, by stored offset.
+    const CTextColours& Colours() const { return m_intake.Colours(); }
 
     // The title that the child window and its tab show (the view keeps it current).
     const QString& GetTitle() const { return m_title; }
@@ -180,6 +190,9 @@ private:
     void NoteNewFileStart(std::int32_t appended);
     // The feed's first read is over: its text is taken, and FirstReadDone told.
     bool FinishFeedFirstRead();
+    // Reads the file again from its start, the old text gone; false with OpenError when it
+    // cannot be read now, the old text kept.
+    bool Reread();
 
     QString m_title;
     QString m_readProblem;
@@ -204,4 +217,6 @@ private:
     // The last drop kept the most lines held, not the cap in bytes.
     bool m_droppedForLines = false;
     bool m_readingAppended = false;
+    SLogDecoding m_decoding;
+    CTextIntake m_intake;
 };

@@ -1,6 +1,7 @@
 #include "logwindow/LogWindow.h"
 
 #include "document/SkimtrailDoc.h"
+#include "logwindow/DecodingCommands.h"
 #include "logwindow/LineDetailsPane.h"
 #include "resources/ResourceIds.h"
 #include "search/FilterDlg.h"
@@ -60,6 +61,7 @@ CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     m_commands.Add(
         ID_FILE_RESTART, [this] { m_document->Restart(); },
         [this](CommandState& state) { state.Enabled = m_document->CanRestart(); });
+    AddDecodingCommands(m_commands, *m_document, this, [this] { m_logPane->update(); });
     ConnectPanes();
     m_caption.Start();
 }

@@ -27,6 +27,15 @@ inline constexpr int ID_SHOW_ONLY_LINES_LIKE_THIS = 152;
 inline constexpr int ID_INSERT_MARK = 153;
 inline constexpr int ID_VIEW_LINE_DETAILS = 154;
 inline constexpr int ID_FILE_OPEN_ROTATIONS = 155;
+inline constexpr int ID_ENCODING_UTF8 = 170;
+inline constexpr int ID_ENCODING_LATIN1 = 171;
+inline constexpr int ID_ENCODING_WINDOWS_1252 = 172;
+inline constexpr int ID_ENCODING_UTF16LE = 173;
+inline constexpr int ID_ENCODING_UTF16BE = 174;
+inline constexpr int ID_ENCODING_OTHER = 175;
+inline constexpr int ID_COLOUR_CODES_COLOURS = 176;
+inline constexpr int ID_COLOUR_CODES_HIDDEN = 177;
+inline constexpr int ID_COLOUR_CODES_RAW = 178;
 
 // Standard commands.
 inline constexpr int ID_SEPARATOR = 0;

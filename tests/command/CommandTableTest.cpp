@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
                 ID_CLEAR_TAGS, ID_CLEAR_SELECTION, 0, ID_HIGHLIGHTING } },
         { IDR_LOGTYPE, "&View",
             { ID_VIEW_STATUS_BAR, ID_VIEW_SEARCH_BAR, ID_VIEW_FILTERS, ID_VIEW_LINE_DETAILS, 0,
-                ID_VIEW_WORD_WRAP, ID_FOLLOW_END } },
+                ID_VIEW_WORD_WRAP, ID_FOLLOW_END, 0, 0, 0 } },
     };
     for (const auto& expected : cases) {
         SCOPED_TRACE(std::string(expected.popup) + " of " + std::to_string(expected.menuId));
@@ -160,6 +161,33 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
     }
     ASSERT_GT(MenuTable(IDR_LOGTYPE).size(), EDIT_POPUP);
     EXPECT_STREQ(MenuTable(IDR_LOGTYPE)[EDIT_POPUP].Text, "&Edit");
+}
+
+TEST(CommandTable, TheLogViewMenuEndsInTheEncodingAndColourCodesSubmenus)
+{
+    const MenuPopupDef& view = MenuTable(IDR_LOGTYPE)[2];
+    ASSERT_EQ(std::string(view.Text), "&View");
+    ASSERT_GE(view.Items.size(), 2u);
+    const struct
+    {
+        const MenuPopupDef* submenu;
+        const char* text;
+        std::vector<int> items;
+    } cases[] = {
+        { view.Items[view.Items.size() - 2].Submenu, "&Encoding",
+            { ID_ENCODING_UTF8, ID_ENCODING_UTF16LE, ID_ENCODING_UTF16BE, ID_ENCODING_LATIN1,
+                ID_ENCODING_WINDOWS_1252, ID_ENCODING_OTHER } },
+        { view.Items.back().Submenu, "&Colour Codes",
+            { ID_COLOUR_CODES_COLOURS, ID_COLOUR_CODES_HIDDEN, ID_COLOUR_CODES_RAW } },
+    };
+    for (const auto& expected : cases) {
+        ASSERT_NE(expected.submenu, nullptr) << expected.text;
+        EXPECT_EQ(std::string(expected.submenu->Text), expected.text);
+        std::vector<int> items;
+        for (const MenuItemDef& item : expected.submenu->Items)
+            items.push_back(item.Command);
+        EXPECT_EQ(items, expected.items) << expected.text;
+    }
 }
 
 } // namespace

@@ -102,7 +102,7 @@ bool CFirstRead::ReadText(int fd)
     // The skipped head is counted after the read: both make the progress.
     m_total.store(FileLength, std::memory_order_relaxed);
     FileLength = start;
-    m_store.DroppedBytes = start;
+    m_store.DroppedBytes = start - m_markLength;
     if (n == 0)
         return true;
     // Read straight into the store's block: there is no second copy of the file.
@@ -134,7 +134,7 @@ bool CFirstRead::ReadText(int fd)
         std::memmove(room, room + skipped, static_cast<std::size_t>(done - skipped));
         done -= skipped;
         start += skipped;
-        m_store.DroppedBytes = start;
+        m_store.DroppedBytes = start - m_markLength;
     }
     if (!m_store.CommitAppend(static_cast<std::int32_t>(done))) {
         Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
@@ -196,9 +196,9 @@ std::int64_t CFirstRead::StartPastMark(int fd, std::int64_t start)
     const std::int64_t got = ReadAt(fd, head, std::min<std::int64_t>(3, FileLength), 0);
     if (got < 0)
         return -1;
-    const std::int64_t mark = m_intake.ReadMark(head, got);
-    start = std::max(start, mark);
-    if ((start - mark) % m_intake.UnitBytes() != 0)
+    m_markLength = m_intake.ReadMark(head, got);
+    start = std::max(start, m_markLength);
+    if ((start - m_markLength) % m_intake.UnitBytes() != 0)
         ++start;
     return std::min(start, FileLength);
 }

@@ -95,5 +95,7 @@ private:
     // The worker's own store: the text from DroppedBytes to FileLength.
     CTextStore m_store;
     CTextIntake m_intake;
+    // The encoding's mark at the file's start, which is no text that was left out.
+    std::int64_t m_markLength = 0;
     std::thread m_worker;
 };

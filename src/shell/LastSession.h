@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/TextIntake.h"
 #include "render/PaintInput.h"
 #include "search/FilterRules.h"
 
@@ -24,6 +25,9 @@ struct CLastSession
     int Active = -1;
     // The marks made in each log, by the index in Files; a log may have none.
     QList<std::vector<LineMark>> Marks;
+    // How each log was read, by the index in Files; where one is missing, or names an encoding
+    // that cannot be decoded here, as UTF-8 with its colour codes as colours.
+    QList<SLogDecoding> Decodings;
 
     static CLastSession Read();
     // Replaces what the store holds with this session.

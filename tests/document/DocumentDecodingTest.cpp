@@ -73,6 +73,15 @@ TEST_F(DocumentDecodingTest, SearchFindsTextAcrossTheCodesInIt)
     EXPECT_EQ(m_doc.Store.Search("error here", FIND_NEXT | FIND_FORWARD, &column), 1);
 }
 
+TEST_F(DocumentDecodingTest, MarkIsNoTextLeftOut)
+{
+    for (const std::string& marked : { "\xEF\xBB\xBFok\n"s, "\xFF\xFEo\0k\0\n\0"s }) {
+        Open(marked);
+        EXPECT_EQ(Stored(), "ok\n");
+        EXPECT_EQ(m_doc.Store.DroppedBytes, 0);
+    }
+}
+
 TEST_F(DocumentDecodingTest, Utf16CharacterSplitBetweenPollsDecodesWhole)
 {
     Open("\xFF\xFE"

@@ -196,10 +196,7 @@ private:
     // bytes a byte, and a character left from the piece before.
     char* ConvertRoom(std::int64_t& n)
     {
-        constexpr std::int64_t MOST_PER_BYTE = 3;
-        constexpr std::int64_t LEFT_OVER = 4;
-        const std::int64_t room = m_document.MakeRoom(n * MOST_PER_BYTE + LEFT_OVER);
-        n = std::min(n, (room - LEFT_OVER) / MOST_PER_BYTE);
+        n = m_document.MakeRoom(n, { .PerByte = 3, .Carried = 4 });
         if (n < 1 || !m_document.EndOldTextForNewFile())
             return nullptr;
         m_bytes.resize(static_cast<std::size_t>(n));
@@ -550,28 +547,30 @@ void CSkimtrailDoc::StartOver(const char* reason)
                            .arg(FilePath, QLatin1String(reason)));
 }
 
-std::int64_t CSkimtrailDoc::MakeRoom(std::int64_t n)
+std::int64_t CSkimtrailDoc::MakeRoom(std::int64_t n, const SAppendGrowth& growth)
 {
     const std::int64_t cap = CapBytes();
     // A slice never takes more than half the cap, so that what was held before it stays
     // in sight with it.
-    n = std::min(n, std::max<std::int64_t>(cap / 2, 1));
+    n = std::min(n, std::max<std::int64_t>((cap / 2 - growth.Carried) / growth.PerByte, 1));
+    const auto textOf
+        = [&growth](std::int64_t bytes) { return bytes * growth.PerByte + growth.Carried; };
     // Each byte may end a line; the first byte of an empty store also starts one.
     const auto lineRoom
         = [this] { return std::int64_t { MaxLines } - std::max(Store.LineCount, 1); };
     std::int64_t drop = 0;
     // Down to three quarters of the cap, or of the lines, at once: the oldest text moves once
     // for every quarter appended, so the cost per appended byte or line stays flat.
-    if (Store.TextLength + n > cap)
-        drop = Store.TextLength + n - cap / 4 * 3;
+    if (Store.TextLength + textOf(n) > cap)
+        drop = Store.TextLength + textOf(n) - cap / 4 * 3;
     if (n > lineRoom())
         drop = std::max<std::int64_t>(drop, LineStart(Store.LineCount - MaxLines / 4 * 3));
     if (drop > 0) {
-        m_droppedForLines = Store.TextLength + n <= cap;
+        m_droppedForLines = Store.TextLength + textOf(n) <= cap;
         Store.DropOldest(static_cast<std::int32_t>(std::min<std::int64_t>(drop, Store.TextLength)));
         m_intake.DropColoursBefore(Store.DroppedBytes);
     }
-    return std::min({ n, cap - Store.TextLength, lineRoom() });
+    return std::min({ n, (cap - Store.TextLength - growth.Carried) / growth.PerByte, lineRoom() });
 }
 
 std::int32_t CSkimtrailDoc::LineStart(std::int64_t line) const

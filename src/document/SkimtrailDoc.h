@@ -19,6 +19,14 @@
 #include <vector>
 
 class CFirstRead;
+
+// How much text the bytes of one append become at most: PerByte bytes a byte, and what a piece
+// before left unfinished.
+struct SAppendGrowth
+{
+    std::int64_t PerByte = 1;
+    std::int64_t Carried = 0;
+};
 class CLocalSource;
 struct stat;
 
@@ -178,7 +186,7 @@ private:
     void StartOver(const char* reason);
     // How many of n bytes can be appended now, after dropping the oldest text when the cap
     // or the most lines held would be passed.
-    std::int64_t MakeRoom(std::int64_t n);
+    std::int64_t MakeRoom(std::int64_t n, const SAppendGrowth& growth = {});
     // Where line `line` of the store begins; the end of the text when there is no such line.
     std::int32_t LineStart(std::int64_t line) const;
     // Appends what the feed handed over; true when bytes arrived.

@@ -82,6 +82,16 @@ TEST_F(DocumentDecodingTest, MarkIsNoTextLeftOut)
     }
 }
 
+TEST_F(DocumentDecodingTest, NewFileIsReadNearTheMostLinesHeld)
+{
+    m_doc.MaxLines = 4;
+    Open("a\nb\nc\n");
+    Write("fresh 1\nfresh 2\n", QIODevice::Truncate);
+    while (m_doc.ReadAppended()) { }
+    EXPECT_FALSE(m_doc.StartOverLines.empty());
+    EXPECT_TRUE(Stored().ends_with("fresh 1\nfresh 2\n")) << Stored();
+}
+
 TEST_F(DocumentDecodingTest, Utf16CharacterSplitBetweenPollsDecodesWhole)
 {
     Open("\xFF\xFE"
@@ -100,6 +110,25 @@ TEST_F(DocumentDecodingTest, ChoosingAnEncodingReadsTheLogAgain)
     EXPECT_EQ(Stored(), "caf\xC3\xA9\n");
     Append("\xE0\n");
     EXPECT_EQ(Stored(), "caf\xC3\xA9\n\xC3\xA0\n");
+}
+
+TEST_F(DocumentDecodingTest, ALogThatCannotBeReadAgainKeepsItsTextAndSaysWhy)
+{
+    Open("caf\xE9\n");
+    ASSERT_TRUE(QFile::remove(m_path));
+    EXPECT_FALSE(m_doc.SetDecoding({ "ISO-8859-1", ColourCodes::Colours }));
+    EXPECT_TRUE(m_doc.OpenError.contains(m_path)) << m_doc.OpenError.toStdString();
+    EXPECT_EQ(Stored(), "caf\xE9\n");
+}
+
+TEST_F(DocumentDecodingTest, HidingTheColoursReadsNothingAgain)
+{
+    Open("\x1B[31mred\n");
+    const std::int64_t read = m_doc.BytesRead;
+    Write("more\n", QIODevice::Append);
+    ASSERT_TRUE(m_doc.SetDecoding({ {}, ColourCodes::Hidden }));
+    EXPECT_EQ(Stored(), "red\n");
+    EXPECT_EQ(m_doc.BytesRead, read);
 }
 
 TEST_F(DocumentDecodingTest, RawCodesAreReadAgainWithTheirBytes)

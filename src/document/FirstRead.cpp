@@ -21,6 +21,8 @@ namespace {
 // Pieces of the first read: small enough that a cancel is noticed at once and progress moves,
 // large enough that a page-cached file reads at memory speed.
 constexpr std::int64_t READ_PIECE = std::int64_t { 8 } << 20;
+// The file's own last bytes kept for the follower, which samples them to tell a rewrite.
+constexpr std::int64_t LAST_BYTES_KEPT = 4096;
 } // namespace
 
 CFirstRead::CFirstRead(QByteArray nativePath, QString displayPath, std::int64_t cap,
@@ -207,7 +209,7 @@ bool CFirstRead::ConvertText()
 {
     const std::int64_t length = m_store.TextLength;
     if (LastBytes.empty()) {
-        const std::int64_t kept = std::min<std::int64_t>(length, 4096);
+        const std::int64_t kept = std::min(length, LAST_BYTES_KEPT);
         LastBytes.assign(m_store.Text + length - kept, static_cast<std::size_t>(kept));
     }
     if (!m_intake.Changes(m_store.Text, length) || m_cancel.load(std::memory_order_relaxed))

@@ -219,6 +219,14 @@ bool CFirstRead::ConvertText()
     CTextStore converted;
     converted.DroppedBytes = m_store.DroppedBytes;
     converted.DroppedLines = m_store.DroppedLines;
+    if (std::ssize(text) > m_cap) {
+        // Decoded text is longer than its bytes: its oldest lines go as past the cap.
+        const std::size_t cut = text.find('\n', text.size() - static_cast<std::size_t>(m_cap)) + 1;
+        converted.DroppedBytes += static_cast<std::int64_t>(cut);
+        converted.DroppedLines
+            += std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cut), '\n');
+        text.erase(0, cut);
+    }
     if (!text.empty() && !converted.Append(text.data(), static_cast<std::int32_t>(text.size()))) {
         Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
         return false;

@@ -82,6 +82,20 @@ TEST_F(DocumentDecodingTest, MarkIsNoTextLeftOut)
     }
 }
 
+TEST_F(DocumentDecodingTest, DecodedTextLongerThanTheCapKeepsItsLastLines)
+{
+    m_doc.MaxLogMiB = 1;
+    const std::string line = std::string(99, '\xE9') + "\n";
+    std::string log;
+    while (log.size() < (std::size_t { 900 } << 10))
+        log += line;
+    Open(log + "last\n", { "ISO-8859-1", ColourCodes::Colours });
+    EXPECT_LE(m_doc.Store.TextLength, 1 << 20);
+    EXPECT_TRUE(Stored().ends_with("\xC3\xA9\nlast\n"));
+    EXPECT_EQ(m_doc.Store.DroppedLines + m_doc.Store.LineCount - 1,
+        static_cast<std::int64_t>(log.size() / line.size()) + 1);
+}
+
 TEST_F(DocumentDecodingTest, NewFileIsReadNearTheMostLinesHeld)
 {
     m_doc.MaxLines = 4;

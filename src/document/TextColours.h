@@ -54,7 +54,6 @@ public:
     void Changes(std::int64_t from, std::int64_t to, std::vector<SChange>& out) const;
     // The text before at was dropped: changes before it go, but the one in effect at it.
     void DropBefore(std::int64_t at);
-    void Clear() { m_changes.clear(); }
     bool Empty() const { return m_changes.empty(); }
 
 private:

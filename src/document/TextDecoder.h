@@ -29,8 +29,6 @@ public:
     bool Changes(const char* bytes, std::int64_t n) const;
     // Appends the UTF-8 of the n bytes to out.
     void Decode(const char* bytes, std::int64_t n, std::string& out);
-    // The encoding chosen; empty for UTF-8 or what a mark says.
-    const QByteArray& Chosen() const { return m_chosen; }
     // Whether the name is one QStringDecoder can decode.
     static bool IsKnown(const QByteArray& name);
     // Looks for the mark in the first n bytes of a file (read from elsewhere when the text

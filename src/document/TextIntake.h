@@ -37,7 +37,6 @@ class CTextIntake
 public:
     explicit CTextIntake(SLogDecoding decoding = {});
 
-    const SLogDecoding& Decoding() const { return m_decoding; }
     // A new file begins below the text: its mark is looked for, and its text starts plain.
     void StartFile();
     // Whether pieces must go through Take; otherwise they are stored as they are and only

@@ -2,6 +2,7 @@
 
 #include "document/SizeText.h"
 #include "document/SkimtrailDoc.h"
+#include "logwindow/DecodingCommands.h"
 #include "logwindow/GoToTimeDlg.h"
 #include "logwindow/LineDetailsPane.h"
 #include "logwindow/LogPropertiesDlg.h"
@@ -75,6 +76,7 @@ CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     m_commands.Add(ID_GOTO_TIME, [this] { GoToTime(); });
     AddTimeColumnCommands();
     AddTimeFilterCommands();
+    AddDecodingCommands(m_commands, *m_document, this, [this] { m_logPane->update(); });
     ConnectPanes();
     m_caption.Start();
 }

@@ -4,6 +4,7 @@
 #include "render/HighlightRules.h"
 #include "render/LogRenderer.h"
 #include "render/RowMap.h"
+#include "render/TermColourLayer.h"
 #include "textstore/TextStore.h"
 
 #include <QColor>
@@ -95,6 +96,10 @@ void StackHighlightLayers(CHighlightStack& stack, const CLogRenderer& renderer,
     }
     if (renderer.ColorLevels)
         stack.Add(std::make_unique<CLevelLayer>(renderer, store));
+    if (input.TermColours != nullptr) {
+        stack.Add(std::make_unique<CTermColourLayer>(
+            *input.TermColours, store, PlainCellPaint(renderer)));
+    }
     if (rulesCache != nullptr && input.Highlights && !input.Highlights->Inactive())
         stack.Add(std::make_unique<CRuleLayer>(*input.Highlights, *rulesCache, store));
     if (input.Highlight != nullptr) {

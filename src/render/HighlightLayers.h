@@ -26,7 +26,8 @@ SCellPaint PlainCellPaint(const CLogRenderer& renderer);
 QRgb CurrentLineBack(const CLogRenderer& renderer);
 
 // Lays the layers of one paint on the stack, bottom to top: the band of the current line, the
-// colours of the lines' levels, then highlight rules, then the search's
+// colours of the lines' levels, then those the log's terminal codes gave its text, then
+// highlight rules, then the search's
 // hits, then the fade of new text, then the dimming of context lines, then the selection, so
 // that the selection shows over all, fading text keeps its gradient over a rule (dimmed on a
 // context line), and a hit's background shows over a rule's. A

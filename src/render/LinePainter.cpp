@@ -124,6 +124,7 @@ void CLinePainter::DrawCells(CCellCursor& cursor, std::int64_t x, int y)
     while (!cursor.AtEnd()) {
         if (x >= m_stopX) {
             DrawRun(runStart, x, y, run);
+            FlushRow(y);
             return;
         }
         const SLaidCell cell = cursor.Cell();
@@ -167,6 +168,7 @@ void CLinePainter::DrawPlainText(
         cellX += m_renderer.CharWidth;
     }
     FlushCells(x, cellX, y, ToQRgb(color), ToQRgb(back));
+    FlushRow(y);
 }
 
 void CLinePainter::DrawRun(std::int64_t start, std::int64_t end, int y, const SCellPaint& paint)
@@ -179,6 +181,7 @@ void CLinePainter::DrawRowEnd(std::int64_t x, int y, std::int32_t byte)
     // The byte after a row's last cell is the next row's first, or after the line's last row
     // its line break: the row runs on in that byte's colours, so that it shows selected
     // exactly when Copy gives the break.
+    FlushRow(y);
     if (const std::optional<QRgb> pastEnd = m_layers.At(byte).PastEnd)
         FillSpan(x, m_right, y, *pastEnd);
 }
@@ -212,19 +215,66 @@ void CLinePainter::AddCluster(const char32_t* glyphs, int count, std::int64_t x,
 
 void CLinePainter::FlushCells(std::int64_t start, std::int64_t end, int y, QRgb color, QRgb back)
 {
-    FillSpan(start, end, y, back);
-    m_painter.setPen(QColor(color));
-    if (!m_glyphs.empty()) {
-        QGlyphRun run;
-        run.setRawFont(m_renderer.m_rawFont);
-        run.setRawData(m_glyphs.data(), m_positions.data(), static_cast<int>(m_glyphs.size()));
-        m_painter.drawGlyphRun(QPointF(0, y + m_ascent), run);
+    // Where the background changes, it covers what ink of the glyphs before reaches into its
+    // cells: those are drawn first.
+    if (m_fillPending && (back != m_fillBack || start != m_fillEnd))
+        FlushRow(y);
+    if (!m_fillPending) {
+        m_fillPending = true;
+        m_fillStart = start;
+        m_fillBack = back;
     }
-    for (const SFallback& fallback : m_fallbacks)
-        DrawFallbackGlyph(fallback, y);
+    m_fillEnd = end;
+    for (SFallback& fallback : m_fallbacks) {
+        fallback.Color = color;
+        m_rowFallbacks.push_back(std::move(fallback));
+    }
+    m_fallbacks.clear();
+    if (m_glyphs.empty())
+        return;
+    std::size_t bucket = 0;
+    while (bucket < m_bucketsUsed && m_buckets[bucket].Color != color)
+        ++bucket;
+    if (bucket == m_bucketsUsed) {
+        if (m_bucketsUsed == m_buckets.size())
+            m_buckets.emplace_back();
+        m_buckets[m_bucketsUsed++].Color = color;
+    }
+    SGlyphBucket& into = m_buckets[bucket];
+    if (into.Glyphs.empty()) {
+        into.Glyphs.swap(m_glyphs);
+        into.Positions.swap(m_positions);
+    } else {
+        into.Glyphs.insert(into.Glyphs.end(), m_glyphs.begin(), m_glyphs.end());
+        into.Positions.insert(into.Positions.end(), m_positions.begin(), m_positions.end());
+    }
     m_glyphs.clear();
     m_positions.clear();
-    m_fallbacks.clear();
+}
+
+void CLinePainter::FlushRow(int y)
+{
+    if (!m_fillPending)
+        return;
+    m_fillPending = false;
+    FillSpan(m_fillStart, m_fillEnd, y, m_fillBack);
+    for (std::size_t i = 0; i < m_bucketsUsed; ++i) {
+        SGlyphBucket& bucket = m_buckets[i];
+        m_painter.setPen(QColor(bucket.Color));
+        QGlyphRun run;
+        run.setRawFont(m_renderer.m_rawFont);
+        run.setRawData(
+            bucket.Glyphs.data(), bucket.Positions.data(), static_cast<int>(bucket.Glyphs.size()));
+        m_painter.drawGlyphRun(QPointF(0, y + m_ascent), run);
+        bucket.Glyphs.clear();
+        bucket.Positions.clear();
+    }
+    m_bucketsUsed = 0;
+    for (const SFallback& fallback : m_rowFallbacks) {
+        m_painter.setPen(QColor(fallback.Color));
+        DrawFallbackGlyph(fallback, y);
+    }
+    m_rowFallbacks.clear();
 }
 
 void CLinePainter::DrawFallbackGlyph(const SFallback& fallback, int y)

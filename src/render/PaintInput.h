@@ -17,6 +17,7 @@ struct LineMark
 };
 
 class CHighlightRules;
+class CTextColours;
 class CMatcher;
 class CRowMap;
 
@@ -56,4 +57,6 @@ struct PaintInput
     const CMatcher* Highlight = nullptr;
     // The highlight rules the text is coloured by; none: as without rules. Shared by every view.
     std::shared_ptr<const CHighlightRules> Highlights;
+    // The colours the log's terminal codes gave its text; none: drawn in its own colours.
+    const CTextColours* TermColours = nullptr;
 };

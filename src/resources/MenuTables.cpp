@@ -4,6 +4,23 @@
 
 namespace {
 
+const MenuPopupDef g_encodingMenu = { "&Encoding",
+    {
+        { ID_ENCODING_UTF8 },
+        { ID_ENCODING_UTF16LE },
+        { ID_ENCODING_UTF16BE },
+        { ID_ENCODING_LATIN1 },
+        { ID_ENCODING_WINDOWS_1252 },
+        { ID_ENCODING_OTHER },
+    } };
+
+const MenuPopupDef g_colourCodesMenu = { "&Colour Codes",
+    {
+        { ID_COLOUR_CODES_COLOURS },
+        { ID_COLOUR_CODES_HIDDEN },
+        { ID_COLOUR_CODES_RAW },
+    } };
+
 const std::vector<MenuPopupDef> g_mainFrameMenu = {
     { "&File",
         {
@@ -96,6 +113,9 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
             { ID_VIEW_ZOOM_IN },
             { ID_VIEW_ZOOM_OUT },
             { ID_VIEW_ZOOM_RESET },
+            { ID_SEPARATOR },
+            { ID_SEPARATOR, &g_encodingMenu },
+            { ID_SEPARATOR, &g_colourCodesMenu },
         } },
     { "&Window",
         {

@@ -6,10 +6,13 @@
 // The two menus the shell builds its menu bars from, and the view's context menu. An item
 // is only a command number: its text, prompt and key come from the command table.
 
-// One item of a popup; Command 0 is a separator.
+struct MenuPopupDef;
+
+// One item of a popup; Command 0 is a separator, or the submenu when there is one.
 struct MenuItemDef
 {
     int Command;
+    const MenuPopupDef* Submenu = nullptr;
 };
 
 // One popup of a menu bar, in the order it appears.

@@ -42,6 +42,15 @@ inline constexpr int ID_HIDE_LINES_AFTER = 216;
 inline constexpr int ID_LOG_PROPERTIES = 217;
 inline constexpr int ID_FILE_SAVE_LINES = 200;
 inline constexpr int ID_FILE_RELOAD = 201;
+inline constexpr int ID_ENCODING_UTF8 = 170;
+inline constexpr int ID_ENCODING_LATIN1 = 171;
+inline constexpr int ID_ENCODING_WINDOWS_1252 = 172;
+inline constexpr int ID_ENCODING_UTF16LE = 173;
+inline constexpr int ID_ENCODING_UTF16BE = 174;
+inline constexpr int ID_ENCODING_OTHER = 175;
+inline constexpr int ID_COLOUR_CODES_COLOURS = 176;
+inline constexpr int ID_COLOUR_CODES_HIDDEN = 177;
+inline constexpr int ID_COLOUR_CODES_RAW = 178;
 
 // Standard commands.
 inline constexpr int ID_SEPARATOR = 0;

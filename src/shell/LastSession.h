@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/TextIntake.h"
 #include "render/PaintInput.h"
 #include "search/FilterRules.h"
 
@@ -27,6 +28,9 @@ struct CLastSession
     // How each log's timestamps are read, by the index in Files (CLogTimes::Choice); empty or
     // missing: as guessed.
     QStringList Timestamps;
+    // How each log was read, by the index in Files; where one is missing, or names an encoding
+    // that cannot be decoded here, as UTF-8 with its colour codes as colours.
+    QList<SLogDecoding> Decodings;
 
     static CLastSession Read();
     // Replaces what the store holds with this session.

@@ -216,6 +216,9 @@ void CSkimtrailApp::RestoreLastSession()
             leftOut.append(error);
             continue;
         }
+        // A log read otherwise than as UTF-8 with its codes as colours is read again so.
+        if (index < session.Decodings.size() && !document->SetDecoding(session.Decodings[index]))
+            leftOut.append(document->OpenError);
         CChildFrame* child = ChildOf(*m_pMainWnd, document);
         if (child && index < session.Marks.size())
             RestoreMarks(*child->GetActiveView(), session.Marks[index]);
@@ -252,6 +255,7 @@ void CSkimtrailApp::SaveSession() const
         const CSkimtrailDoc* document = child->GetActiveDocument();
         session.Files.append(document->FilePath);
         session.Marks.append(child->GetActiveView()->Marks().All());
+        session.Decodings.append(document->Decoding());
         session.Filters.push_back(child->LogWindow()->Filters().Rules());
         session.Timestamps.append(QString::fromStdString(child->LogWindow()->Times().Choice()));
         // A file's own bytes open it again, even where its shown name cannot.

@@ -472,6 +472,8 @@ PaintInput CSkimtrailView::MakePaintInput() const
     input.CurrentLine = m_cursor.LogLine();
     input.Highlight = m_highlight.get();
     input.Highlights = CHighlightNotice::Instance().Current();
+    if (m_pDocument->Decoding().Codes == ColourCodes::Colours)
+        input.TermColours = &m_pDocument->Colours();
     const ViewportTop top = m_viewport.Top();
     input.WordWrap = m_viewport.IsWordWrap();
     input.FirstLine = top.Line;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
             { ID_VIEW_STATUS_BAR, ID_VIEW_SEARCH_BAR, ID_VIEW_FILTERS, ID_VIEW_LINE_DETAILS, 0,
                 ID_VIEW_TIME_COLUMN, ID_TIME_OF_LINE, ID_TIME_SINCE_LINE_BEFORE,
                 ID_TIME_SINCE_THIS_LINE, 0, ID_VIEW_WORD_WRAP, ID_FOLLOW_END, 0, ID_VIEW_ZOOM_IN,
-                ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_RESET } },
+                ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_RESET, 0, 0, 0 } },
     };
     for (const auto& expected : cases) {
         SCOPED_TRACE(std::string(expected.popup) + " of " + std::to_string(expected.menuId));
@@ -187,8 +188,8 @@ TEST(CommandTable, AnItemEndsInAnEllipsisExactlyWhenItOpensADialog)
 {
     const QSet<int> opensDialog = { ID_FILE_OPEN, ID_FILE_OPEN_ROTATIONS, ID_FILE_OPEN_REMOTE,
         ID_FILE_OPEN_COMMAND, ID_FILE_PRINT_SETUP, ID_SETTINGS, ID_FIND, ID_FIND_IN_ALL_LOGS,
-        ID_GOTO_LINE, ID_GOTO_TIME, ID_LOG_PROPERTIES, ID_FILE_SAVE_LINES, ID_HIGHLIGHTING,
-        ID_VIEW_FILTERS, ID_APP_ABOUT };
+        ID_GOTO_LINE, ID_GOTO_TIME, ID_LOG_PROPERTIES, ID_FILE_SAVE_LINES, ID_ENCODING_OTHER,
+        ID_HIGHLIGHTING, ID_VIEW_FILTERS, ID_APP_ABOUT };
     for (const CommandDef& command : CommandTable()) {
         SCOPED_TRACE(command.Text);
         EXPECT_EQ(
@@ -208,6 +209,33 @@ TEST(CommandTable, NoPromptSpeaksOfSaving)
         SCOPED_TRACE(id);
         EXPECT_FALSE(LoadString(id).contains(QStringLiteral("save"), Qt::CaseInsensitive));
         EXPECT_FALSE(LoadString(id).contains(QStringLiteral("document"), Qt::CaseInsensitive));
+    }
+}
+
+TEST(CommandTable, TheLogViewMenuEndsInTheEncodingAndColourCodesSubmenus)
+{
+    const MenuPopupDef& view = MenuTable(IDR_LOGTYPE)[2];
+    ASSERT_EQ(std::string(view.Text), "&View");
+    ASSERT_GE(view.Items.size(), 2u);
+    const struct
+    {
+        const MenuPopupDef* submenu;
+        const char* text;
+        std::vector<int> items;
+    } cases[] = {
+        { view.Items[view.Items.size() - 2].Submenu, "&Encoding",
+            { ID_ENCODING_UTF8, ID_ENCODING_UTF16LE, ID_ENCODING_UTF16BE, ID_ENCODING_LATIN1,
+                ID_ENCODING_WINDOWS_1252, ID_ENCODING_OTHER } },
+        { view.Items.back().Submenu, "&Colour Codes",
+            { ID_COLOUR_CODES_COLOURS, ID_COLOUR_CODES_HIDDEN, ID_COLOUR_CODES_RAW } },
+    };
+    for (const auto& expected : cases) {
+        ASSERT_NE(expected.submenu, nullptr) << expected.text;
+        EXPECT_EQ(std::string(expected.submenu->Text), expected.text);
+        std::vector<int> items;
+        for (const MenuItemDef& item : expected.submenu->Items)
+            items.push_back(item.Command);
+        EXPECT_EQ(items, expected.items) << expected.text;
     }
 }
 

@@ -82,6 +82,13 @@ std::vector<CommandDef> BuildTable()
             NO_KEY, false },
         { ID_FOLLOW_END, "&Follow End", "Keep the end of the log in view as it grows\nFollow End",
             Qt::CTRL | Qt::Key_End, true },
+        { ID_WINDOW_MERGE_LOGS, "&Merge Logs...",
+            "Open one view of several logs, their lines in the order of their times\nMerge Logs",
+            NO_KEY, false },
+        { ID_SHOW_IN_OWN_LOG, "Show in its own lo&g",
+            "Bring this line of a merged view up in the window of the log it came from\nShow in "
+            "Its Own Log",
+            NO_KEY, false },
         { ID_WINDOW_CASCADE, "&Cascade", "Arrange windows so they overlap\nCascade Windows", NO_KEY,
             false },
         { ID_WINDOW_TILE_HORZ, "&Tile", "Arrange windows as non-overlapping tiles\nTile Windows",

@@ -27,6 +27,8 @@ inline constexpr int ID_SHOW_ONLY_LINES_LIKE_THIS = 152;
 inline constexpr int ID_INSERT_MARK = 153;
 inline constexpr int ID_VIEW_LINE_DETAILS = 154;
 inline constexpr int ID_FILE_OPEN_ROTATIONS = 155;
+inline constexpr int ID_WINDOW_MERGE_LOGS = 220;
+inline constexpr int ID_SHOW_IN_OWN_LOG = 221;
 
 // Standard commands.
 inline constexpr int ID_SEPARATOR = 0;

@@ -2,8 +2,8 @@
 // into one merged store, against reading the four logs into their documents; and a full-HD frame
 // of a merged log (the log of each line in the gutter) against the same frame of one log.
 #include "document/SkimtrailDoc.h"
+#include "merge/MergeFeed.h"
 #include "merge/MergedLines.h"
-#include "merge/TimelineMerge.h"
 #include "render/LogRenderer.h"
 #include "support/OffscreenEnvironment.h"
 #include "support/RatioReporter.h"
@@ -29,7 +29,6 @@ namespace {
 
 constexpr std::int64_t LOG_BYTES = std::int64_t { 64 } << 20;
 constexpr int LOGS = 4;
-constexpr TimeMicros SECOND = 1'000'000;
 
 // Line i of log `log`: a stamp in the log's own format, every log a few lines a second, then a
 // message of the usual length.
@@ -104,27 +103,26 @@ void ReadFourLogs(benchmark::State& state)
     }
 }
 
-// The four logs read once; each iteration merges them into a store of their own, as a merged
-// log's first read does.
+// The four logs read once; each iteration opens their merge as Merge Logs does: the merged
+// lines handed over by the merge's feed into a document of their own.
 void MergeFourLogs(benchmark::State& state)
 {
     const auto documents = ReadLogs();
+    std::vector<MergeSource> sources;
     std::int64_t lines = 0;
-    for (const auto& document : documents)
+    for (const auto& document : documents) {
+        sources.push_back({ document.get(), 0 });
         lines += document->Store.LineCount - 1;
-    const TimeMicros reference = (std::int64_t { 1'777'000'000 } + 86400 * 30) * SECOND;
+    }
     for (auto _ : state) {
-        CTimelineMerge merge;
-        for (const auto& document : documents)
-            merge.AddLog(&document->Store, 0, reference);
-        std::string text;
-        std::vector<LineOrigin> origins;
-        merge.Take(reference, text, origins);
-        CTextStore merged;
-        if (static_cast<std::int64_t>(origins.size()) != lines
-            || !merged.Append(text.data(), static_cast<std::int32_t>(text.size())))
+        CSkimtrailDoc merged;
+        merged.BackgroundAfterMs = 600000;
+        if (!merged.OpenFeed(std::make_unique<CMergeFeed>(sources,
+                                 std::make_shared<CMergedLines>(std::vector<std::string>(LOGS))),
+                CMergeFeed::NameOf(sources), MergeKind())
+            || merged.Store.LineCount - 1 != lines)
             state.SkipWithError("merge failed");
-        benchmark::DoNotOptimize(merged.Text);
+        benchmark::DoNotOptimize(merged.Store.Text);
     }
     state.counters["lines"] = static_cast<double>(lines);
 }

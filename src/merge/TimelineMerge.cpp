@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -36,6 +37,9 @@ private:
     std::int32_t m_first;
     std::int32_t m_count;
 };
+
+// Logs with more new lines than this have their stamps read on threads of their own.
+constexpr std::int64_t LINES_APART = 100'000;
 
 void AppendLine(std::string& text, std::string_view line)
 {
@@ -74,6 +78,26 @@ void CTimelineMerge::GuessLayout(Log& log, std::int32_t first, std::int32_t end)
         log.Reader.emplace(*layout, log.Reference);
     else if (end - first >= GUESS_LINES)
         log.NoStamps = true;
+}
+
+std::int64_t CTimelineMerge::NewLineCount(const Log& log)
+{
+    if (!log.Store)
+        return 0;
+    const CTextStore& store = *log.Store;
+    const std::int64_t complete = store.DroppedLines + std::max(0, store.LineCount - 1);
+    return std::max<std::int64_t>(0, complete - std::max(log.Next, store.DroppedLines));
+}
+
+std::size_t CTimelineMerge::BatchBytes(const CTextStore& store, const Batch& batch)
+{
+    if (batch.Times.empty())
+        return 0;
+    const LineEntry& first = store.Lines[batch.First];
+    const LineEntry& last
+        = store.Lines[batch.First + static_cast<std::int32_t>(batch.Times.size()) - 1];
+    // Each line's own terminator makes room for the line feed that ends it in the merge.
+    return static_cast<std::size_t>(last.Offset + last.Length - first.Offset) + batch.Times.size();
 }
 
 CTimelineMerge::Batch CTimelineMerge::NewLines(Log& log, TimeMicros arrivedAt)
@@ -115,13 +139,32 @@ CTimelineMerge::Batch CTimelineMerge::NewLines(Log& log, TimeMicros arrivedAt)
 
 void CTimelineMerge::Take(TimeMicros arrivedAt, std::string& text, std::vector<LineOrigin>& origins)
 {
-    std::vector<Batch> batches;
-    batches.reserve(m_logs.size());
-    std::size_t lines = 0;
-    for (Log& log : m_logs) {
-        batches.push_back(NewLines(log, arrivedAt));
-        lines += batches.back().Times.size();
+    // Each log's stamps are read on a thread of its own when there are many (a first read).
+    std::vector<Batch> batches(m_logs.size());
+    {
+        std::vector<std::jthread> readers;
+        for (std::size_t log = 0; log < m_logs.size(); ++log) {
+            const auto read = [&, log] { batches[log] = NewLines(m_logs[log], arrivedAt); };
+            if (NewLineCount(m_logs[log]) >= LINES_APART)
+                readers.emplace_back(read);
+            else
+                read();
+        }
     }
+    const std::size_t first = origins.size();
+    std::size_t bytes = 0;
+    for (std::size_t log = 0; log < batches.size(); ++log)
+        bytes += BatchBytes(*m_logs[log].Store, batches[log]);
+    MergeBatches(batches, origins);
+    CopyLines(std::span(origins).subspan(first), bytes, text);
+}
+
+void CTimelineMerge::MergeBatches(
+    std::vector<Batch>& batches, std::vector<LineOrigin>& origins) const
+{
+    std::size_t lines = 0;
+    for (const Batch& batch : batches)
+        lines += batch.Times.size();
     origins.reserve(origins.size() + lines);
     for (std::size_t left = lines; left > 0; --left) {
         // The earliest head; the first log among equals.
@@ -135,9 +178,19 @@ void CTimelineMerge::Take(TimeMicros arrivedAt, std::string& text, std::vector<L
                 earliest = log;
         }
         Batch& batch = batches[earliest];
-        const std::int32_t line = batch.First + static_cast<std::int32_t>(batch.Taken++);
-        const CTextStore& store = *m_logs[earliest].Store;
-        AppendLine(text, store.LineText(line));
-        origins.push_back({ static_cast<std::uint32_t>(earliest), store.DroppedLines + line });
+        const std::int64_t line = batch.First + static_cast<std::int64_t>(batch.Taken++);
+        origins.push_back(
+            { static_cast<std::uint32_t>(earliest), m_logs[earliest].Store->DroppedLines + line });
+    }
+}
+
+void CTimelineMerge::CopyLines(
+    std::span<const LineOrigin> lines, std::size_t bytes, std::string& text) const
+{
+    text.reserve(text.size() + bytes);
+    for (const LineOrigin& origin : lines) {
+        const CTextStore& store = *m_logs[origin.Log].Store;
+        AppendLine(
+            text, store.LineText(static_cast<std::int32_t>(origin.Line - store.DroppedLines)));
     }
 }

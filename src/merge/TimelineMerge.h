@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,15 @@ private:
         std::size_t Taken = 0;
     };
 
+    // How many complete lines of the log were not taken yet.
+    static std::int64_t NewLineCount(const Log& log);
+    // About how many bytes the batch's lines take in the merge.
+    static std::size_t BatchBytes(const CTextStore& store, const Batch& batch);
     Batch NewLines(Log& log, TimeMicros arrivedAt);
+    // Appends the batches' lines to origins in the order of their times.
+    void MergeBatches(std::vector<Batch>& batches, std::vector<LineOrigin>& origins) const;
+    // Appends the text of the lines to text; bytes: about how much it takes.
+    void CopyLines(std::span<const LineOrigin> lines, std::size_t bytes, std::string& text) const;
     void GuessLayout(Log& log, std::int32_t first, std::int32_t end);
 
     std::vector<Log> m_logs;

@@ -616,7 +616,9 @@ void CSkimtrailView::mousePressEvent(QMouseEvent* event)
 {
     m_pointer->Press(*event);
     QWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && Renderer.LineHeight != 0) {
+    // The line a context menu is asked on is pointed at too, for the items that act on it.
+    const bool pointing = event->button() == Qt::LeftButton || event->button() == Qt::RightButton;
+    if (pointing && Renderer.LineHeight != 0) {
         const std::int32_t row = RowAtY(event->position().toPoint().y());
         if (row >= 0) {
             const CTextStore& store = m_pDocument->Store;

@@ -92,6 +92,25 @@ TEST_F(MergeLogsTest, ShowInItsOwnLogSelectsTheLineInItsLogsWindow)
     EXPECT_EQ(store.SelStart, store.Lines[1].Offset);
 }
 
+// The line a context menu is asked on is the one the menu's "Show in its own log" shows.
+TEST_F(MergeLogsTest, ARightClickPointsAtItsLine)
+{
+    MakeLogs();
+    Start({ QStringLiteral("--merge"), m_a, m_b });
+    CChildFrame* merged = Frame().MDIGetActive();
+    ASSERT_NE(merged, nullptr);
+    CSkimtrailView* view = merged->GetActiveView();
+    merged->resize(600, 300);
+    view->repaint();
+    std::int64_t pointed = -1;
+    QObject::connect(
+        view, &CSkimtrailView::LinePointed, [&](std::int64_t line) { pointed = line; });
+    const int y = view->Renderer.LineHeight * 3 + view->Renderer.LineHeight / 2;
+    QTest::mousePress(view, Qt::RightButton, {}, QPoint(view->Renderer.GutterWidth + 20, y));
+    EXPECT_EQ(pointed, 3);
+    EXPECT_TRUE(Frame().CommandStateOf(ID_SHOW_IN_OWN_LOG).value_or(CommandState {}).Enabled);
+}
+
 // A log whose window closed keeps its lines in the merge; asking for its window says so.
 TEST_F(MergeLogsTest, ALogClosedSinceIsNamedWhenItsLineIsAskedFor)
 {

@@ -747,6 +747,9 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QString(), false },
             { QStringLiteral("Hi&de lines like this"), false },
             { QStringLiteral("Show &only lines like this"), false },
+            { QString(), false },
+            // A merged log's, which a view of one log has no window to take.
+            { QStringLiteral("Show in its own lo&g"), false },
         };
         ASSERT_EQ(items.size(), expected.size());
         for (std::size_t index = 0; index < items.size(); ++index) {

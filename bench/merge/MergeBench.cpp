@@ -159,7 +159,7 @@ void PaintFrames(benchmark::State& state, bool merged)
         std::vector<LineOrigin> origins;
         for (int i = 0; i < FRAME_LINES; ++i)
             origins.push_back({ static_cast<std::uint32_t>(i % LOGS), i / LOGS });
-        lines->Add(origins);
+        lines->Add(std::move(origins));
         renderer.ShowOrigins(lines);
     }
     QImage frame(FRAME_WIDTH, FRAME_HEIGHT, QImage::Format_RGB32);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -82,7 +83,7 @@ void CMergeFeed::TakeNewLines()
     std::string text;
     std::vector<LineOrigin> origins;
     m_merge.Take(NowMicros(), text, origins);
-    m_lines->Add(origins);
+    m_lines->Add(std::move(origins));
     if (!text.empty())
         Put(std::move(text));
     if (State() == FeedState::Connecting)

@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <utility>
 
 CMergedLines::CMergedLines(const std::vector<std::string>& logNames)
 {
@@ -39,9 +40,12 @@ QRgb CMergedLines::ColorOfName(std::string_view name)
     return QColor::fromHsv(static_cast<int>(hash % HUES), 200, 190).rgb();
 }
 
-void CMergedLines::Add(const std::vector<LineOrigin>& origins)
+void CMergedLines::Add(std::vector<LineOrigin>&& origins)
 {
-    m_origins.insert(m_origins.end(), origins.begin(), origins.end());
+    if (m_origins.empty())
+        m_origins = std::move(origins);
+    else
+        m_origins.insert(m_origins.end(), origins.begin(), origins.end());
 }
 
 const LineOrigin* CMergedLines::OriginOf(std::int64_t line) const

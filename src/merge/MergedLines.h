@@ -23,7 +23,8 @@ public:
     // A colour from the name alone, dark enough to be seen on a light gutter.
     static QRgb ColorOfName(std::string_view name);
 
-    void Add(const std::vector<LineOrigin>& origins);
+    // Takes the origins of the lines handed over next.
+    void Add(std::vector<LineOrigin>&& origins);
     // Where the merged line came from; null for a line never handed over.
     const LineOrigin* OriginOf(std::int64_t line) const;
     std::size_t LogCount() const { return m_names.size(); }

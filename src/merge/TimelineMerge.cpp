@@ -89,10 +89,11 @@ std::int64_t CTimelineMerge::NewLineCount(const Log& log)
     return std::max<std::int64_t>(0, complete - std::max(log.Next, store.DroppedLines));
 }
 
-std::size_t CTimelineMerge::BatchBytes(const CTextStore& store, const Batch& batch)
+std::size_t CTimelineMerge::BatchBytes(const Log& log, const Batch& batch)
 {
     if (batch.Times.empty())
         return 0;
+    const CTextStore& store = *log.Store;
     const LineEntry& first = store.Lines[batch.First];
     const LineEntry& last
         = store.Lines[batch.First + static_cast<std::int32_t>(batch.Times.size()) - 1];
@@ -154,7 +155,7 @@ void CTimelineMerge::Take(TimeMicros arrivedAt, std::string& text, std::vector<L
     const std::size_t first = origins.size();
     std::size_t bytes = 0;
     for (std::size_t log = 0; log < batches.size(); ++log)
-        bytes += BatchBytes(*m_logs[log].Store, batches[log]);
+        bytes += BatchBytes(m_logs[log], batches[log]);
     MergeBatches(batches, origins);
     CopyLines(std::span(origins).subspan(first), bytes, text);
 }

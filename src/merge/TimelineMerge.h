@@ -62,7 +62,7 @@ private:
     // How many complete lines of the log were not taken yet.
     static std::int64_t NewLineCount(const Log& log);
     // About how many bytes the batch's lines take in the merge.
-    static std::size_t BatchBytes(const CTextStore& store, const Batch& batch);
+    static std::size_t BatchBytes(const Log& log, const Batch& batch);
     Batch NewLines(Log& log, TimeMicros arrivedAt);
     // Appends the batches' lines to origins in the order of their times.
     void MergeBatches(std::vector<Batch>& batches, std::vector<LineOrigin>& origins) const;

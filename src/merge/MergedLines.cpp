@@ -48,11 +48,25 @@ void CMergedLines::Add(std::vector<LineOrigin>&& origins)
         m_origins.insert(m_origins.end(), origins.begin(), origins.end());
 }
 
+void CMergedLines::ForgetBefore(std::int64_t line)
+{
+    if (line <= m_forgetFrom)
+        return;
+    m_forgetFrom = line;
+    const auto forgotten = static_cast<std::size_t>(
+        std::min<std::int64_t>(m_forgetFrom - m_firstLine, std::ssize(m_origins)));
+    if (forgotten < m_origins.size() / 2)
+        return;
+    m_origins.erase(m_origins.begin(), m_origins.begin() + static_cast<std::ptrdiff_t>(forgotten));
+    m_firstLine += static_cast<std::int64_t>(forgotten);
+}
+
 const LineOrigin* CMergedLines::OriginOf(std::int64_t line) const
 {
-    if (line < 0 || line >= static_cast<std::int64_t>(m_origins.size()))
+    const std::int64_t index = line - m_firstLine;
+    if (line < m_forgetFrom || index < 0 || index >= std::ssize(m_origins))
         return nullptr;
-    return &m_origins[static_cast<std::size_t>(line)];
+    return &m_origins[static_cast<std::size_t>(index)];
 }
 
 bool CMergedLines::LabelOf(std::int64_t line, OriginLabel& label) const

@@ -25,7 +25,9 @@ public:
 
     // Takes the origins of the lines handed over next.
     void Add(std::vector<LineOrigin>&& origins);
-    // Where the merged line came from; null for a line never handed over.
+    // The merged log dropped its lines before this one (DroppedLines): their origins go too.
+    void ForgetBefore(std::int64_t line);
+    // Where the merged line came from; null for a line never handed over, or forgotten.
     const LineOrigin* OriginOf(std::int64_t line) const;
     std::size_t LogCount() const { return m_names.size(); }
     const std::string& ShortName(std::uint32_t log) const { return m_names[log]; }
@@ -40,4 +42,8 @@ private:
     std::vector<QRgb> m_colors;
     int m_nameColumns = 0;
     std::vector<LineOrigin> m_origins;
+    // The merged line m_origins[0] is of; those of the lines before m_forgetFrom stay in
+    // m_origins until they are half of it, so that a drop costs what the lines dropped cost.
+    std::int64_t m_firstLine = 0;
+    std::int64_t m_forgetFrom = 0;
 };

@@ -128,6 +128,9 @@ CSkimtrailDoc* CMultiDocTemplate::OpenMerge(const std::vector<MergeSource>& sour
         Refuse(*document, error);
         return nullptr;
     }
+    const CSkimtrailDoc* merged = document.get();
+    QObject::connect(merged, &CSkimtrailDoc::LinesChanged, merged,
+        [merged, lines] { lines->ForgetBefore(merged->Store.DroppedLines); });
     CChildFrame* child = Show(std::move(document));
     child->GetActiveView()->Renderer.ShowOrigins(lines);
     child->GetSearchArea()->FilteredView()->Renderer.ShowOrigins(lines);

@@ -6,6 +6,7 @@
 #include "render/LineNumbers.h"
 #include "render/LinePainter.h"
 #include "render/MemoryDC.h"
+#include "render/OriginLabels.h"
 #include "render/RowMap.h"
 #include "render/WrapLayout.h"
 #include "textstore/TextStore.h"
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr int GRADIENT_STEPS = 100;
+// The width of the stripe in a log's colour at the gutter's right edge.
+constexpr int ORIGIN_STRIPE = 4;
 
 int GradientChannel(int text, int fresh, int k)
 {
@@ -116,6 +119,7 @@ void CLogRenderer::Paint(
         lines.DrawLineText(index, GutterWidth + origin, y, origin);
         painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
         DrawLineNumber(lines, store, index, y);
+        DrawOrigin(lines, painter, store, index, y, true);
         DrawTagMark(painter, store, index, y);
         if (above < 0)
             above = LineAbove(store, rows, static_cast<std::int32_t>(row));
@@ -162,6 +166,7 @@ void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTex
                 = row + 1 < count ? starts[static_cast<std::size_t>(row) + 1] : length;
             lines.DrawRowText(line, starts[static_cast<std::size_t>(row)], end, GutterWidth, y);
             painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
+            DrawOrigin(lines, painter, store, line, y, row == 0);
             if (row != 0) {
                 DrawContinuationMark(painter, y);
                 continue;
@@ -367,8 +372,31 @@ void CLogRenderer::MeasureGutter(
     GutterWidth = metrics.horizontalAdvance(QString(digits, QLatin1Char('0'))) + 2 * CharWidth + 6;
     if (columnChars != 0)
         GutterWidth += (columnChars + 1) * CharWidth;
+    if (m_origins)
+        GutterWidth += (m_origins->NameColumns() + 1) * CharWidth + ORIGIN_STRIPE;
     m_gutterDigits = digits;
     m_gutterColumnChars = columnChars;
+}
+
+void CLogRenderer::ShowOrigins(std::shared_ptr<const COriginLabels> origins)
+{
+    m_origins = std::move(origins);
+    // No count of digits is -1: the next measure sets the width.
+    m_gutterDigits = -1;
+}
+
+void CLogRenderer::DrawOrigin(CLinePainter& lines, QPainter& painter, const CTextStore& store,
+    std::int32_t line, int y, bool withName) const
+{
+    OriginLabel label;
+    if (!m_origins || !m_origins->LabelOf(store.DroppedLines + line, label))
+        return;
+    painter.fillRect(
+        QRect(GutterWidth - 2 - ORIGIN_STRIPE, y, ORIGIN_STRIPE, LineHeight), QColor(label.Color));
+    if (withName) {
+        lines.DrawPlainText(label.Name.data(), static_cast<int>(label.Name.size()),
+            (3 + m_gutterDigits) * CharWidth, y, LineColor, LineBackColor);
+    }
 }
 
 void CLogRenderer::DrawLineNumber(

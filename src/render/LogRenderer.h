@@ -21,6 +21,7 @@
 class CGutterColumn;
 class CHighlightCache;
 class CLinePainter;
+class COriginLabels;
 class CTextStore;
 class QPainter;
 
@@ -101,6 +102,9 @@ public:
     // font is made; the numbers are the files' own, from 1 again below each start-over. An owner
     // that lays out by GutterWidth calls it first.
     void MeasureGutter(const CTextStore& store, std::span<const std::int64_t> startOverLines);
+    // Shows the log each line came from (a view of several logs) after the line numbers, the
+    // gutter widened for it; null shows none. Measured again at the next MeasureGutter.
+    void ShowOrigins(std::shared_ptr<const COriginLabels> origins);
     // Forgets the cell positions it keeps of long lines: for a store whose text started over.
     void ForgetLineLayouts();
 
@@ -148,6 +152,9 @@ private:
     void MakeFont();
     void DrawLineNumber(
         CLinePainter& lines, const CTextStore& store, std::int32_t line, int y) const;
+    // The stripe of the log the line came from, and with withName its short name.
+    void DrawOrigin(CLinePainter& lines, QPainter& painter, const CTextStore& store,
+        std::int32_t line, int y, bool withName) const;
     void PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
         const CRowMap& rows, CLinePainter& lines, RowTops& tops);
     void DrawContinuationMark(QPainter& painter, int y) const;
@@ -182,6 +189,7 @@ private:
     // The digits and the column's characters GutterWidth was measured for; 0 until it is.
     int m_gutterDigits = 0;
     int m_gutterColumnChars = 0;
+    std::shared_ptr<const COriginLabels> m_origins;
     // Known cell positions in long lines, kept from one paint to the next.
     CCellCheckpoints m_cellCheckpoints;
     // The rules' colouring of the lines painted lately; made on the first paint with rules.

@@ -138,6 +138,13 @@ std::vector<CommandDef> BuildTable()
         { ID_VIEW_ZOOM_RESET, "&Reset Zoom",
             "Show the text of every log at the size chosen in Settings\nReset Zoom",
             Qt::CTRL | Qt::Key_0, true },
+        { ID_WINDOW_MERGE_LOGS, "&Merge Logs...",
+            "Open one view of several logs, their lines in the order of their times\nMerge Logs",
+            NO_KEY, false },
+        { ID_SHOW_IN_OWN_LOG, "Show in its own lo&g",
+            "Bring this line of a merged view up in the window of the log it came from\nShow in "
+            "Its Own Log",
+            NO_KEY, false },
         { ID_WINDOW_CASCADE, "&Cascade", "Arrange windows so they overlap\nCascade Windows", NO_KEY,
             false },
         { ID_WINDOW_TILE_HORZ, "&Tile", "Arrange windows as non-overlapping tiles\nTile Windows",

@@ -119,6 +119,8 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
         } },
     { "&Window",
         {
+            { ID_WINDOW_MERGE_LOGS },
+            { ID_SEPARATOR },
             { ID_WINDOW_CASCADE },
             { ID_WINDOW_TILE_HORZ },
             { ID_WINDOW_ARRANGE },
@@ -136,7 +138,8 @@ MenuPopupDef BuildLogContextMenu()
     MenuPopupDef menu = g_logTypeMenu[EDIT_POPUP];
     menu.Items.insert(menu.Items.end(),
         { { ID_SEPARATOR }, { ID_HIDE_LINES_LIKE_THIS }, { ID_SHOW_ONLY_LINES_LIKE_THIS },
-            { ID_HIDE_LINES_BEFORE }, { ID_HIDE_LINES_AFTER } });
+            { ID_HIDE_LINES_BEFORE }, { ID_HIDE_LINES_AFTER }, { ID_SEPARATOR },
+            { ID_SHOW_IN_OWN_LOG } });
     return menu;
 }
 

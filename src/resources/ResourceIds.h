@@ -51,6 +51,8 @@ inline constexpr int ID_ENCODING_OTHER = 175;
 inline constexpr int ID_COLOUR_CODES_COLOURS = 176;
 inline constexpr int ID_COLOUR_CODES_HIDDEN = 177;
 inline constexpr int ID_COLOUR_CODES_RAW = 178;
+inline constexpr int ID_WINDOW_MERGE_LOGS = 220;
+inline constexpr int ID_SHOW_IN_OWN_LOG = 221;
 
 // Standard commands.
 inline constexpr int ID_SEPARATOR = 0;

@@ -1,15 +1,20 @@
 #include "shell/DocTemplate.h"
 
 #include "document/SkimtrailDoc.h"
+#include "merge/MergeFeed.h"
+#include "merge/MergedLines.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "search/SearchArea.h"
 #include "settings/LogCap.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
+#include "shell/MergedWindow.h"
 #include "source/GuiPrompter.h"
 #include "source/LocalPath.h"
 #include "source/SourceKinds.h"
 #include "source/SourceRegistry.h"
+#include "view/SkimtrailView.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -142,6 +147,32 @@ CSkimtrailDoc* CMultiDocTemplate::OpenLog(
     }
     CChildFrame* child = Show(std::move(document));
     m_openLogs.insert(key, child);
+    return child->GetActiveDocument();
+}
+
+CSkimtrailDoc* CMultiDocTemplate::OpenMerge(const std::vector<MergeSource>& sources, QString* error)
+{
+    std::vector<std::string> names;
+    std::vector<QPointer<CSkimtrailDoc>> documents;
+    for (const MergeSource& source : sources) {
+        names.push_back(source.Document->FilePath.toStdString());
+        documents.emplace_back(source.Document);
+    }
+    auto lines = std::make_shared<CMergedLines>(names);
+    auto document = std::make_unique<CSkimtrailDoc>();
+    document->MaxLogMiB = ReadMaxLogMiB();
+    if (!document->OpenFeed(std::make_unique<CMergeFeed>(sources, lines),
+            CMergeFeed::NameOf(sources), MergeKind())) {
+        Refuse(*document, error);
+        return nullptr;
+    }
+    const CSkimtrailDoc* merged = document.get();
+    QObject::connect(merged, &CSkimtrailDoc::LinesChanged, merged,
+        [merged, lines] { lines->ForgetBefore(merged->Store.DroppedLines); });
+    CChildFrame* child = Show(std::move(document));
+    child->GetActiveView()->Renderer.ShowOrigins(lines);
+    child->GetSearchArea()->FilteredView()->Renderer.ShowOrigins(lines);
+    new CMergedWindow(child, std::move(lines), std::move(documents));
     return child->GetActiveDocument();
 }
 

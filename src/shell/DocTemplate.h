@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CChildFrame;
 class CMainFrame;
 class CSkimtrailDoc;
 class CGuiPrompter;
 class CSourceKind;
+struct MergeSource;
 
 // Opens a path as a log window: makes the document, reads the file, and on success the
 // child frame with its view in the main frame's document area. Points at the main frame,
@@ -44,6 +46,11 @@ public:
     // that takes child's place; child stays when the log does not open now, after a message box
     // that says why. The new document, or null.
     CSkimtrailDoc* Reload(CChildFrame* child);
+
+    // One log whose lines are those of the sources in the order of their times, in a window
+    // that shows each line's log and brings a line up in its own log's window. Null when it
+    // cannot be opened, told as OpenNativeFile tells it.
+    CSkimtrailDoc* OpenMerge(const std::vector<MergeSource>& sources, QString* error = nullptr);
 
 private:
     // A log of one kind, by what is equal for all the names of one log.

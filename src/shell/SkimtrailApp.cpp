@@ -2,6 +2,7 @@
 
 #include "document/SkimtrailDoc.h"
 #include "logwindow/LogWindow.h"
+#include "merge/MergeFeed.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 #include "search/FilterStack.h"
@@ -15,6 +16,8 @@
 #include "shell/LastSession.h"
 #include "shell/LogFileDlg.h"
 #include "shell/MainFrame.h"
+#include "shell/MergeLogsDlg.h"
+#include "shell/MergedWindow.h"
 #include "shell/NativePath.h"
 #include "shell/StopSignals.h"
 #include "source/OpenCommandDlg.h"
@@ -112,17 +115,21 @@ bool CSkimtrailApp::InitInstance(const CCommandLineInfo& commandLine)
     const HeldActivation held(m_pMainWnd.get());
     // A file that does not open has been reported; the program goes on without it.
     if (commandLine.Kind == CCommandLineInfo::Request::Open) {
+        std::vector<MergeSource> merged;
         for (qsizetype index = 0; index < commandLine.Files.size(); ++index) {
             CSkimtrailDoc* document
                 = m_pDocTemplate->OpenNativeFile(commandLine.NativeFiles.value(index));
             if (!document)
                 continue;
+            merged.push_back({ document, 0 });
             m_recentFileList.Add(
                 commandLine.NativeFiles.value(index, QFile::encodeName(commandLine.Files[index])));
             SetFilters(*m_pMainWnd, document, commandLine.Filters);
         }
         for (const QString& command : commandLine.Commands)
             m_pDocTemplate->OpenCommand(command, false);
+        if (commandLine.Merge && merged.size() >= 2)
+            m_pDocTemplate->OpenMerge(merged);
         if (!commandLine.SearchPattern.isEmpty())
             SearchEveryLog(commandLine.SearchPattern);
     } else if (commandLine.Kind == CCommandLineInfo::Request::None) {
@@ -285,6 +292,19 @@ void CSkimtrailApp::RegisterCommands()
     m_commands.Add(ID_VIEW_ZOOM_IN_UNSHIFTED, [] { CViewFont::Instance().ZoomBy(1); });
     m_commands.Add(ID_VIEW_ZOOM_OUT, [] { CViewFont::Instance().ZoomBy(-1); });
     m_commands.Add(ID_VIEW_ZOOM_RESET, [] { CViewFont::Instance().ResetZoom(); });
+    m_commands.Add(ID_WINDOW_MERGE_LOGS, [this] { OnWindowMergeLogs(); });
+    m_commands.Add(
+        ID_SHOW_IN_OWN_LOG,
+        [this] {
+            if (const CMergedWindow* merged = CMergedWindow::Of(m_pMainWnd->MDIGetActive())) {
+                if (const QString problem = merged->ShowInOwnLog(*m_pMainWnd); !problem.isEmpty())
+                    m_pMainWnd->SetMessageText(problem);
+            }
+        },
+        [this](CommandState& state) {
+            const CMergedWindow* merged = CMergedWindow::Of(m_pMainWnd->MDIGetActive());
+            state.Enabled = merged && merged->HasPointedLine();
+        });
     for (int index = 0; index < CRecentFileList::MAX_FILES; ++index) {
         m_commands.Add(
             ID_FILE_MRU_FILE1 + index, [this, index] { OnOpenRecentFile(index); },
@@ -364,6 +384,31 @@ void CSkimtrailApp::OnFileOpenCommand()
     dlgOpenCommand dialog(m_pMainWnd.get());
     if (dialog.exec() == QDialog::Accepted)
         OpenCommand(dialog.Command(), dialog.RestartWhenEnded());
+}
+
+void CSkimtrailApp::OnWindowMergeLogs()
+{
+    std::vector<CSkimtrailDoc*> openLogs;
+    for (QMdiSubWindow* window : m_pMainWnd->MDIClient()->subWindowList(QMdiArea::CreationOrder)) {
+        const auto* child = qobject_cast<CChildFrame*>(window);
+        if (child && !CMergedWindow::Of(child))
+            openLogs.push_back(child->GetActiveDocument());
+    }
+    dlgMergeLogs dialog(openLogs, m_pMainWnd.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::vector<MergeSource> sources;
+    {
+        const HeldActivation held(m_pMainWnd.get());
+        for (const dlgMergeLogs::Choice& choice : dialog.Chosen()) {
+            CSkimtrailDoc* document
+                = choice.Document ? choice.Document : OpenNativeDocument(choice.NativePath);
+            if (document)
+                sources.push_back({ document, choice.OffsetSeconds });
+        }
+    }
+    if (sources.size() >= 2)
+        m_pDocTemplate->OpenMerge(sources);
 }
 
 CSkimtrailDoc* CSkimtrailApp::OpenCommand(const QString& command, bool autoRestart)

@@ -79,6 +79,9 @@ private:
     void OnFileOpenRemote();
     // File > Open Command...: a command line whose output is followed, named in a dialog.
     void OnFileOpenCommand();
+    // Window > Merge Logs...: one view of the logs chosen in a dialog, in the order of their
+    // times.
+    void OnWindowMergeLogs();
     void OnFilePrintSetup();
     void OnOpenRecentFile(int index);
     void OnOtherStart(const QList<QByteArray>& nativeFiles, const FilterRules& filters);

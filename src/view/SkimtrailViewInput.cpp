@@ -176,11 +176,13 @@ std::int32_t CSkimtrailView::LineAtY(int y)
 
 void CSkimtrailView::mousePressEvent(QMouseEvent* event)
 {
-    const std::int32_t row = event->button() == Qt::LeftButton && Renderer.LineHeight != 0
-        ? RowAtY(event->position().toPoint().y())
-        : -1;
+    // The line a context menu is asked on is pointed at too, for the items that act on it.
+    const bool left = event->button() == Qt::LeftButton;
+    const bool pointing = left || event->button() == Qt::RightButton;
+    const std::int32_t row
+        = pointing && Renderer.LineHeight != 0 ? RowAtY(event->position().toPoint().y()) : -1;
     const CTextStore& store = m_pDocument->Store;
-    if (row >= 0)
+    if (left && row >= 0)
         m_cursor.Set(Rows().LineOfRow(store, row));
     // The pointer repaints, the band with what it selects.
     m_pointer->Press(*event);

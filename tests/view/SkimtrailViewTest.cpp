@@ -752,6 +752,9 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QStringLiteral("Show &only lines like this"), false },
             { QStringLiteral("Hide lines &before this one"), false },
             { QStringLiteral("Hide lines &after this one"), false },
+            { QString(), false },
+            // A merged log's, which a view of one log has no window to take.
+            { QStringLiteral("Show in its own lo&g"), false },
         };
         ASSERT_EQ(items.size(), expected.size());
         for (std::size_t index = 0; index < items.size(); ++index) {

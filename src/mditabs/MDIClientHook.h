@@ -52,6 +52,7 @@ private:
     void MoveCentralWidget(QWidget* from, QWidget* to);
     void FilterClientEvent(QEvent* event);
     void FilterViewportEvent(QEvent* event);
+    void FilterChildEvent(QMdiSubWindow* child, QEvent* event);
     void OnChildCreated();
     void OnChildDestroyed(QMdiSubWindow* child);
     void OnChildActivated(QMdiSubWindow* child);

@@ -14,13 +14,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QTimerEvent>
 
 #include <utility>
 
 namespace {
-
-constexpr int SyncPeriodMs = 500;
 
 int ToInt(qsizetype value)
 {
@@ -52,10 +49,9 @@ CMDITabBar::CMDITabBar()
 
 bool CMDITabBar::Create(QWidget* parent, std::uint32_t style)
 {
-    setParent(parent);
-    m_timer.start(SyncPeriodMs, this);
-    if (!m_timer.isActive())
+    if (!parent)
         return false;
+    setParent(parent);
     setFont(QApplication::font("QTabBar"));
     SetImageList(&m_imageList);
     SetHotTracking((style & TCS_HOTTRACK) != 0);
@@ -95,12 +91,7 @@ void CMDITabBar::SyncTabs()
             index = ToInt(m_tabs.size()) - 1;
             changed = true;
         } else {
-            const QString title = GetTabTitle(window);
-            if (title != m_tabs[index].strTitle) {
-                m_tabs[index].strTitle = title;
-                SetItemText(index, title);
-                changed = true;
-            }
+            changed = UpdateTabText(index, window) || changed;
         }
         if (window == active)
             activeIndex = index;
@@ -122,7 +113,10 @@ bool CMDITabBar::AddTab(QMdiSubWindow* pChildWnd)
     const QByteArray className = pChildWnd->metaObject()->className();
     const int image = ImageFor(pChildWnd);
     const QString title = GetTabTitle(pChildWnd);
-    InsertItem(ToInt(m_tabs.size()), title, image);
+    const int index = ToInt(m_tabs.size());
+    InsertItem(index, GetTabLabel(pChildWnd), image);
+    if (m_tabLabel)
+        SetItemTip(index, title);
     m_tabs.append(TabEntry { title, className, pChildWnd });
     return true;
 }
@@ -163,6 +157,40 @@ void CMDITabBar::SetTabNote(std::function<QString(const QMdiSubWindow*)> note)
     m_tabNote = std::move(note);
 }
 
+void CMDITabBar::SetTabLabel(std::function<QString(const QMdiSubWindow*)> label)
+{
+    m_tabLabel = std::move(label);
+}
+
+void CMDITabBar::RefreshTab(const QMdiSubWindow* pChildWnd)
+{
+    const int index = FindTab(pChildWnd);
+    if (index >= 0 && UpdateTabText(index, m_tabs[index].pChildWnd))
+        RecalcFrameLayout();
+}
+
+QString CMDITabBar::GetTabLabel(const QMdiSubWindow* pChildWnd) const
+{
+    const QString label = m_tabLabel ? m_tabLabel(pChildWnd) : QString();
+    if (label.isEmpty())
+        return GetTabTitle(pChildWnd);
+    const QString note = m_tabNote ? m_tabNote(pChildWnd) : QString();
+    return note.isEmpty() ? label : label + QLatin1Char(' ') + note;
+}
+
+bool CMDITabBar::UpdateTabText(int index, QMdiSubWindow* pChildWnd)
+{
+    const QString title = GetTabTitle(pChildWnd);
+    const QString label = GetTabLabel(pChildWnd);
+    if (title == m_tabs[index].strTitle && label == GetItemText(index))
+        return false;
+    m_tabs[index].strTitle = title;
+    SetItemText(index, label);
+    if (m_tabLabel)
+        SetItemTip(index, title);
+    return true;
+}
+
 void CMDITabBar::SetTabAccent(const QMdiSubWindow* pChildWnd, const QColor& colour)
 {
     SetItemAccent(FindTab(pChildWnd), colour);
@@ -193,12 +221,16 @@ void CMDITabBar::OnSelChange()
     RecalcFrameLayout();
 }
 
-void CMDITabBar::timerEvent(QTimerEvent* event)
+void CMDITabBar::OnCloseItem(int index)
 {
-    if (event->timerId() == m_timer.timerId())
-        SyncTabs();
-    else
-        CTabStrip::timerEvent(event);
+    if (QMdiSubWindow* window = GetTabWindow(index))
+        window->close();
+}
+
+void CMDITabBar::OnItemMenu(int index, const QPoint& globalPos)
+{
+    if (QMdiSubWindow* window = GetTabWindow(index))
+        Q_EMIT TabMenuRequested(window, globalPos);
 }
 
 void CMDITabBar::mouseDoubleClickEvent(QMouseEvent* event)

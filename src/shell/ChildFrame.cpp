@@ -10,8 +10,10 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMenu>
+#include <QRegion>
 #include <QStatusTipEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -62,6 +64,39 @@ CSearchArea* CChildFrame::GetSearchArea() const
 const CCommandHandlers& CChildFrame::Commands() const
 {
     return m_logWindow->Commands();
+}
+
+bool CChildFrame::IsTitleBarInSight() const
+{
+    if (!isVisible() || window()->isMinimized())
+        return false;
+    const QMdiArea* area = mdiArea();
+    if (!area)
+        return true;
+    QRegion bar(QRect(pos(), QSize(width(), std::max(1, contentsMargins().top()))));
+    bar &= area->viewport()->rect();
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = windows.indexOf(this) + 1; i > 0 && i < windows.size(); ++i) {
+        if (!windows[i]->isHidden())
+            bar -= windows[i]->geometry();
+    }
+    return !bar.isEmpty();
+}
+
+bool CChildFrame::event(QEvent* event)
+{
+    // The title is kept, and the tab bar and the main window hear of it as ever; only the
+    // drawing of it waits.
+    if (event->type() == QEvent::WindowTitleChange && !IsTitleBarInSight()) {
+        m_titleBehind = true;
+        return true;
+    }
+    if (event->type() == QEvent::Paint && m_titleBehind) {
+        m_titleBehind = false;
+        QEvent change(QEvent::WindowTitleChange);
+        QMdiSubWindow::event(&change);
+    }
+    return QMdiSubWindow::event(event);
 }
 
 void CChildFrame::CompleteSystemMenu()

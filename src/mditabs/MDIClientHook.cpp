@@ -240,8 +240,12 @@ void CMDIClientHook::FilterChildEvent(QMdiSubWindow* child, QEvent* event)
     case QEvent::DeferredDelete:
         OnChildDestroyed(child);
         break;
-    // What a tab shows follows its window: its title, and whether it shows at all.
+    // What a tab shows follows its window: its title at once, for it changes every second and
+    // touches no other tab, and whether it shows at all at the next pass.
     case QEvent::WindowTitleChange:
+        if (CMDITabBar* bar = m_tabBar)
+            bar->RefreshTab(child);
+        break;
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
         PostSyncPass();

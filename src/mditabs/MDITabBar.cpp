@@ -72,6 +72,7 @@ void CMDITabBar::SyncTabs()
 
     // Each window is looked up once, so that a pass costs as much as its windows, not their
     // square.
+    const int rows = GetRowCount();
     QHash<const QWidget*, int> indexOf;
     indexOf.reserve(m_tabs.size());
     for (int i = 0; i < ToInt(m_tabs.size()); ++i)
@@ -90,8 +91,9 @@ void CMDITabBar::SyncTabs()
             AddTab(window);
             index = ToInt(m_tabs.size()) - 1;
             changed = true;
-        } else {
-            changed = UpdateTabText(index, window) || changed;
+        } else if (UpdateTabText(index, window)) {
+            // A new text alone leaves the frame's layout as it was, unless the rows change.
+            changed = changed || GetRowCount() != rows;
         }
         if (window == active)
             activeIndex = index;
@@ -165,7 +167,9 @@ void CMDITabBar::SetTabLabel(std::function<QString(const QMdiSubWindow*)> label)
 void CMDITabBar::RefreshTab(const QMdiSubWindow* pChildWnd)
 {
     const int index = FindTab(pChildWnd);
-    if (index >= 0 && UpdateTabText(index, m_tabs[index].pChildWnd))
+    const int rows = GetRowCount();
+    // The frame is laid out again only when the rows of tabs take other room.
+    if (index >= 0 && UpdateTabText(index, m_tabs[index].pChildWnd) && GetRowCount() != rows)
         RecalcFrameLayout();
 }
 

@@ -40,8 +40,8 @@ TEST_F(TitleBarTest, ACoveredTitleBarDrawsItsCaptionWhenItShowsAgain)
 {
     over->setGeometry(under->geometry());
     Settle();
-    EXPECT_FALSE(under->IsTitleBarInSight());
-    EXPECT_TRUE(over->IsTitleBarInSight());
+    EXPECT_FALSE(under->IsCaptionInSight());
+    EXPECT_TRUE(over->IsCaptionInSight());
 
     const QString title = QStringLiteral("/var/log/under.log, Last Modified: 3 Seconds ago");
     Retitle(under, title);
@@ -55,7 +55,7 @@ TEST_F(TitleBarTest, ACoveredTitleBarDrawsItsCaptionWhenItShowsAgain)
 
     Frame().ActivateChild(under);
     Settle();
-    EXPECT_TRUE(under->IsTitleBarInSight());
+    EXPECT_TRUE(under->IsCaptionInSight());
     EXPECT_FALSE(under->IsTitleBehind());
 }
 
@@ -63,16 +63,27 @@ TEST_F(TitleBarTest, ATitleBarInPartOutOfSightStillDrawsAtOnce)
 {
     over->setGeometry(under->geometry().translated(0, under->contentsMargins().top() / 2));
     Settle();
-    EXPECT_TRUE(under->IsTitleBarInSight());
+    EXPECT_TRUE(under->IsCaptionInSight());
     Retitle(under, QStringLiteral("/var/log/under.log, Last Modified: 4 Seconds ago"));
     EXPECT_FALSE(under->IsTitleBehind());
+}
+
+// The buttons at the end of a title bar may show while the caption's place does not.
+TEST_F(TitleBarTest, ATitleBarShowingOnlyItsButtonsDrawsNoCaption)
+{
+    const QRect place = under->geometry();
+    over->setGeometry(place.adjusted(0, 0, -30, 0));
+    Settle();
+    EXPECT_FALSE(under->IsCaptionInSight());
+    Retitle(under, QStringLiteral("/var/log/under.log, Last Modified: 6 Seconds ago"));
+    EXPECT_TRUE(under->IsTitleBehind());
 }
 
 TEST_F(TitleBarTest, NoTitleBarIsInSightWhileTheMainWindowIsMinimised)
 {
     Frame().showMinimized();
     Settle();
-    EXPECT_FALSE(over->IsTitleBarInSight());
+    EXPECT_FALSE(over->IsCaptionInSight());
     Retitle(over, QStringLiteral("/var/log/over.log, Last Modified: 5 Seconds ago"));
     EXPECT_TRUE(over->IsTitleBehind());
     EXPECT_EQ(Frame().windowTitle(),

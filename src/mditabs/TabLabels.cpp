@@ -7,13 +7,15 @@
 
 namespace {
 
-// An age in seconds up to 9999, and minutes and seconds of an hour, never change the shape's
-// measure.
+// The text a title is measured as: its name as it is, and in its status every digit the widest
+// digit and each run of digits padded to 4, 8, 16... digits, so that a counter counting up keeps
+// its measure: an age in seconds up to 9999, and minutes and seconds of an hour, never change it.
 QString SteadyShape(const QString& text, QChar widestDigit)
 {
     QString shape;
     shape.reserve(text.size() + 4);
-    qsizetype i = 0;
+    qsizetype i = TitleNameLength(text);
+    shape.append(text.left(i));
     while (i < text.size()) {
         if (!text[i].isDigit()) {
             shape.append(text[i++]);

@@ -585,6 +585,18 @@ TEST(TabStrip, TheTabAboveASelectedTabInALowerRowShowsWhole)
     EXPECT_EQ(strip->grab(inside).toImage(), unselected);
 }
 
+// Only the status ticks: the digits of a name take the room they need and no more, so that
+// many tabs of numbered logs fit in few rows.
+TEST(TabStrip, DigitsInANameTakeOnlyTheirOwnRoom)
+{
+    auto strip = MakeStrip(
+        { QStringLiteral("worker-1.log, 5 s"), QStringLiteral("worker-1111.log, 5 s") }, 0);
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    ASSERT_EQ(strip->GetRowCount(), 1);
+    EXPECT_LT(strip->GetItemRect(0).width(), strip->GetItemRect(1).width());
+}
+
 INSTANTIATE_TEST_SUITE_P(Limits, BandLimitTest, ::testing::ValuesIn(kLimitCases), CaseName());
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTimerEvent>
 
 #include <utility>
 
@@ -166,10 +167,30 @@ void CMDITabBar::SetTabLabel(std::function<QString(const QMdiSubWindow*)> label)
 
 void CMDITabBar::RefreshTab(const QMdiSubWindow* pChildWnd)
 {
-    const int index = FindTab(pChildWnd);
+    if (!m_staleTabs.contains(pChildWnd))
+        m_staleTabs.append(pChildWnd);
+    if (m_refreshTimer.isActive())
+        return;
+    const qint64 since = m_lastRefresh.isValid() ? m_lastRefresh.elapsed() : RefreshGapMs;
+    if (since >= RefreshGapMs)
+        RefreshStaleTabs();
+    else
+        m_refreshTimer.start(static_cast<int>(RefreshGapMs - since), this);
+}
+
+void CMDITabBar::RefreshStaleTabs()
+{
+    m_refreshTimer.stop();
+    m_lastRefresh.start();
     const int rows = GetRowCount();
+    bool changed = false;
+    for (const QPointer<const QMdiSubWindow>& window : std::exchange(m_staleTabs, {})) {
+        const int index = FindTab(window);
+        if (index >= 0)
+            changed = UpdateTabText(index, m_tabs[index].pChildWnd) || changed;
+    }
     // The frame is laid out again only when the rows of tabs take other room.
-    if (index >= 0 && UpdateTabText(index, m_tabs[index].pChildWnd) && GetRowCount() != rows)
+    if (changed && GetRowCount() != rows)
         RecalcFrameLayout();
 }
 
@@ -235,6 +256,14 @@ void CMDITabBar::OnItemMenu(int index, const QPoint& globalPos)
 {
     if (QMdiSubWindow* window = GetTabWindow(index))
         Q_EMIT TabMenuRequested(window, globalPos);
+}
+
+void CMDITabBar::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_refreshTimer.timerId())
+        RefreshStaleTabs();
+    else
+        CTabStrip::timerEvent(event);
 }
 
 void CMDITabBar::mouseDoubleClickEvent(QMouseEvent* event)

@@ -2,7 +2,9 @@
 
 #include "mditabs/TabStrip.h"
 
+#include <QBasicTimer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -68,8 +70,11 @@ public:
     // What a tab shows in place of its window's title, which its tool tip then gives; without
     // it, or where it gives nothing, the tab shows the title.
     void SetTabLabel(std::function<QString(const QMdiSubWindow*)> label);
-    // Shows what the tab of a window says now, its note among it.
+    // Shows what the tab of a window says now, its note among it: at once, or, within
+    // RefreshGapMs of the last time, together with the other tabs that change meanwhile, so
+    // that logs growing at their own moments repaint the bar a few times a second at most.
     void RefreshTab(const QMdiSubWindow* pChildWnd);
+    static constexpr int RefreshGapMs = 250;
     // What the tab of a window shows besides its title; a window without a tab is passed by.
     void SetTabAccent(const QMdiSubWindow* pChildWnd, const QColor& colour);
     void SetTabActivity(
@@ -94,6 +99,7 @@ protected:
     void OnSelChange() override;
     void OnCloseItem(int index) override;
     void OnItemMenu(int index, const QPoint& globalPos) override;
+    void timerEvent(QTimerEvent* event) override;
 
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -112,6 +118,12 @@ private:
     void RecalcFrameLayout();
     void PaintBorder();
 
+    void RefreshStaleTabs();
+
     std::function<QString(const QMdiSubWindow*)> m_tabNote;
+    // The windows whose tabs wait for the gap to end, and when the tabs were last refreshed.
+    QList<QPointer<const QMdiSubWindow>> m_staleTabs;
+    QBasicTimer m_refreshTimer;
+    QElapsedTimer m_lastRefresh;
     std::function<QString(const QMdiSubWindow*)> m_tabLabel;
 };

@@ -28,8 +28,9 @@ QList<QMdiSubWindow*> WindowsWhere(const QMdiArea* area, bool minimized)
 CChildArrangement::CChildArrangement(QMdiArea* area)
     : QObject(area)
     , m_area(area)
+    , m_viewport(area->viewport())
 {
-    m_area->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 void CChildArrangement::Cascade()
@@ -95,7 +96,8 @@ void CChildArrangement::ArrangeIcons()
 
 bool CChildArrangement::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_area->viewport() && event->type() == QEvent::Resize)
+    // The viewport is asked for by the pointer kept: while the area goes, it is half gone.
+    if (event->type() == QEvent::Resize && watched == m_viewport)
         FollowResize();
     return QObject::eventFilter(watched, event);
 }

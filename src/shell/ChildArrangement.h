@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QMdiArea;
+class QWidget;
 
 // How the log windows of a document area are arranged: cascaded, tiled (which the area keeps
 // as it changes size) or each where the user put it, and the minimised ones in rows along the
@@ -33,6 +35,7 @@ private:
     void FollowResize();
 
     QMdiArea* m_area;
+    QPointer<QWidget> m_viewport;
     bool m_tiled = false;
     // A tiling underway: the windows it moves are not the user's moves.
     bool m_tiling = false;

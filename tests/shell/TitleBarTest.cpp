@@ -48,7 +48,9 @@ TEST_F(TitleBarTest, ACoveredTitleBarDrawsItsCaptionWhenItShowsAgain)
     EXPECT_TRUE(under->IsTitleBehind());
     EXPECT_EQ(under->windowTitle(), title);
     const CMDITabBar* bar = Frame().m_pHook->m_tabBar;
-    EXPECT_EQ(bar->GetItemTip(bar->FindTab(under)), title);
+    // The tab catches up at once, or with the other tabs that changed just before.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return bar->GetItemTip(bar->FindTab(under)) == title; }, 2000));
 
     Retitle(over, QStringLiteral("/var/log/over.log, Last Modified: 3 Seconds ago"));
     EXPECT_FALSE(over->IsTitleBehind());

@@ -72,9 +72,9 @@ public:
     void SetTabLabel(std::function<QString(const QMdiSubWindow*)> label);
     // Shows what the tab of a window says now, its note among it: at once, or, within
     // RefreshGapMs of the last time, together with the other tabs that change meanwhile, so
-    // that logs growing at their own moments repaint the bar a few times a second at most.
+    // that logs growing at their own moments repaint the bar twice a second at most.
     void RefreshTab(const QMdiSubWindow* pChildWnd);
-    static constexpr int RefreshGapMs = 250;
+    static constexpr int RefreshGapMs = 500;
     // What the tab of a window shows besides its title; a window without a tab is passed by.
     void SetTabAccent(const QMdiSubWindow* pChildWnd, const QColor& colour);
     void SetTabActivity(

@@ -351,7 +351,7 @@ void CTabStrip::mousePressEvent(QMouseEvent* event)
     const int index = HitTest(point);
     // A tab closes when the button comes up over the close button it went down on.
     if (index >= 0 && CloseRect(GetItemRect(index)).contains(point)) {
-        m_nClosePressed = index;
+        m_closePressed = index;
         return;
     }
     if (index >= 0 && index != m_nCurSel) {
@@ -370,7 +370,7 @@ void CTabStrip::mouseReleaseEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    const int pressed = std::exchange(m_nClosePressed, -1);
+    const int pressed = std::exchange(m_closePressed, -1);
     if (pressed >= 0 && pressed == index && CloseRect(GetItemRect(index)).contains(point))
         OnCloseItem(index);
 }

@@ -204,7 +204,7 @@ private:
     mutable int m_firstRow = 0;
     bool m_bandScrolled = false;
     // The tab whose close button a left press went down on, or -1.
-    int m_nClosePressed = -1;
+    int m_closePressed = -1;
     const QList<QPixmap>* m_pImages = nullptr;
     int m_nCurSel = -1;
     int m_nHotItem = -1;

@@ -52,6 +52,14 @@ void AppendLine(std::string& text, std::string_view line)
     text.push_back('\n');
 }
 
+// Whether a complete line of the store is ended by a line feed: the store's lines then end so
+// and hold none inside.
+bool EndsInLineFeed(const CTextStore& store, std::int32_t line)
+{
+    const LineEntry& entry = store.Lines[line];
+    return store.Text[entry.Offset + entry.Length] == '\n';
+}
+
 } // namespace
 
 void CTimelineMerge::AddLog(const CTextStore* store, TimeMicros offsetMicros, TimeMicros reference)
@@ -189,9 +197,22 @@ void CTimelineMerge::CopyLines(
     std::span<const LineOrigin> lines, std::size_t bytes, std::string& text) const
 {
     text.reserve(text.size() + bytes);
-    for (const LineOrigin& origin : lines) {
-        const CTextStore& store = *m_logs[origin.Log].Store;
-        AppendLine(
-            text, store.LineText(static_cast<std::int32_t>(origin.Line - store.DroppedLines)));
+    for (std::size_t at = 0; at < lines.size();) {
+        const CTextStore& store = *m_logs[lines[at].Log].Store;
+        const auto first = static_cast<std::int32_t>(lines[at].Line - store.DroppedLines);
+        if (!EndsInLineFeed(store, first)) {
+            AppendLine(text, store.LineText(first));
+            ++at;
+            continue;
+        }
+        // A run of the log's lines, each ended by a line feed, is copied as it stands.
+        std::int32_t last = first;
+        for (++at; at < lines.size() && lines[at].Log == lines[at - 1].Log
+             && lines[at].Line == lines[at - 1].Line + 1 && EndsInLineFeed(store, last + 1);
+             ++at)
+            ++last;
+        const std::int32_t begin = store.Lines[first].Offset;
+        const std::int32_t end = store.Lines[last].Offset + store.Lines[last].Length + 1;
+        text.append(store.Text + begin, static_cast<std::size_t>(end - begin));
     }
 }

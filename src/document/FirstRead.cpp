@@ -138,8 +138,9 @@ bool CFirstRead::ReadText(int fd)
     }
     FileLength = start + done;
     if (start > 0) {
-        const textstore::Terminator terminator = textstore::LearnTerminator(
-            m_store.Text, static_cast<std::size_t>(m_store.TextLength));
+        const textstore::Terminator terminator
+            = textstore::LearnTerminator(m_store.TextRange(0, m_store.TextSize()).data(),
+                static_cast<std::size_t>(m_store.TextSize()));
         std::int64_t counted = done;
         const std::int64_t lines
             = CountTerminatorsBefore(fd, start, terminator, [this, &counted](std::int64_t piece) {

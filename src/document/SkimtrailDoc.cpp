@@ -198,8 +198,8 @@ bool CSkimtrailDoc::FinishFirstRead()
     }
     BytesRead = read->FileLength;
     HoldFile(CLocalSource::Adopt(read->TakeFile().Release()));
-    m_follower.Resume(*m_file, SourceIdentity { read->Device, read->Inode }, BytesRead, Store.Text,
-        Store.TextLength, read->LengthUnknown);
+    m_follower.Resume(*m_file, SourceIdentity { read->Device, read->Inode }, BytesRead,
+        Store.TextRange(0, Store.TextSize()).data(), Store.TextSize(), read->LengthUnknown);
     return true;
 }
 
@@ -496,22 +496,24 @@ std::int64_t CSkimtrailDoc::MakeRoom(std::int64_t n)
     std::int64_t drop = 0;
     // Down to three quarters of the cap, or of the lines, at once: the oldest text moves once
     // for every quarter appended, so the cost per appended byte or line stays flat.
-    if (Store.TextLength + n > cap)
-        drop = Store.TextLength + n - cap / 4 * 3;
+    if (Store.TextSize() + n > cap)
+        drop = Store.TextSize() + n - cap / 4 * 3;
     if (n > lineRoom())
         drop = std::max<std::int64_t>(drop, LineStart(Store.LineCount - MaxLines / 4 * 3));
     if (drop > 0) {
-        m_droppedForLines = Store.TextLength + n <= cap;
-        Store.DropOldest(static_cast<std::int32_t>(std::min<std::int64_t>(drop, Store.TextLength)));
+        m_droppedForLines = Store.TextSize() + n <= cap;
+        Store.DropOldest(static_cast<std::int32_t>(std::min(drop, Store.TextSize())));
     }
-    return std::min({ n, cap - Store.TextLength, lineRoom() });
+    return std::min({ n, cap - Store.TextSize(), lineRoom() });
 }
 
 std::int32_t CSkimtrailDoc::LineStart(std::int64_t line) const
 {
     if (line <= 0)
         return 0;
-    return line < Store.LineCount ? Store.Lines[line].Offset : Store.TextLength;
+    return static_cast<std::int32_t>(line < Store.LineCount
+            ? Store.LineStart(static_cast<std::int32_t>(line))
+            : Store.TextSize());
 }
 
 bool CSkimtrailDoc::EndOldTextForNewFile()
@@ -525,9 +527,9 @@ void CSkimtrailDoc::NoteNewFileStart(std::int32_t appended)
     if (!m_startOverPending)
         return;
     // The rule goes above the line that holds the new file's first byte.
-    const LineEntry* first = Store.LineAt(Store.TextLength - appended);
-    if (first != nullptr)
-        StartOverLines.push_back(Store.DroppedLines + (first - Store.Lines));
+    const std::int32_t first = Store.LineIndexAt(Store.TextSize() - appended);
+    if (first >= 0)
+        StartOverLines.push_back(Store.DroppedLines + first);
     m_startOverPending = false;
 }
 

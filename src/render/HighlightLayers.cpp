@@ -59,7 +59,7 @@ std::optional<COLORREF> LevelColor(
 SHighlightRange ClippedToLine(
     const CTextStore& store, const SHighlightLine& line, std::int64_t start, std::int64_t end)
 {
-    const std::int64_t offset = store.Lines[line.Line].Offset;
+    const std::int64_t offset = store.LineStart(line.Line);
     SHighlightRange bytes;
     bytes.Start
         = static_cast<std::int32_t>(std::clamp<std::int64_t>(start - offset, 0, line.Length));

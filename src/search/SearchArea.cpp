@@ -140,14 +140,15 @@ void CSearchArea::OnGoToMatch(bool forward)
         return;
     const CTextStore& store = m_pDocument->Store;
     // From the hit last gone to, else the selection, else the top line of the log view.
-    std::int32_t from = forward ? -1 : store.TextLength;
+    std::int32_t from = forward ? -1 : static_cast<std::int32_t>(store.TextSize());
     const std::int64_t top = m_logView->TopLine();
     if (m_lastHit.Line >= 0 && store.SelStart == m_lastHit.Start)
         from = m_lastHit.Start;
     else if (store.SelExtent != 0)
         from = store.SelStart;
     else if (top > 0 && top < store.LineCount)
-        from = store.Lines[static_cast<std::int32_t>(top)].Offset - (forward ? 1 : 0);
+        from = static_cast<std::int32_t>(store.LineStart(static_cast<std::int32_t>(top)))
+            - (forward ? 1 : 0);
     const SWalkResult result = WalkToMatch(store, *matcher, m_filter->Lines(), from, forward);
     if (result.Status == MatchStatus::Hit)
         ShowHit(result.Hit);

@@ -575,14 +575,39 @@ std::int32_t CTextStore::LineIndexFrom(std::int32_t first, std::int32_t pos) con
 
 const LineEntry* CTextStore::LineAt(std::int32_t pos) const
 {
-    if (LineCount == 0 || pos < Lines[0].Offset) {
-        return nullptr;
-    }
-    const LineEntry& line = Lines[LineIndexFrom(0, pos)];
+    const std::int32_t line = LineIndexAt(pos);
+    return line >= 0 ? Lines + line : nullptr;
+}
+
+std::int32_t CTextStore::LineIndexAt(std::int64_t pos) const
+{
+    const std::int32_t line = LineStartingAtOrBefore(pos);
     // Both ends are included: a line also holds the first byte of the terminator after it.
-    return static_cast<std::int64_t>(pos) <= static_cast<std::int64_t>(line.Offset) + line.Length
-        ? &line
-        : nullptr;
+    return line >= 0 && pos <= LineStart(line) + LineLength(line) ? line : -1;
+}
+
+std::int32_t CTextStore::LineStartingAtOrBefore(std::int64_t pos) const
+{
+    if (LineCount == 0 || pos < Lines[0].Offset) {
+        return -1;
+    }
+    return LineIndexFrom(0, static_cast<std::int32_t>(std::min<std::int64_t>(pos, TextLength)));
+}
+
+std::int32_t CTextStore::FirstLineStartingAfter(
+    std::int64_t pos, std::int32_t from, std::int32_t end) const
+{
+    const LineEntry* after = std::upper_bound(Lines + from, Lines + end, pos,
+        [](std::int64_t at, const LineEntry& line) { return at < line.Offset; });
+    return static_cast<std::int32_t>(after - Lines);
+}
+
+std::string_view CTextStore::TextRange(std::int64_t start, std::int64_t length) const
+{
+    const std::int64_t from = std::clamp<std::int64_t>(start, 0, TextLength);
+    const std::int64_t to
+        = std::clamp<std::int64_t>(start + std::max<std::int64_t>(length, 0), from, TextLength);
+    return { Text + from, Size(to - from) };
 }
 
 bool CTextStore::GetCharAttributes(

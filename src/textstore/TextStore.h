@@ -108,12 +108,32 @@ public:
     bool SetMarks(std::int32_t line, std::uint32_t bits);
     bool ClearMarks(std::uint32_t bits);
     const LineEntry* LineAt(std::int32_t pos) const; // null: the offset belongs to no line
-    // The text of line (0 <= line < LineCount), terminator excluded; valid until the next
-    // append or drop. Inline: scans over millions of lines ask it once a line.
+    // The index of the line that holds pos (its text or the first byte of the terminator
+    // after it); -1 when no line does.
+    std::int32_t LineIndexAt(std::int64_t pos) const;
+    // The last line that starts at or before pos; -1 when pos lies before the first line.
+    std::int32_t LineStartingAtOrBefore(std::int64_t pos) const;
+    // The first line of [from, end) that starts past pos; end when none does (lines from
+    // from on must exist up to end).
+    std::int32_t FirstLineStartingAfter(
+        std::int64_t pos, std::int32_t from, std::int32_t end) const;
+
+    // What a line (0 <= line < LineCount) holds. Inline: scans over millions of lines ask
+    // them once a line.
+    std::int64_t LineStart(std::int32_t line) const { return Lines[line].Offset; }
+    std::int32_t LineLength(std::int32_t line) const { return Lines[line].Length; }
+    std::uint32_t LineMarks(std::int32_t line) const { return Lines[line].Marks; }
+    // The text of line, terminator excluded; valid until the next append or drop.
     std::string_view LineText(std::int32_t line) const
     {
         return { Text + Lines[line].Offset, static_cast<std::size_t>(Lines[line].Length) };
     }
+    // The bytes held, all lines and terminators, and those of [start, start + length) of
+    // them (clipped to what is held); valid until the next append or drop.
+    std::int64_t TextSize() const { return TextLength; }
+    std::string_view TextRange(std::int64_t start, std::int64_t length) const;
+    // The line break learned (or preset); Length 0 while none is known.
+    const textstore::Terminator& LineTerminator() const { return LearnedTerminator; }
     bool GetCharAttributes(std::int32_t line, std::int32_t column, bool* selected,
         std::int32_t* countdown) const; // either may be null
     bool TickFade();

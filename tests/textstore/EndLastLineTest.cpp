@@ -45,7 +45,7 @@ TEST_P(EndLastLine, NextAppendStartsALineOfItsOwn)
     EXPECT_EQ(LineTexts(store), c.Lines);
     EXPECT_EQ(store.LongestLine, c.LongestLine);
     for (std::int32_t i = 0; i < store.LineCount; ++i)
-        EXPECT_EQ(store.Lines[i].Number, static_cast<std::uint32_t>(i));
+        EXPECT_EQ(store.Entry(i).Number, static_cast<std::uint32_t>(i));
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, EndLastLine,

@@ -227,9 +227,11 @@ double SecondsSince(Clock::time_point start)
 // whole, what it keeps resident above the idle process, and how long the open took.
 void PrintBigLogFigures()
 {
-    const Clock::time_point reading = Clock::now();
+    // The file was just written: read it once, so that the timed read finds it page-cached.
     if (CountLines(BigLogPath()) < 1)
         return;
+    const Clock::time_point reading = Clock::now();
+    CountLines(BigLogPath());
     const double readSeconds = SecondsSince(reading);
     int channel[2];
     if (::pipe(channel) != 0)

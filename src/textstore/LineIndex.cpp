@@ -8,6 +8,7 @@ namespace textstore {
 namespace {
 constexpr std::int64_t NARROW_SPAN = std::numeric_limits<std::uint16_t>::max();
 constexpr std::int64_t WIDE_SPAN = std::numeric_limits<std::uint32_t>::max();
+constexpr auto BLOCK_SIZE = static_cast<std::size_t>(CLineIndex::BLOCK_LINES);
 } // namespace
 
 bool CLineIndex::Push(std::int64_t start)
@@ -34,6 +35,43 @@ bool CLineIndex::Push(std::int64_t start)
         m_open[static_cast<std::size_t>(open)] = static_cast<std::uint32_t>(distance);
     }
     ++m_count;
+    return true;
+}
+
+bool CLineIndex::PushAll(const std::uint32_t* distances, std::size_t count, std::int64_t base)
+{
+    if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - m_count)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count;) {
+        std::size_t open = static_cast<std::size_t>(m_count) - m_blocks.Size() * BLOCK_SIZE;
+        if (open == BLOCK_SIZE) {
+            if (!Seal()) {
+                return false;
+            }
+            open = 0;
+        }
+        if (open == 0) {
+            m_openBase = base + distances[i];
+        }
+        const std::size_t room = std::min(BLOCK_SIZE - open, count - i);
+        if (base + distances[i + room - 1] - m_openBase > WIDE_SPAN) {
+            // A block of lines too long for 32 bits: Push tells which of them cannot go in.
+            for (std::size_t k = 0; k < room; ++k) {
+                if (!Push(base + distances[i + k])) {
+                    return false;
+                }
+            }
+            i += room;
+            continue;
+        }
+        const std::int64_t shift = base - m_openBase;
+        for (std::size_t k = 0; k < room; ++k) {
+            m_open[open + k] = static_cast<std::uint32_t>(shift + distances[i + k]);
+        }
+        m_count += static_cast<std::int32_t>(room);
+        i += room;
+    }
     return true;
 }
 

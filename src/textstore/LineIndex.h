@@ -35,6 +35,9 @@ public:
     // Adds a line that starts at start (no earlier than the last one); false, changing nothing,
     // when memory runs out.
     bool Push(std::int64_t start);
+    // Adds count lines that start at base + distances[i], in order; false when memory runs out,
+    // with the lines added so far kept.
+    bool PushAll(const std::uint32_t* distances, std::size_t count, std::int64_t base);
     // Keeps the first count lines (count <= Count()).
     void Truncate(std::int32_t count);
     // Forgets the first `lines` lines and moves the starts of the rest down by bytes; false,

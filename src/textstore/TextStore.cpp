@@ -275,7 +275,7 @@ bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
     };
     if (TermLength > 0) {
         if (to - cur >= PARALLEL_INDEX) {
-            failed = !SplitInParts(cur, to, addBreak) || failed;
+            failed = !SplitInParts(cur, to, lastStart, reached);
         } else {
             textstore::ForEachTerminator(Text + cur, Text + to, Text + to, LearnedTerminator,
                 [&](const char* p) { addBreak(p - Text); });
@@ -292,8 +292,8 @@ bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
     return true;
 }
 
-template <typename AddBreak>
-bool CTextStore::SplitInParts(std::int32_t cur, std::int32_t to, AddBreak&& addBreak)
+bool CTextStore::SplitInParts(
+    std::int32_t cur, std::int32_t to, std::int64_t& lastStart, std::int64_t& longest)
 {
     const textstore::Terminator& term = LearnedTerminator;
     const char* end = Text + to;
@@ -315,24 +315,47 @@ bool CTextStore::SplitInParts(std::int32_t cur, std::int32_t to, AddBreak&& addB
     for (std::size_t i = 0; i < parts; ++i) {
         first[i + 1] = first[i] + counts[i];
     }
+    if (first[parts] == 0) {
+        return true;
+    }
     if (first[parts] > MAX_LINES - LineCount) {
         return false;
     }
-    // Where each terminator lies from cur on, then the index in one pass in order.
-    textstore::CZeroedArray<std::uint32_t> breaks;
-    if (!breaks.Resize(static_cast<std::size_t>(first[parts]))) {
+    // Where each line after a terminator starts, from cur on, with the longest line that each
+    // part holds whole; then the index takes them in one pass.
+    textstore::CZeroedArray<std::uint32_t> starts;
+    if (!starts.Resize(static_cast<std::size_t>(first[parts]))) {
         return false;
     }
+    std::array<std::int64_t, textstore::MAX_PARTS> partLongest;
     textstore::RunParts(parts, [&](std::size_t i) {
         auto at = static_cast<std::size_t>(first[i]);
         const char* base = Text + cur;
-        textstore::ForEachTerminator(partBegin(i), partBegin(i + 1), end, term,
-            [&](const char* p) { breaks[at++] = static_cast<std::uint32_t>(p - base); });
+        std::int64_t reached = 0;
+        textstore::ForEachTerminator(partBegin(i), partBegin(i + 1), end, term, [&](const char* p) {
+            const auto start = static_cast<std::uint32_t>(p - base + term.Length);
+            if (at > static_cast<std::size_t>(first[i])) {
+                reached = std::max(reached, std::int64_t { start } - starts[at - 1] - term.Length);
+            }
+            starts[at++] = start;
+        });
+        partLongest[i] = reached;
     });
-    for (std::size_t i = 0; i < breaks.Size(); ++i) {
-        addBreak(std::int64_t { cur } + breaks[i]);
+    // The line open at each part's start ends at the part's first terminator.
+    for (std::size_t i = 0; i < parts; ++i) {
+        if (counts[i] == 0) {
+            continue;
+        }
+        const std::int64_t firstStart
+            = cur + std::int64_t { starts[static_cast<std::size_t>(first[i])] };
+        longest = std::max({ longest, partLongest[i], firstStart - term.Length - lastStart });
+        lastStart = cur + std::int64_t { starts[static_cast<std::size_t>(first[i + 1] - 1)] };
     }
-    return true;
+    if (TermOffsetStale) {
+        TermOffset = cur + static_cast<std::int32_t>(starts[0]) - term.Length;
+        TermOffsetStale = false;
+    }
+    return m_starts.PushAll(starts.Data(), starts.Size(), cur);
 }
 
 bool CTextStore::AddFadeSlot(std::int32_t start, std::int32_t n)

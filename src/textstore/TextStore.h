@@ -201,9 +201,10 @@ private:
     bool GrowText(std::int32_t needed);
     bool SplitLines(std::int32_t from, std::int32_t to);
     // Indexes the terminators of [cur, to) with the machine's cores; false when memory runs
-    // out. addBreak is told each terminator's offset, in order.
-    template <typename AddBreak>
-    bool SplitInParts(std::int32_t cur, std::int32_t to, AddBreak&& addBreak);
+    // out. lastStart is where the last line starts, before and after; longest grows to the
+    // longest line the terminators end.
+    bool SplitInParts(
+        std::int32_t cur, std::int32_t to, std::int64_t& lastStart, std::int64_t& longest);
     bool AddFadeSlot(std::int32_t start, std::int32_t n);
     void Rollback(const AppendUndo& undo);
     void ClearText(std::int32_t from, std::int32_t to);

@@ -83,3 +83,36 @@ TEST(EndLastLine, DroppingEverythingCountsTheEndedLine)
 }
 
 } // namespace
+
+namespace {
+
+// Lines ended where no terminator follows keep their text as older lines go before them,
+// among enough lines for several blocks of the index.
+TEST(EndLastLine, EndedLinesKeepTheirTextWhenOlderLinesDrop)
+{
+    CTextStore store;
+    std::vector<std::string> expected { "b", "c" };
+    Append(store, "a\nb");
+    ASSERT_TRUE(store.EndLastLine());
+    Append(store, "c");
+    ASSERT_TRUE(store.EndLastLine());
+    std::string many;
+    for (int i = 0; i < 700; ++i) {
+        many += "line " + std::to_string(i) + "\n";
+        expected.push_back("line " + std::to_string(i));
+    }
+    Append(store, many);
+    expected.emplace_back();
+    store.SetMarks(600, MARK_TAG);
+
+    EXPECT_EQ(store.DropOldest(1), 2);
+    EXPECT_EQ(LineTexts(store), expected);
+    EXPECT_EQ(store.LineMarks(599), MARK_TAG);
+    EXPECT_EQ(store.CountMarked(MARK_TAG), 1);
+    EXPECT_EQ(store.DropOldest(2), 2);
+    expected.erase(expected.begin(), expected.begin() + 2);
+    EXPECT_EQ(LineTexts(store), expected);
+    EXPECT_EQ(store.LineMarks(597), MARK_TAG);
+}
+
+} // namespace

@@ -135,6 +135,7 @@ public:
         return static_cast<std::int32_t>(end - m_starts.Start(line));
     }
     std::uint32_t LineMarks(std::int32_t line) const { return m_marks.Of(line); }
+    // All that at once.
     LineEntry Entry(std::int32_t line) const
     {
         return { LineLength(line), LineStart(line), LineMarks(line),

@@ -41,9 +41,10 @@ int AnswerOnTerminal(const CCommandLineInfo& commandLine, const QString& program
 bool SharesTheRunningProgram(const CCommandLineInfo& commandLine)
 {
     // Standard input belongs to this start: the running program could not read it. So do
-    // the commands it names: they run where they were asked for.
+    // the commands it names: they run where they were asked for. A merge is made where it is
+    // asked for too, since the files alone do not say how to show them.
     return !commandLine.NewWindow && commandLine.ScreenshotPath.isEmpty()
-        && commandLine.Commands.isEmpty()
+        && commandLine.Commands.isEmpty() && !commandLine.Merge
         && std::ranges::all_of(commandLine.NativeFiles,
             [](const QByteArray& file) { return SourceKindOf(file).Reopenable(); })
         && (commandLine.Kind == CCommandLineInfo::Request::None

@@ -13,8 +13,8 @@ namespace {
 void ShowState(QAction* action, const CommandState& state)
 {
     action->setEnabled(state.Enabled);
-    // Only a checked item is checkable, so that the others show no empty box.
-    action->setCheckable(state.Checked);
+    // Only a checked item or a switch is checkable, so that the others show no empty box.
+    action->setCheckable(state.Checked || state.Checkable);
     action->setChecked(state.Checked);
 }
 
@@ -39,7 +39,9 @@ QAction* CCommandActions::Action(int command) const
 void CCommandActions::AddItems(QMenu* menu, const MenuPopupDef& popup) const
 {
     for (const MenuItemDef& item : popup.Items) {
-        if (item.Command == 0)
+        if (item.Submenu != nullptr)
+            AddItems(menu->addMenu(QString::fromLatin1(item.Submenu->Text)), *item.Submenu);
+        else if (item.Command == 0)
             menu->addSeparator();
         else
             menu->addAction(Action(item.Command));
@@ -71,6 +73,9 @@ void CCommandActions::ShowStates(QMenu* menu, const StateOf& stateOf)
 {
     const QList<QAction*> actions = menu->actions();
     for (QAction* action : actions) {
+        // A submenu's items show their states with the popup that holds it.
+        if (QMenu* submenu = action->menu())
+            ShowStates(submenu, stateOf);
         const int command = CommandOf(action);
         if (command == 0)
             continue;

@@ -11,6 +11,8 @@ struct CommandState
 {
     bool Enabled = true;
     bool Checked = false;
+    // An item that turns something on and off shows its box also while unchecked.
+    bool Checkable = false;
 };
 
 // One window's commands: a table from command number to what the command does and,

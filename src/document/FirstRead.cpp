@@ -21,15 +21,18 @@ namespace {
 // Pieces of the first read: small enough that a cancel is noticed at once and progress moves,
 // large enough that a page-cached file reads at memory speed.
 constexpr std::int64_t READ_PIECE = std::int64_t { 8 } << 20;
+// The file's own last bytes kept for the follower, which samples them to tell a rewrite.
+constexpr std::int64_t LAST_BYTES_KEPT = 4096;
 } // namespace
 
 CFirstRead::CFirstRead(QByteArray nativePath, QString displayPath, std::int64_t cap,
-    std::int64_t maxLines, std::function<void()> finished)
+    std::int64_t maxLines, SLogDecoding decoding, std::function<void()> finished)
     : m_nativePath(std::move(nativePath))
     , m_displayPath(std::move(displayPath))
     , m_cap(cap)
     , m_maxLines(maxLines)
     , m_onFinished(std::move(finished))
+    , m_intake(std::move(decoding))
 {
     m_worker = std::thread([this] { Run(); });
 }
@@ -70,7 +73,7 @@ void CFirstRead::Run()
         Device = info.st_dev;
         Inode = info.st_ino;
         Modified = info.st_mtim.tv_sec;
-        if (!ReadText(file.Get()) && Error.isEmpty())
+        if (!(ReadText(file.Get()) && ConvertText()) && Error.isEmpty())
             Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(errno));
     }
     {
@@ -94,11 +97,14 @@ bool CFirstRead::ReadText(int fd)
         if (start < 0)
             return false;
     }
+    start = StartPastMark(fd, start);
+    if (start < 0)
+        return false;
     const std::int64_t n = FileLength - start;
     // The skipped head is counted after the read: both make the progress.
     m_total.store(FileLength, std::memory_order_relaxed);
     FileLength = start;
-    m_store.DroppedBytes = start;
+    m_store.DroppedBytes = start - m_markLength;
     if (n == 0)
         return true;
     // Read straight into the store's block: there is no second copy of the file.
@@ -130,7 +136,7 @@ bool CFirstRead::ReadText(int fd)
         std::memmove(room, room + skipped, static_cast<std::size_t>(done - skipped));
         done -= skipped;
         start += skipped;
-        m_store.DroppedBytes = start;
+        m_store.DroppedBytes = start - m_markLength;
     }
     if (!m_store.CommitAppend(static_cast<std::int32_t>(done))) {
         Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
@@ -177,12 +183,57 @@ bool CFirstRead::ReadWhole(int fd)
         return false;
     if (text.empty())
         return true;
+    LastBytes = text;
     if (!m_store.Append(text.data(), static_cast<std::int32_t>(text.size()))) {
         Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
         return false;
     }
     FileLength = std::ssize(text);
     LengthUnknown = true;
+    return true;
+}
+
+std::int64_t CFirstRead::StartPastMark(int fd, std::int64_t start)
+{
+    char head[3];
+    const std::int64_t got = ReadAt(fd, head, std::min<std::int64_t>(3, FileLength), 0);
+    if (got < 0)
+        return -1;
+    m_markLength = m_intake.ReadMark(head, got);
+    start = std::max(start, m_markLength);
+    if ((start - m_markLength) % m_intake.UnitBytes() != 0)
+        ++start;
+    return std::min(start, FileLength);
+}
+
+bool CFirstRead::ConvertText()
+{
+    const std::string_view held = m_store.TextRange(0, m_store.TextSize());
+    const auto length = std::ssize(held);
+    if (LastBytes.empty()) {
+        const std::int64_t kept = std::min(length, LAST_BYTES_KEPT);
+        LastBytes = held.substr(static_cast<std::size_t>(length - kept));
+    }
+    if (!m_intake.Changes(held.data(), length) || m_cancel.load(std::memory_order_relaxed))
+        return true;
+    std::string text;
+    m_intake.Take(held.data(), length, m_store.DroppedBytes, text);
+    CTextStore converted;
+    converted.DroppedBytes = m_store.DroppedBytes;
+    converted.DroppedLines = m_store.DroppedLines;
+    if (std::ssize(text) > m_cap) {
+        // Decoded text is longer than its bytes: its oldest lines go as past the cap.
+        const std::size_t cut = text.find('\n', text.size() - static_cast<std::size_t>(m_cap)) + 1;
+        converted.DroppedBytes += static_cast<std::int64_t>(cut);
+        converted.DroppedLines
+            += std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cut), '\n');
+        text.erase(0, cut);
+    }
+    if (!text.empty() && !converted.Append(text.data(), static_cast<std::int32_t>(text.size()))) {
+        Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
+        return false;
+    }
+    m_store.Swap(converted);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/FileReading.h"
+#include "document/TextIntake.h"
 #include "textstore/TextStore.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -24,8 +26,9 @@ class CFirstRead
 {
 public:
     // finished runs on the worker thread when the read ended, whatever the outcome.
+    // The text is read as decoding says.
     CFirstRead(QByteArray nativePath, QString displayPath, std::int64_t cap, std::int64_t maxLines,
-        std::function<void()> finished);
+        SLogDecoding decoding, std::function<void()> finished);
     ~CFirstRead();
     CFirstRead(const CFirstRead&) = delete;
     CFirstRead& operator=(const CFirstRead&) = delete;
@@ -45,6 +48,9 @@ public:
     // The file read, still open, so that following it goes on in the very file that was read
     // even if the path names another one by then. Only once Finished().
     FileDescriptor TakeFile() { return std::move(m_file); }
+    // What turned the bytes into text, to go on with what it left unfinished. Only once
+    // Finished().
+    CTextIntake TakeIntake() { return std::move(m_intake); }
 
     // Set once Finished(): why the read failed (empty when it did not), and the file read.
     QString Error;
@@ -55,6 +61,9 @@ public:
     // The file's length read 0 although it held text (/proc, some FUSE files): it is followed
     // by reading it whole.
     bool LengthUnknown = false;
+    // The file's last bytes read, up to FileLength, as the file holds them (the store's text may
+    // be decoded): all of them when LengthUnknown.
+    std::string LastBytes;
 
 private:
     void Run();
@@ -63,6 +72,11 @@ private:
     // remain.
     std::int64_t LinesPastTheMost(const char* room, std::int64_t read) const;
     bool ReadWhole(int fd);
+    // Where the text read begins, at or after start: past an encoding's mark, on a character.
+    std::int64_t StartPastMark(int fd, std::int64_t start);
+    // Keeps the raw last bytes, then turns the store's raw text into what the intake makes of
+    // it; false when memory runs out.
+    bool ConvertText();
 
     QByteArray m_nativePath;
     QString m_displayPath;
@@ -80,5 +94,8 @@ private:
     FileDescriptor m_file { -1 };
     // The worker's own store: the text from DroppedBytes to FileLength.
     CTextStore m_store;
+    CTextIntake m_intake;
+    // The encoding's mark at the file's start, which is no text that was left out.
+    std::int64_t m_markLength = 0;
     std::thread m_worker;
 };

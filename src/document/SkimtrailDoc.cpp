@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,17 +94,18 @@ bool CSkimtrailDoc::Open(const QByteArray& nativePath, const QString& path)
 
     // The worker's end is announced through the event queue: the document takes the text on
     // its own thread, and a document closed meanwhile never hears of it.
-    m_firstRead = std::make_unique<CFirstRead>(NativePath, FilePath, CapBytes(), MaxLines, [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_firstRead && m_firstRead->Finished()) {
-                    const bool succeeded = FinishFirstRead();
-                    Q_EMIT FirstReadDone(succeeded);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    m_firstRead = std::make_unique<CFirstRead>(
+        NativePath, FilePath, CapBytes(), MaxLines, m_decoding, [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_firstRead && m_firstRead->Finished()) {
+                        const bool succeeded = FinishFirstRead();
+                        Q_EMIT FirstReadDone(succeeded);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
     if (m_firstRead->WaitFor(BackgroundAfterMs) && !FinishFirstRead()) {
         FilePath.clear();
         NativePath.clear();
@@ -157,35 +159,93 @@ public:
     {
         // Making room, reserving and appending may each move the store's text.
         m_change.emplace(m_document);
-        n = m_document.MakeRoom(n);
-        // Read straight into the store's block: no copy of the bytes on their way in.
-        char* room = n < 1 || !m_document.EndOldTextForNewFile()
-            ? nullptr
-            : m_document.Store.ReserveAppend(static_cast<std::int32_t>(n));
-        if (room == nullptr)
-            m_change.reset();
         m_offset = offset;
-        return room;
+        m_converting = m_document.m_intake.Converts();
+        m_room = m_converting ? ConvertRoom(n) : StoreRoom(n);
+        if (m_room == nullptr)
+            m_change.reset();
+        return m_room;
     }
 
     bool Arrived(std::int64_t got) override
     {
-        CTextStore& store = m_document.Store;
-        const bool taken = got > 0 && store.CommitAppend(static_cast<std::int32_t>(got));
+        m_appended = 0;
+        const bool taken = got > 0 && (m_converting ? TakeConverted(got) : TakeStored(got));
         if (taken) {
-            m_document.NoteNewFileStart(static_cast<std::int32_t>(got));
+            if (m_appended > 0)
+                m_document.NoteNewFileStart(m_appended);
             m_document.BytesRead = m_offset + got;
-        } else {
-            store.CancelAppend();
+        } else if (!m_converting) {
+            m_document.Store.CancelAppend();
         }
         m_change.reset();
         return taken;
     }
 
 private:
+    // Read straight into the store's block: no copy of the bytes on their way in.
+    char* StoreRoom(std::int64_t& n)
+    {
+        n = m_document.MakeRoom(n);
+        return n < 1 || !m_document.EndOldTextForNewFile()
+            ? nullptr
+            : m_document.Store.ReserveAppend(static_cast<std::int32_t>(n));
+    }
+
+    // Bytes to decode are read aside, and room made for the most their text can take: three
+    // bytes a byte, and a character left from the piece before.
+    char* ConvertRoom(std::int64_t& n)
+    {
+        n = m_document.MakeRoom(n, { .PerByte = 3, .Carried = 4 });
+        if (n < 1 || !m_document.EndOldTextForNewFile())
+            return nullptr;
+        m_bytes.resize(static_cast<std::size_t>(n));
+        return m_bytes.data();
+    }
+
+    bool TakeStored(std::int64_t got)
+    {
+        CTextStore& store = m_document.Store;
+        char* text = m_room;
+        const auto n = static_cast<std::int32_t>(got);
+        const std::int32_t kept
+            = m_document.m_intake.FilterInPlace(text, n, store.DroppedBytes + store.TextSize());
+        // The store expects the room it reserved beyond what is appended to be zero.
+        std::memset(text + kept, 0, static_cast<std::size_t>(n - kept));
+        if (kept == 0) {
+            store.CancelAppend();
+            return true;
+        }
+        m_appended = kept;
+        return store.CommitAppend(kept);
+    }
+
+    bool TakeConverted(std::int64_t got)
+    {
+        CTextStore& store = m_document.Store;
+        m_text.clear();
+        m_document.m_intake.Take(
+            m_bytes.data(), got, store.DroppedBytes + store.TextSize(), m_text);
+        if (m_text.empty())
+            return true;
+        const auto n = static_cast<std::int32_t>(m_text.size());
+        char* room = store.ReserveAppend(n);
+        if (room == nullptr)
+            return false;
+        std::memcpy(room, m_text.data(), m_text.size());
+        m_appended = n;
+        return store.CommitAppend(n);
+    }
+
     CSkimtrailDoc& m_document;
     std::optional<CStoreChange> m_change;
     std::int64_t m_offset = 0;
+    char* m_room = nullptr;
+    // The piece goes through the intake's decoding rather than straight into the store.
+    bool m_converting = false;
+    std::int32_t m_appended = 0;
+    std::string m_bytes;
+    std::string m_text;
 };
 
 bool CSkimtrailDoc::FinishFirstRead()
@@ -197,9 +257,11 @@ bool CSkimtrailDoc::FinishFirstRead()
         return false;
     }
     BytesRead = read->FileLength;
+    m_intake = read->TakeIntake();
     HoldFile(CLocalSource::Adopt(read->TakeFile().Release()));
+    // The follower knows the file by its own bytes, which the stored text need not be.
     m_follower.Resume(*m_file, SourceIdentity { read->Device, read->Inode }, BytesRead,
-        Store.TextRange(0, Store.TextSize()).data(), Store.TextSize(), read->LengthUnknown);
+        read->LastBytes.data(), std::ssize(read->LastBytes), read->LengthUnknown);
     return true;
 }
 
@@ -232,6 +294,7 @@ bool CSkimtrailDoc::OpenFeed(
         QMetaObject::invokeMethod(this, &CSkimtrailDoc::MayHaveGrown, Qt::QueuedConnection);
     });
     m_kind = &kind;
+    m_intake = CTextIntake(m_decoding);
     FilePath = shownName;
     NativePath.clear();
     BytesRead = 0;
@@ -479,32 +542,36 @@ bool CSkimtrailDoc::ReadOn(CLocalSource& file)
 void CSkimtrailDoc::StartOver(const char* reason)
 {
     BytesRead = 0;
+    m_intake.StartFile();
     m_startOverPending = true;
     Q_EMIT StartedOver(QStringLiteral("%1 was %2; reading it from its start")
                            .arg(FilePath, QLatin1String(reason)));
 }
 
-std::int64_t CSkimtrailDoc::MakeRoom(std::int64_t n)
+std::int64_t CSkimtrailDoc::MakeRoom(std::int64_t n, const SAppendGrowth& growth)
 {
     const std::int64_t cap = CapBytes();
     // A slice never takes more than half the cap, so that what was held before it stays
     // in sight with it.
-    n = std::min(n, std::max<std::int64_t>(cap / 2, 1));
+    n = std::min(n, std::max<std::int64_t>((cap / 2 - growth.Carried) / growth.PerByte, 1));
+    const auto textOf
+        = [&growth](std::int64_t bytes) { return bytes * growth.PerByte + growth.Carried; };
     // Each byte may end a line; the first byte of an empty store also starts one.
     const auto lineRoom
         = [this] { return std::int64_t { MaxLines } - std::max(Store.LineCount, 1); };
     std::int64_t drop = 0;
     // Down to three quarters of the cap, or of the lines, at once: the oldest text moves once
     // for every quarter appended, so the cost per appended byte or line stays flat.
-    if (Store.TextSize() + n > cap)
-        drop = Store.TextSize() + n - cap / 4 * 3;
+    if (Store.TextSize() + textOf(n) > cap)
+        drop = Store.TextSize() + textOf(n) - cap / 4 * 3;
     if (n > lineRoom())
         drop = std::max<std::int64_t>(drop, LineStart(Store.LineCount - MaxLines / 4 * 3));
     if (drop > 0) {
-        m_droppedForLines = Store.TextSize() + n <= cap;
+        m_droppedForLines = Store.TextSize() + textOf(n) <= cap;
         Store.DropOldest(static_cast<std::int32_t>(std::min(drop, Store.TextSize())));
+        m_intake.DropColoursBefore(Store.DroppedBytes);
     }
-    return std::min({ n, cap - Store.TextSize(), lineRoom() });
+    return std::min({ n, (cap - Store.TextSize() - growth.Carried) / growth.PerByte, lineRoom() });
 }
 
 std::int32_t CSkimtrailDoc::LineStart(std::int64_t line) const
@@ -531,6 +598,41 @@ void CSkimtrailDoc::NoteNewFileStart(std::int32_t appended)
     if (first >= 0)
         StartOverLines.push_back(Store.DroppedLines + first);
     m_startOverPending = false;
+}
+
+bool CSkimtrailDoc::SetDecoding(const SLogDecoding& decoding)
+{
+    const auto raw = [](const SLogDecoding& d) { return d.Codes == ColourCodes::Raw; };
+    const bool textChanges
+        = decoding.Encoding != m_decoding.Encoding || raw(decoding) != raw(m_decoding);
+    m_decoding = decoding;
+    if (!textChanges)
+        return true;
+    if (m_feed) {
+        // A feed's bytes cannot be asked for again; its mark, if any, was read.
+        m_intake = CTextIntake(m_decoding);
+        m_intake.ReadMark(nullptr, 0);
+        return true;
+    }
+    return NativePath.isEmpty() || Reread();
+}
+
+bool CSkimtrailDoc::Reread()
+{
+    struct stat info = {};
+    OpenError = CheckReadable(NativePath, FilePath, info);
+    if (!OpenError.isEmpty())
+        return false;
+    {
+        // Told as the oldest lines dropped, so that whoever keeps something of the old text
+        // lets it go.
+        const CStoreChange change(*this);
+        Store.DropOldest(static_cast<std::int32_t>(Store.TextSize()));
+        StartOverLines.clear();
+    }
+    const QByteArray nativePath = NativePath;
+    const QString path = FilePath;
+    return Open(nativePath, path);
 }
 
 void CSkimtrailDoc::SetTitle(const QString& title)

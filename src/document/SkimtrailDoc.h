@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/TextIntake.h"
 #include "source/FileWatch.h"
 #include "source/Follower.h"
 #include "source/LogSource.h"
@@ -18,6 +19,14 @@
 #include <vector>
 
 class CFirstRead;
+
+// How much text the bytes of one append become at most: PerByte bytes a byte, and what a piece
+// before left unfinished.
+struct SAppendGrowth
+{
+    std::int64_t PerByte = 1;
+    std::int64_t Carried = 0;
+};
 class CLocalSource;
 struct stat;
 
@@ -60,6 +69,8 @@ public:
     bool IsReading() const { return m_firstRead != nullptr || m_feedFirstRead; }
     // Where the bytes come from: a local file, or a feed of the kind.
     const CSourceKind& Kind() const { return *m_kind; }
+    // The feed that brings the bytes; none for a local file.
+    const CSourceFeed* Feed() const { return m_feed.get(); }
     // Whether the source ended and can be read again from its start (a command run again).
     bool CanRestart() const;
     // Reads the ended source again, its text below a start-over; false when it cannot.
@@ -81,6 +92,15 @@ public:
     QString DropReason() const;
     // The path names no file at the moment (deleted, or moved away and not yet replaced).
     bool IsFileGone() const;
+
+    // How the log's bytes are read as text: its encoding and what becomes of its colour codes.
+    // Set before the open, or later: a new encoding, or colour codes kept raw or no longer,
+    // read a file again from its start (false with OpenError when it cannot be read now: the
+    // text stays); a feed's next bytes are read the new way.
+    const SLogDecoding& Decoding() const { return m_decoding; }
+    bool SetDecoding(const SLogDecoding& decoding);
+    // The colours the codes in the text gave it, by stored offset.
+    const CTextColours& Colours() const { return m_intake.Colours(); }
 
     // The title that the child window and its tab show (the view keeps it current).
     const QString& GetTitle() const { return m_title; }
@@ -168,7 +188,7 @@ private:
     void StartOver(const char* reason);
     // How many of n bytes can be appended now, after dropping the oldest text when the cap
     // or the most lines held would be passed.
-    std::int64_t MakeRoom(std::int64_t n);
+    std::int64_t MakeRoom(std::int64_t n, const SAppendGrowth& growth = {});
     // Where line `line` of the store begins; the end of the text when there is no such line.
     std::int32_t LineStart(std::int64_t line) const;
     // Appends what the feed handed over; true when bytes arrived.
@@ -180,6 +200,9 @@ private:
     void NoteNewFileStart(std::int32_t appended);
     // The feed's first read is over: its text is taken, and FirstReadDone told.
     bool FinishFeedFirstRead();
+    // Reads the file again from its start, the old text gone; false with OpenError when it
+    // cannot be read now, the old text kept.
+    bool Reread();
 
     QString m_title;
     QString m_readProblem;
@@ -204,4 +227,6 @@ private:
     // The last drop kept the most lines held, not the cap in bytes.
     bool m_droppedForLines = false;
     bool m_readingAppended = false;
+    SLogDecoding m_decoding;
+    CTextIntake m_intake;
 };

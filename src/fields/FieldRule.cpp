@@ -2,8 +2,6 @@
 
 #include "fields/FieldLines.h"
 
-namespace {
-
 // PCRE2 takes a backslash before any ASCII character that is not a letter or a digit as that
 // character itself; bytes of UTF-8 sequences stand for themselves.
 void AppendRegexQuoted(std::string& out, std::string_view text)
@@ -17,6 +15,8 @@ void AppendRegexQuoted(std::string& out, std::string_view text)
         out.push_back(c);
     }
 }
+
+namespace {
 
 std::string JsonFieldPattern(std::string_view key, std::string_view value, FieldKind valueKind)
 {

@@ -13,3 +13,7 @@
 // change what the expression does. Empty for a plain-text log.
 std::string FieldRulePattern(
     LogKind kind, std::string_view key, std::string_view value, FieldKind valueKind);
+
+// Appends text to a regular expression so that it matches only itself: every character that
+// means something to the engine is quoted.
+void AppendRegexQuoted(std::string& out, std::string_view text);

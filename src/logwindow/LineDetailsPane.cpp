@@ -6,6 +6,7 @@
 #include "fields/FieldRule.h"
 #include "fields/JsonLine.h"
 #include "fields/LogfmtLine.h"
+#include "source/JournalLine.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -214,6 +215,9 @@ void CLineDetailsPane::Refresh()
     const CTextStore& store = m_document->Store;
     const std::string_view line
         = store.LineText(static_cast<std::int32_t>(m_line - store.DroppedLines));
+    m_entryShown.clear();
+    if (ShowEntry())
+        return;
     const LogKind kind = Kind();
     if (kind == LogKind::Text) {
         ShowAsText(line, {});
@@ -223,9 +227,10 @@ void CLineDetailsPane::Refresh()
         = kind == LogKind::JsonLines ? ParseJsonLine(line, m_tree) : ParseLogfmtLine(line, m_tree);
     switch (status) {
     case FieldsStatus::Parsed:
-        if (m_tree.Count() > 1)
-            ShowFields(kind);
-        else
+        if (m_tree.Count() > 1) {
+            m_kindShown = kind;
+            ShowFields();
+        } else
             ShowAsText(line, {});
         break;
     case FieldsStatus::NotJson:
@@ -245,9 +250,31 @@ void CLineDetailsPane::Refresh()
     }
 }
 
-void CLineDetailsPane::ShowFields(LogKind kind)
+bool CLineDetailsPane::ShowEntry()
 {
-    m_kindShown = kind;
+    const CSourceFeed* feed = m_document->Feed();
+    std::vector<SourceField> entry;
+    std::string why;
+    if (feed == nullptr || !feed->LineFields(m_line, entry, why)) {
+        if (why.empty())
+            return false;
+        const CTextStore& store = m_document->Store;
+        ShowAsText(store.LineText(static_cast<std::int32_t>(m_line - store.DroppedLines)),
+            QStringLiteral("(no fields) %1").arg(QString::fromStdString(why)));
+        return true;
+    }
+    m_tree.Clear();
+    m_tree.Add(FieldKind::Object, 0, {}, {});
+    for (const SourceField& field : entry)
+        m_tree.Add(FieldKind::String, 1, field.Name, field.Value);
+    m_tree.Close(0);
+    m_entryShown = std::move(entry);
+    ShowFields();
+    return true;
+}
+
+void CLineDetailsPane::ShowFields()
+{
     m_fields->clear();
     // The item of the container open at each depth; the root at 0 is the tree's own.
     std::vector<QTreeWidgetItem*> open { m_fields->invisibleRootItem() };
@@ -305,9 +332,12 @@ std::unique_ptr<QMenu> CLineDetailsPane::FieldMenu(QTreeWidgetItem* item)
     const bool keyedScalar = scalar && item->data(0, KEYED_ROLE).toBool();
     const QString key = QString::fromUtf8(keyBytes);
     const QString value = QString::fromUtf8(valueBytes);
-    const std::string pattern = keyedScalar
-        ? FieldRulePattern(m_kindShown, keyBytes.toStdString(), valueBytes.toStdString(), kind)
-        : std::string();
+    std::string pattern;
+    if (keyedScalar && !m_entryShown.empty())
+        pattern = JournalFieldRulePattern(m_entryShown, keyBytes.toStdString());
+    else if (keyedScalar)
+        pattern
+            = FieldRulePattern(m_kindShown, keyBytes.toStdString(), valueBytes.toStdString(), kind);
 
     auto menu = std::make_unique<QMenu>(this);
     QAction* copyValue = menu->addAction(
@@ -324,6 +354,10 @@ std::unique_ptr<QMenu> CLineDetailsPane::FieldMenu(QTreeWidgetItem* item)
         [this, pattern] { AskRule(FilterAction::Hide, pattern); });
     showOnly->setEnabled(!pattern.empty());
     hide->setEnabled(!pattern.empty());
+    if (keyedScalar && pattern.empty() && !m_entryShown.empty())
+        menu->addAction(QStringLiteral("(%1 is not in the lines' text: no rule can find it)")
+                            .arg(MenuQuoted(key)))
+            ->setEnabled(false);
     return menu;
 }
 

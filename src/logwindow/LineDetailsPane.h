@@ -3,6 +3,7 @@
 #include "fields/FieldTree.h"
 #include "fields/LogKind.h"
 #include "search/FilterRules.h"
+#include "source/LogSource.h"
 
 #include <QWidget>
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CSkimtrailDoc;
 class QMenu;
@@ -20,10 +22,11 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // The pane that shows one line of a log as fields: the lines of a JSON or logfmt log as a tree
-// of keys and values in colour, nested objects folded; a line that holds no fields, or the lines
-// of a plain-text log, as text. The log's kind is detected from its first lines once, and again
-// after it started over. A field's context menu copies it or asks for a rule that shows only, or
-// hides, the lines where the field holds that value. A line too deep or too large to read into
+// of keys and values in colour, nested objects folded; the entry a line of a source that keeps
+// fields apart was made of (a journal's) with all its fields; a line that holds no fields, or the
+// lines of a plain-text log, as text. The log's kind is detected from its first lines once, and
+// again after it started over. A field's context menu copies it or asks for a rule that shows only,
+// or hides, the lines where the field holds that value. A line too deep or too large to read into
 // fields shows as text, and no more of it than the pane can take at once. The document is only
 // pointed at and must outlive the pane.
 class CLineDetailsPane : public QWidget
@@ -62,7 +65,10 @@ Q_SIGNALS:
 
 private:
     void Refresh();
-    void ShowFields(LogKind kind);
+    // Shows the fields of the entry the line was made of, where its source keeps them; false
+    // for a source that keeps none.
+    bool ShowEntry();
+    void ShowFields();
     void ShowAsText(std::string_view line, const QString& note);
     void AskRule(FilterAction action, const std::string& pattern);
 
@@ -75,5 +81,8 @@ private:
     std::optional<LogKind> m_kind;
     // The kind of the line whose fields show, which their rules are written for.
     LogKind m_kindShown = LogKind::Text;
+    // The fields of the source's entry that show, which their rules are written for; empty
+    // while a line's own fields show.
+    std::vector<SourceField> m_entryShown;
     std::int64_t m_line = -1;
 };

@@ -1,10 +1,17 @@
 #include "logwindow/LogWindow.h"
 
+#include "document/SizeText.h"
 #include "document/SkimtrailDoc.h"
+#include "logwindow/DecodingCommands.h"
+#include "logwindow/GoToTimeDlg.h"
 #include "logwindow/LineDetailsPane.h"
+#include "logwindow/LogPropertiesDlg.h"
+#include "logwindow/SaveLinesDlg.h"
 #include "resources/ResourceIds.h"
 #include "search/FilterDlg.h"
 #include "search/SearchArea.h"
+#include "settings/ColorNotice.h"
+#include "time/TimeText.h"
 #include "view/SkimtrailView.h"
 
 #include <QSplitter>
@@ -27,6 +34,7 @@ CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     , m_newSince(m_logPane)
     , m_arrived(m_document.get())
     , m_alerts(&m_document->Store)
+    , m_times(m_document.get())
 {
     setObjectName(QStringLiteral("LogWindow"));
     auto* layout = new QVBoxLayout(this);
@@ -57,9 +65,18 @@ CLogWindow::CLogWindow(std::unique_ptr<CSkimtrailDoc> document, QWidget* parent)
     m_commands.Add(
         ID_VIEW_LINE_DETAILS, [this] { ShowDetails(m_details->isHidden()); },
         [this](CommandState& state) { state.Checked = !m_details->isHidden(); });
+    m_commands.Add(ID_FILE_SAVE_LINES, [this] { SaveLinesAs(this, *m_document, m_filters); });
     m_commands.Add(
         ID_FILE_RESTART, [this] { m_document->Restart(); },
         [this](CommandState& state) { state.Enabled = m_document->CanRestart(); });
+    m_commands.Add(ID_LOG_PROPERTIES, [this] {
+        dlgLogProperties dialog(*m_document, m_times, this);
+        dialog.exec();
+    });
+    m_commands.Add(ID_GOTO_TIME, [this] { GoToTime(); });
+    AddTimeColumnCommands();
+    AddTimeFilterCommands();
+    AddDecodingCommands(m_commands, *m_document, this, [this] { m_logPane->update(); });
     ConnectPanes();
     m_caption.Start();
 }
@@ -131,6 +148,118 @@ void CLogWindow::ShowLine(std::int64_t line)
         = std::clamp<std::int64_t>(line - store.DroppedLines, 0, store.LineCount - 1);
     m_logPane->EnsureLineVisible(static_cast<std::int32_t>(index));
     m_logPane->repaint();
+}
+
+void CLogWindow::GoToTime()
+{
+    dlgGoToTime dialog(m_times, m_document->Store, m_logPane->Rows(), m_document->GetTitle(), this);
+    if (dialog.exec() == QDialog::Accepted && dialog.FoundRow())
+        m_logPane->ShowRowAtTop(*dialog.FoundRow());
+}
+
+void CLogWindow::AddTimeColumnCommands()
+{
+    m_timeColumn.SetWriting(ReadColumnTimes());
+    m_commands.Add(
+        ID_VIEW_TIME_COLUMN, [this] { ShowTimeColumn(!m_timeColumnShown); },
+        [this](CommandState& state) { state.Checked = m_timeColumnShown; });
+    const struct
+    {
+        int Id;
+        TimeShown Shown;
+    } choices[] = { { ID_TIME_OF_LINE, TimeShown::OfTheLine },
+        { ID_TIME_SINCE_LINE_BEFORE, TimeShown::SinceTheLineBefore },
+        { ID_TIME_SINCE_THIS_LINE, TimeShown::SinceTheChosenLine } };
+    for (const auto& choice : choices) {
+        m_commands.Add(
+            choice.Id, [this, shown = choice.Shown] { ShowTimes(shown); },
+            [this, shown = choice.Shown](CommandState& state) {
+                state.Checked = m_timeColumnShown && m_timeColumn.Shown() == shown;
+            });
+    }
+    connect(&CColorNotice::Instance(), &CColorNotice::ColorsSaved, this, [this] {
+        m_timeColumn.SetWriting(ReadColumnTimes());
+        m_logPane->update();
+    });
+    connect(&m_times, &CLogTimes::LayoutChanged, this, [this] {
+        if (m_timeColumnShown)
+            m_logPane->SetGutterColumn(&m_timeColumn);
+    });
+    connect(m_logPane, &CSkimtrailView::LineUnderPointer, this, &CLogWindow::TellTimeOfLine);
+}
+
+void CLogWindow::AddTimeFilterCommands()
+{
+    const auto timeOfMenuLine = [this](CommandState& state) {
+        const std::int32_t line = m_logPane->LineOfMenu();
+        state.Enabled = line >= 0 && m_times.TimeOfLine(line).has_value();
+    };
+    m_commands.Add(
+        ID_HIDE_LINES_BEFORE, [this] { HideByTimeOfLine(FilterAction::HideBefore); },
+        timeOfMenuLine);
+    m_commands.Add(
+        ID_HIDE_LINES_AFTER, [this] { HideByTimeOfLine(FilterAction::HideAfter); }, timeOfMenuLine);
+    m_filters.SetTimeLookup([this](TimeMicros time) -> std::optional<std::int64_t> {
+        const std::optional<std::int32_t> line = m_times.FirstLineAtOrAfter(time);
+        if (!line)
+            return std::nullopt;
+        return m_document->Store.DroppedLines + *line;
+    });
+    // Rules by time are placed again by the times as they are read now.
+    connect(&m_times, &CLogTimes::LayoutChanged, this, [this] {
+        const FilterRules& rules = m_filters.Rules();
+        if (std::any_of(rules.Rules.begin(), rules.Rules.end(),
+                [](const FilterRule& rule) { return IsTimeAction(rule.Action); }))
+            m_filters.SetRules(FilterRules(rules));
+    });
+}
+
+void CLogWindow::HideByTimeOfLine(FilterAction action)
+{
+    const std::int32_t line = m_logPane->LineOfMenu();
+    const std::optional<TimeMicros> time
+        = line >= 0 ? m_times.TimeOfLine(line) : std::optional<TimeMicros>();
+    if (time)
+        AddRule({ action, std::to_string(*time), PatternKind::Literal, true, true });
+}
+
+void CLogWindow::ShowTimeColumn(bool show)
+{
+    m_timeColumnShown = show;
+    m_logPane->SetGutterColumn(show ? &m_timeColumn : nullptr);
+}
+
+void CLogWindow::ShowTimes(TimeShown shown)
+{
+    if (shown == TimeShown::SinceTheChosenLine) {
+        // The line the column's menu was asked on, else the line last clicked or found, else
+        // the line at the top.
+        const CTextStore& store = m_document->Store;
+        const std::int64_t chosen = m_logPane->LineOfMenu() >= 0 ? m_logPane->LineOfMenu()
+            : m_pointedLine >= 0 ? m_pointedLine - store.DroppedLines
+                                 : m_logPane->TopLine();
+        m_timeColumn.SetChosenTime(chosen >= 0 && chosen < store.LineCount
+                ? m_times.TimeOfLine(static_cast<std::int32_t>(chosen))
+                : std::nullopt);
+    }
+    m_timeColumn.SetShown(shown);
+    ShowTimeColumn(true);
+}
+
+void CLogWindow::TellTimeOfLine(std::int64_t line)
+{
+    const CTextStore& store = m_document->Store;
+    const std::int64_t index = line - store.DroppedLines;
+    if (index < 0 || index >= store.LineCount)
+        return;
+    const std::optional<TimeMicros> time = m_times.TimeOfLine(static_cast<std::int32_t>(index));
+    if (!time)
+        return;
+    const WallClock clock
+        = m_timeColumn.Writing() == ColumnTimes::Utc ? WallClock::Utc : WallClock::Local;
+    Q_EMIT m_logPane->StatusMessage(
+        QStringLiteral("Line %1: %2")
+            .arg(GroupedNumber(ShownNumber(line)), QString::fromStdString(WallText(*time, clock))));
 }
 
 void CLogWindow::AddRuleLikeThis(FilterAction action)

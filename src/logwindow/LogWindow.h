@@ -6,8 +6,10 @@
 #include "logwindow/LineAlerts.h"
 #include "logwindow/LineRate.h"
 #include "logwindow/LogCaption.h"
+#include "logwindow/LogTimes.h"
 #include "logwindow/NewSince.h"
 #include "logwindow/SecondClock.h"
+#include "logwindow/TimeColumn.h"
 #include "search/FilterStack.h"
 
 #include <QWidget>
@@ -29,7 +31,13 @@ class CSkimtrailView;
 // the text the log pane's context menu was asked on (ID_HIDE_LINES_LIKE_THIS,
 // ID_SHOW_ONLY_LINES_LIKE_THIS), show the fields of the line last pointed at in a pane beside
 // the log (ID_VIEW_LINE_DETAILS), whose rules join the filter, and run an ended command again
-// (ID_FILE_RESTART). The lines
+// (ID_FILE_RESTART), show the log's properties and how its timestamps are read
+// (ID_LOG_PROPERTIES), bring the first line at or after a time to the top (ID_GOTO_TIME), and
+// show the time column (ID_VIEW_TIME_COLUMN) with each line's time or how long since the line
+// before or the selected one (the status bar tells the time of the line under the pointer), and
+// hide the lines before or after the one the context menu was asked on (ID_HIDE_LINES_BEFORE,
+// ID_HIDE_LINES_AFTER) by a rule by time.
+// The lines
 // that arrive are matched against the alert rules and counted for the log's activity.
 class CLogWindow : public QWidget
 {
@@ -51,6 +59,8 @@ public:
     CFilterStack& Filters() { return m_filters; }
     CFollowClock& Clock() { return m_clock; }
     CLogCaption& Caption() { return m_caption; }
+    // The time of each line.
+    CLogTimes& Times() { return m_times; }
     CNewSince& NewSince() { return m_newSince; }
     const CNewSince& NewSince() const { return m_newSince; }
 
@@ -74,6 +84,16 @@ private:
     void AddRuleLikeThis(FilterAction action);
     void AddRule(const FilterRule& rule);
     void ShowDetails(bool show);
+    void GoToTime();
+    void ShowTimeColumn(bool show);
+    // The column shows that, and shows.
+    void ShowTimes(TimeShown shown);
+    void AddTimeColumnCommands();
+    void AddTimeFilterCommands();
+    void TellTimeOfLine(std::int64_t line);
+    // Adds a rule by time that hides the lines before (or after) the time of the line the
+    // log pane's context menu was asked on.
+    void HideByTimeOfLine(FilterAction action);
     // What the document and the clock tell reaches the panes and the caption.
     void ConnectPanes();
 
@@ -92,5 +112,8 @@ private:
     CArrivedLines m_arrived;
     CLineAlerts m_alerts;
     CLineRate m_activity;
+    CLogTimes m_times;
+    CTimeColumn m_timeColumn { m_times };
+    bool m_timeColumnShown = false;
     std::shared_ptr<CSecondClock> m_seconds = CSecondClock::Shared();
 };

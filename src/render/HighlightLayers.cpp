@@ -4,7 +4,10 @@
 #include "render/HighlightRules.h"
 #include "render/LogRenderer.h"
 #include "render/RowMap.h"
+#include "render/TermColourLayer.h"
 #include "textstore/TextStore.h"
+
+#include <QColor>
 
 #include <algorithm>
 #include <array>
@@ -74,11 +77,29 @@ SCellPaint PlainCellPaint(const CLogRenderer& renderer)
     return { GradientColor(renderer, 0), ToQRgb(renderer.TextBackColor), std::nullopt };
 }
 
+QRgb CurrentLineBack(const CLogRenderer& renderer)
+{
+    // A tenth of the way: enough to find the line, too little to read as a colour of its own.
+    const QColor back = ToQColor(renderer.TextBackColor);
+    const int toward = back.lightness() >= 128 ? 0 : 255;
+    const auto step = [toward](int channel) { return channel + (toward - channel) / 10; };
+    return qRgb(step(back.red()), step(back.green()), step(back.blue()));
+}
+
 void StackHighlightLayers(CHighlightStack& stack, const CLogRenderer& renderer,
     const CTextStore& store, const PaintInput& input, CHighlightCache* rulesCache)
 {
+    const std::int64_t current = input.CurrentLine - store.DroppedLines;
+    if (input.CurrentLine >= 0 && current >= 0 && current < store.LineCount) {
+        stack.Add(std::make_unique<CCurrentLineLayer>(
+            static_cast<std::int32_t>(current), CurrentLineBack(renderer)));
+    }
     if (renderer.ColorLevels)
         stack.Add(std::make_unique<CLevelLayer>(renderer, store));
+    if (input.TermColours != nullptr) {
+        stack.Add(std::make_unique<CTermColourLayer>(
+            *input.TermColours, store, PlainCellPaint(renderer)));
+    }
     if (rulesCache != nullptr && input.Highlights && !input.Highlights->Inactive())
         stack.Add(std::make_unique<CRuleLayer>(*input.Highlights, *rulesCache, store));
     if (input.Highlight != nullptr) {
@@ -89,6 +110,20 @@ void StackHighlightLayers(CHighlightStack& stack, const CLogRenderer& renderer,
     if (input.Rows != nullptr)
         stack.Add(std::make_unique<CContextLineLayer>(*input.Rows, store));
     stack.Add(std::make_unique<CSelectionLayer>(renderer, store));
+}
+
+CCurrentLineLayer::CCurrentLineLayer(std::int32_t line, QRgb back)
+    : m_line(line)
+    , m_back(back)
+{
+}
+
+std::int32_t CCurrentLineLayer::Collect(
+    const SHighlightLine& line, std::int32_t, std::vector<SHighlightRange>& out)
+{
+    if (line.Line == m_line)
+        out.push_back({ 0, LINE_END, 1, std::nullopt, m_back, m_back });
+    return LINE_END;
 }
 
 CLevelLayer::CLevelLayer(const CLogRenderer& renderer, const CTextStore& store)
@@ -259,8 +294,15 @@ std::int32_t CSelectionLayer::Collect(
 {
     if (m_store.SelExtent < 1)
         return LINE_END;
-    SHighlightRange selected = ClippedToLine(
-        m_store, line, m_store.SelStart, std::int64_t { m_store.SelStart } + m_store.SelExtent + 1);
+    const std::int64_t first = m_store.SelStart;
+    const std::int64_t end = first + m_store.SelExtent + 1;
+    SHighlightRange selected = ClippedToLine(m_store, line, first, end);
+    // The line break is the bytes up to the next line; the last line has none. The row runs on
+    // selected past its end when the selection holds any of them, as Copy then gives the break.
+    const std::int64_t textEnd = m_store.LineStart(line.Line) + line.Length;
+    if (line.Line + 1 < m_store.LineCount && first < m_store.LineStart(line.Line + 1)
+        && end > textEnd)
+        selected.End = line.Length + 1;
     if (selected.Start >= selected.End)
         return LINE_END;
     selected.Key = 1;

@@ -21,8 +21,13 @@ struct PaintInput;
 // background.
 SCellPaint PlainCellPaint(const CLogRenderer& renderer);
 
-// Lays the layers of one paint on the stack, bottom to top: the colours of the lines' levels,
-// then highlight rules, then the search's
+// The band under the current line: the text background moved a little toward black, or on a
+// dark background toward white, so that it shows without hiding any colour drawn over it.
+QRgb CurrentLineBack(const CLogRenderer& renderer);
+
+// Lays the layers of one paint on the stack, bottom to top: the band of the current line, the
+// colours of the lines' levels, then those the log's terminal codes gave its text, then
+// highlight rules, then the search's
 // hits, then the fade of new text, then the dimming of context lines, then the selection, so
 // that the selection shows over all, fading text keeps its gradient over a rule (dimmed on a
 // context line), and a hit's background shows over a rule's. A
@@ -30,6 +35,19 @@ SCellPaint PlainCellPaint(const CLogRenderer& renderer);
 // stack; the cache is needed only with active rules.
 void StackHighlightLayers(CHighlightStack& stack, const CLogRenderer& renderer,
     const CTextStore& store, const PaintInput& input, CHighlightCache* rulesCache);
+
+// The band of the current line, the whole row past its end included.
+class CCurrentLineLayer final : public CHighlightLayer
+{
+public:
+    CCurrentLineLayer(std::int32_t line, QRgb back);
+    std::int32_t Collect(
+        const SHighlightLine& line, std::int32_t from, std::vector<SHighlightRange>& out) override;
+
+private:
+    std::int32_t m_line;
+    QRgb m_back;
+};
 
 // The text colour of a line that names its level (error, warning, debug), whole: under the
 // rules, so that a rule the user made wins over it.
@@ -104,7 +122,7 @@ private:
 };
 
 // The selected bytes in the selection's colours, and the row past its end where the selection
-// holds the row's last cell.
+// holds the line break (or goes on into the next row of a wrapped line).
 class CSelectionLayer final : public CHighlightLayer
 {
 public:

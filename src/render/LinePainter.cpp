@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -64,9 +65,9 @@ void CLinePainter::DrawLineText(std::int32_t line, std::int64_t x, int y, std::i
 {
     const std::int32_t length = VisibleLength(m_store, line);
     if (length <= 0) {
-        // An empty line: only what a layer runs on past the end shows.
+        // An empty line: only its line break and what runs on past it show.
         StartLayers(line, 0, 0, x);
-        DrawRun(x, x, y, m_layers.At(0), true);
+        DrawRowEnd(x, y, 0);
         return;
     }
     const auto* text = reinterpret_cast<const unsigned char*>(m_store.LineText(line).data());
@@ -82,8 +83,8 @@ void CLinePainter::DrawLineText(std::int32_t line, std::int64_t x, int y, std::i
     x = lineX + cursor.Pos().X;
     StartLayers(line, length, cursor.Pos().Byte, x);
     if (cursor.AtEnd()) {
-        // Only what runs on from the last cell to the right edge can still show.
-        DrawRun(x, x, y, m_layers.At(length - 1), true);
+        // Only the line break and what runs on past it can still show.
+        DrawRowEnd(x, y, length);
         return;
     }
     DrawCells(cursor, x, y);
@@ -97,8 +98,8 @@ void CLinePainter::DrawRowText(
     CCellCursor cursor(m_metrics, text, end, SCellPos { start, 0 });
     StartLayers(line, VisibleLength(m_store, line), start, x);
     if (cursor.AtEnd()) {
-        // An empty line: only what a layer runs on past the end shows.
-        DrawRun(x, x, y, m_layers.At(start), true);
+        // An empty line: only its line break and what runs on past it show.
+        DrawRowEnd(x, y, start);
         return;
     }
     DrawCells(cursor, x, y);
@@ -122,7 +123,8 @@ void CLinePainter::DrawCells(CCellCursor& cursor, std::int64_t x, int y)
     std::int64_t runStart = x;
     while (!cursor.AtEnd()) {
         if (x >= m_stopX) {
-            DrawRun(runStart, x, y, run, false);
+            DrawRun(runStart, x, y, run);
+            FlushRow(y);
             return;
         }
         const SLaidCell cell = cursor.Cell();
@@ -132,7 +134,7 @@ void CLinePainter::DrawCells(CCellCursor& cursor, std::int64_t x, int y)
             continue;
         const SCellPaint& here = m_layers.At(cell.Byte);
         if (here.Run != run.Run) {
-            DrawRun(runStart, x, y, run, false);
+            DrawRun(runStart, x, y, run);
             run = here;
             runStart = x;
         }
@@ -153,7 +155,8 @@ void CLinePainter::DrawCells(CCellCursor& cursor, std::int64_t x, int y)
             AddCluster(cluster, count, x, cell.Width);
         x += cell.Width;
     }
-    DrawRun(runStart, x, y, run, true);
+    DrawRun(runStart, x, y, run);
+    DrawRowEnd(x, y, cursor.Pos().Byte);
 }
 
 void CLinePainter::DrawPlainText(
@@ -165,14 +168,22 @@ void CLinePainter::DrawPlainText(
         cellX += m_renderer.CharWidth;
     }
     FlushCells(x, cellX, y, ToQRgb(color), ToQRgb(back));
+    FlushRow(y);
 }
 
-void CLinePainter::DrawRun(
-    std::int64_t start, std::int64_t end, int y, const SCellPaint& paint, bool last)
+void CLinePainter::DrawRun(std::int64_t start, std::int64_t end, int y, const SCellPaint& paint)
 {
     FlushCells(start, end, y, paint.Color, paint.Back);
-    if (last && paint.PastEnd)
-        FillSpan(end, m_right, y, *paint.PastEnd);
+}
+
+void CLinePainter::DrawRowEnd(std::int64_t x, int y, std::int32_t byte)
+{
+    // The byte after a row's last cell is the next row's first, or after the line's last row
+    // its line break: the row runs on in that byte's colours, so that it shows selected
+    // exactly when Copy gives the break.
+    FlushRow(y);
+    if (const std::optional<QRgb> pastEnd = m_layers.At(byte).PastEnd)
+        FillSpan(x, m_right, y, *pastEnd);
 }
 
 void CLinePainter::AddCell(char32_t glyph, std::int64_t x, std::int64_t width)
@@ -204,19 +215,66 @@ void CLinePainter::AddCluster(const char32_t* glyphs, int count, std::int64_t x,
 
 void CLinePainter::FlushCells(std::int64_t start, std::int64_t end, int y, QRgb color, QRgb back)
 {
-    FillSpan(start, end, y, back);
-    m_painter.setPen(QColor(color));
-    if (!m_glyphs.empty()) {
-        QGlyphRun run;
-        run.setRawFont(m_renderer.m_rawFont);
-        run.setRawData(m_glyphs.data(), m_positions.data(), static_cast<int>(m_glyphs.size()));
-        m_painter.drawGlyphRun(QPointF(0, y + m_ascent), run);
+    // Where the background changes, it covers what ink of the glyphs before reaches into its
+    // cells: those are drawn first.
+    if (m_fillPending && (back != m_fillBack || start != m_fillEnd))
+        FlushRow(y);
+    if (!m_fillPending) {
+        m_fillPending = true;
+        m_fillStart = start;
+        m_fillBack = back;
     }
-    for (const SFallback& fallback : m_fallbacks)
-        DrawFallbackGlyph(fallback, y);
+    m_fillEnd = end;
+    for (SFallback& fallback : m_fallbacks) {
+        fallback.Color = color;
+        m_rowFallbacks.push_back(std::move(fallback));
+    }
+    m_fallbacks.clear();
+    if (m_glyphs.empty())
+        return;
+    std::size_t bucket = 0;
+    while (bucket < m_bucketsUsed && m_buckets[bucket].Color != color)
+        ++bucket;
+    if (bucket == m_bucketsUsed) {
+        if (m_bucketsUsed == m_buckets.size())
+            m_buckets.emplace_back();
+        m_buckets[m_bucketsUsed++].Color = color;
+    }
+    SGlyphBucket& into = m_buckets[bucket];
+    if (into.Glyphs.empty()) {
+        into.Glyphs.swap(m_glyphs);
+        into.Positions.swap(m_positions);
+    } else {
+        into.Glyphs.insert(into.Glyphs.end(), m_glyphs.begin(), m_glyphs.end());
+        into.Positions.insert(into.Positions.end(), m_positions.begin(), m_positions.end());
+    }
     m_glyphs.clear();
     m_positions.clear();
-    m_fallbacks.clear();
+}
+
+void CLinePainter::FlushRow(int y)
+{
+    if (!m_fillPending)
+        return;
+    m_fillPending = false;
+    FillSpan(m_fillStart, m_fillEnd, y, m_fillBack);
+    for (std::size_t i = 0; i < m_bucketsUsed; ++i) {
+        SGlyphBucket& bucket = m_buckets[i];
+        m_painter.setPen(QColor(bucket.Color));
+        QGlyphRun run;
+        run.setRawFont(m_renderer.m_rawFont);
+        run.setRawData(
+            bucket.Glyphs.data(), bucket.Positions.data(), static_cast<int>(bucket.Glyphs.size()));
+        m_painter.drawGlyphRun(QPointF(0, y + m_ascent), run);
+        bucket.Glyphs.clear();
+        bucket.Positions.clear();
+    }
+    m_bucketsUsed = 0;
+    for (const SFallback& fallback : m_rowFallbacks) {
+        m_painter.setPen(QColor(fallback.Color));
+        DrawFallbackGlyph(fallback, y);
+    }
+    m_rowFallbacks.clear();
 }
 
 void CLinePainter::DrawFallbackGlyph(const SFallback& fallback, int y)

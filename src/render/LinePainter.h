@@ -47,17 +47,33 @@ private:
         QString Text;
         std::int64_t X;
         std::int64_t Width;
+        QRgb Color = 0;
+    };
+    // The glyphs of one row in one colour, drawn as one run once the background under them is
+    // filled: text in many colours on one background costs one fill and a glyph run per colour,
+    // not one of each per change.
+    struct SGlyphBucket
+    {
+        QRgb Color = 0;
+        std::vector<quint32> Glyphs;
+        std::vector<QPointF> Positions;
     };
 
     // Starts the layers on the line, whose bytes from `shown` on can show from x on.
     void StartLayers(std::int32_t line, std::int32_t length, std::int32_t shown, std::int64_t x);
     // Draws the cells from the cursor on, the first at x, as runs of equal colours.
     void DrawCells(CCellCursor& cursor, std::int64_t x, int y);
-    void DrawRun(std::int64_t start, std::int64_t end, int y, const SCellPaint& paint, bool last);
+    void DrawRun(std::int64_t start, std::int64_t end, int y, const SCellPaint& paint);
+    // Past the last cell of a row, at x: what runs on to the edge from byte, the row's end.
+    void DrawRowEnd(std::int64_t x, int y, std::int32_t byte);
     void AddCell(char32_t glyph, std::int64_t x, std::int64_t width);
     // A character with the combining marks that follow it, drawn in the character's cells.
     void AddCluster(const char32_t* glyphs, int count, std::int64_t x, std::int64_t width);
+    // Adds the cells to the row's background and their glyphs to the bucket of their colour;
+    // another background first draws what the row holds so far.
     void FlushCells(std::int64_t start, std::int64_t end, int y, QRgb color, QRgb back);
+    // Fills the row's background so far at y, then draws its glyphs, one run per colour.
+    void FlushRow(int y);
     void DrawFallbackGlyph(const SFallback& fallback, int y);
     void FillSpan(std::int64_t start, std::int64_t end, int y, QRgb color);
     quint32 GlyphIndexOf(char32_t glyph) const;
@@ -77,5 +93,14 @@ private:
     std::vector<quint32> m_glyphs;
     std::vector<QPointF> m_positions;
     std::vector<SFallback> m_fallbacks;
+    std::vector<SGlyphBucket> m_buckets;
+    // The buckets of the row being drawn; those past it keep their room for the next row.
+    std::size_t m_bucketsUsed = 0;
+    std::vector<SFallback> m_rowFallbacks;
+    // The background not filled yet under the glyphs of the buckets.
+    bool m_fillPending = false;
+    std::int64_t m_fillStart = 0;
+    std::int64_t m_fillEnd = 0;
+    QRgb m_fillBack = 0;
     CHighlightStack& m_layers;
 };

@@ -1,10 +1,12 @@
 #include "render/LogRenderer.h"
 
+#include "render/GutterColumn.h"
 #include "render/HighlightLayers.h"
 #include "render/HighlightRules.h"
 #include "render/LineNumbers.h"
 #include "render/LinePainter.h"
 #include "render/MemoryDC.h"
+#include "render/OriginLabels.h"
 #include "render/RowMap.h"
 #include "render/WrapLayout.h"
 #include "textstore/TextStore.h"
@@ -21,6 +23,8 @@
 namespace {
 
 constexpr int GRADIENT_STEPS = 100;
+// The width of the stripe in a log's colour at the gutter's right edge.
+constexpr int ORIGIN_STRIPE = 4;
 
 int GradientChannel(int text, int fresh, int k)
 {
@@ -48,6 +52,20 @@ void CLogRenderer::ReleaseFont()
     Font.reset();
     m_rawFont = QRawFont();
     m_cellCheckpoints.Clear();
+}
+
+void CLogRenderer::UseFont(const SDisplayFont& font)
+{
+    if (Font && font == m_fontInUse)
+        return;
+    m_fontInUse = font;
+    TabSize = font.TabSize;
+    ReleaseFont();
+    LineHeight = 0;
+    CharWidth = 0;
+    GutterWidth = 0;
+    m_gutterDigits = 0;
+    MakeFont();
 }
 
 void CLogRenderer::ForgetLineLayouts()
@@ -101,6 +119,7 @@ void CLogRenderer::Paint(
         lines.DrawLineText(index, GutterWidth + origin, y, origin);
         painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
         DrawLineNumber(lines, store, index, y);
+        DrawOrigin(lines, painter, store, index, y, true);
         DrawTagMark(painter, store, index, y);
         if (above < 0)
             above = LineAbove(store, rows, static_cast<std::int32_t>(row));
@@ -147,6 +166,7 @@ void CLogRenderer::PaintWrapped(QPainter& painter, const QRect& rect, const CTex
                 = row + 1 < count ? starts[static_cast<std::size_t>(row) + 1] : length;
             lines.DrawRowText(line, starts[static_cast<std::size_t>(row)], end, GutterWidth, y);
             painter.fillRect(QRect(0, y, gutterFill, LineHeight), lineBack);
+            DrawOrigin(lines, painter, store, line, y, row == 0);
             if (row != 0) {
                 DrawContinuationMark(painter, y);
                 continue;
@@ -303,9 +323,15 @@ void CLogRenderer::DrawRuleNote(
 
 void CLogRenderer::MeasureFont(const CTextStore& store)
 {
+    MakeFont();
+    MeasureGutter(store, m_input.StartOverLines);
+}
+
+void CLogRenderer::MakeFont()
+{
     if (!Font) {
-        Font = std::make_unique<QFont>(QStringLiteral("courier new"));
-        Font->setPixelSize(14);
+        Font = std::make_unique<QFont>(m_fontInUse.Family);
+        Font->setPixelSize(m_fontInUse.PixelSize);
         Font->setWeight(QFont::Normal);
         Font->setStyleHint(QFont::TypeWriter);
         // Whole-pixel advances: the cells of a column must not drift.
@@ -320,7 +346,6 @@ void CLogRenderer::MeasureFont(const CTextStore& store)
         for (std::int32_t i = 0; i < 60; ++i)
             TabStops[i] = i * CharWidth * TabSize;
     }
-    MeasureGutter(store, m_input.StartOverLines);
 }
 
 void CLogRenderer::MeasureGutter(
@@ -334,14 +359,44 @@ void CLogRenderer::MeasureGutter(
          largest > 0; largest /= 10)
         ++digits;
     digits = std::max(digits, 6);
-    // A width set by the owner stays until the numbers need other digits.
-    if (GutterWidth != 0 && m_gutterDigits == 0)
+    const int columnChars = Column ? Column->Chars() : 0;
+    // A width set by the owner stays until the numbers need other digits, or the column
+    // another width.
+    if (GutterWidth != 0 && m_gutterDigits == 0) {
         m_gutterDigits = digits;
-    if (GutterWidth != 0 && digits == m_gutterDigits)
+        m_gutterColumnChars = columnChars;
+    }
+    if (GutterWidth != 0 && digits == m_gutterDigits && columnChars == m_gutterColumnChars)
         return;
     const QFontMetrics metrics(*Font);
     GutterWidth = metrics.horizontalAdvance(QString(digits, QLatin1Char('0'))) + 2 * CharWidth + 6;
+    if (columnChars != 0)
+        GutterWidth += (columnChars + 1) * CharWidth;
+    if (m_origins)
+        GutterWidth += (m_origins->NameColumns() + 1) * CharWidth + ORIGIN_STRIPE;
     m_gutterDigits = digits;
+    m_gutterColumnChars = columnChars;
+}
+
+void CLogRenderer::ShowOrigins(std::shared_ptr<const COriginLabels> origins)
+{
+    m_origins = std::move(origins);
+    // No count of digits is -1: the next measure sets the width.
+    m_gutterDigits = -1;
+}
+
+void CLogRenderer::DrawOrigin(CLinePainter& lines, QPainter& painter, const CTextStore& store,
+    std::int32_t line, int y, bool withName) const
+{
+    OriginLabel label;
+    if (!m_origins || !m_origins->LabelOf(store.DroppedLines + line, label))
+        return;
+    painter.fillRect(
+        QRect(GutterWidth - 2 - ORIGIN_STRIPE, y, ORIGIN_STRIPE, LineHeight), QColor(label.Color));
+    if (withName) {
+        lines.DrawPlainText(label.Name.data(), static_cast<int>(label.Name.size()),
+            (3 + m_gutterDigits) * CharWidth, y, LineColor, LineBackColor);
+    }
 }
 
 void CLogRenderer::DrawLineNumber(
@@ -354,4 +409,9 @@ void CLogRenderer::DrawLineNumber(
     const int length = std::snprintf(number, sizeof number, "%06lld",
         static_cast<long long>(ShownLineNumber(m_input.StartOverLines, store.DroppedLines + line)));
     lines.DrawPlainText(number, length, 2 * CharWidth, y, color, LineBackColor);
+    if (!Column)
+        return;
+    const std::string text = Column->TextOf(store, line);
+    lines.DrawPlainText(text.data(), static_cast<int>(text.size()),
+        (3 + m_gutterDigits) * CharWidth, y, LineColor, LineBackColor);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/CellLayout.h"
+#include "render/DisplayFont.h"
 #include "render/PaintInput.h"
 #include "render/WrapLayout.h"
 
@@ -17,8 +18,10 @@
 #include <utility>
 #include <vector>
 
+class CGutterColumn;
 class CHighlightCache;
 class CLinePainter;
+class COriginLabels;
 class CTextStore;
 class QPainter;
 
@@ -90,15 +93,26 @@ public:
     const PaintInput& LastInput() const { return m_input; }
     // Lets go of the font; the next paint makes it again. Safe when none was made.
     void ReleaseFont();
-    // Fits GutterWidth to the largest number the lines show (at least six digits) once the
+    // Draws in another font, or with other tab stops, from now on: makes the font at once and
+    // measures the line height, the cell width and the gutter again.
+    void UseFont(const SDisplayFont& font);
+    const SDisplayFont& FontInUse() const { return m_fontInUse; }
+    // Fits GutterWidth to the largest number the lines show (at least six digits) and the
+    // column after them once the
     // font is made; the numbers are the files' own, from 1 again below each start-over. An owner
     // that lays out by GutterWidth calls it first.
     void MeasureGutter(const CTextStore& store, std::span<const std::int64_t> startOverLines);
+    // Shows the log each line came from (a view of several logs) after the line numbers, the
+    // gutter widened for it; null shows none. Measured again at the next MeasureGutter.
+    void ShowOrigins(std::shared_ptr<const COriginLabels> origins);
     // Forgets the cell positions it keeps of long lines: for a store whose text started over.
     void ForgetLineLayouts();
 
     std::int32_t LineHeight = 0;
     std::int32_t GutterWidth = 0;
+    // A column drawn after the line numbers, which widens the gutter; null: none. The owner's,
+    // and it must outlive the renderer or be taken back; MeasureGutter sees a change of width.
+    CGutterColumn* Column = nullptr;
     std::int32_t CharWidth = 0;
     std::int32_t TabSize = 4;
     COLORREF TextColor = 0x00000000;
@@ -134,8 +148,13 @@ private:
 
     // Makes the font and measures what is still unmeasured (GutterWidth once there are lines).
     void MeasureFont(const CTextStore& store);
+    // Makes the font when there is none, and measures LineHeight and CharWidth when unmeasured.
+    void MakeFont();
     void DrawLineNumber(
         CLinePainter& lines, const CTextStore& store, std::int32_t line, int y) const;
+    // The stripe of the log the line came from, and with withName its short name.
+    void DrawOrigin(CLinePainter& lines, QPainter& painter, const CTextStore& store,
+        std::int32_t line, int y, bool withName) const;
     void PaintWrapped(QPainter& painter, const QRect& rect, const CTextStore& store,
         const CRowMap& rows, CLinePainter& lines, RowTops& tops);
     void DrawContinuationMark(QPainter& painter, int y) const;
@@ -160,14 +179,17 @@ private:
     void DrawRuleNote(QPainter& painter, const QString& note, int x, int y, bool alignRight,
         COLORREF color) const;
 
+    SDisplayFont m_fontInUse { QStringLiteral("courier new"), 14, 4 };
     // What the last paint showed; set as each paint begins.
     PaintInput m_input;
     // The off-screen picture of the last paint, drawn over again by the next of the same size.
     QImage m_surface;
     // The display font's glyph table, made with Font: text is placed cell by cell from it.
     QRawFont m_rawFont;
-    // The digits GutterWidth was measured for; 0 until it is.
+    // The digits and the column's characters GutterWidth was measured for; 0 until it is.
     int m_gutterDigits = 0;
+    int m_gutterColumnChars = 0;
+    std::shared_ptr<const COriginLabels> m_origins;
     // Known cell positions in long lines, kept from one paint to the next.
     CCellCheckpoints m_cellCheckpoints;
     // The rules' colouring of the lines painted lately; made on the first paint with rules.

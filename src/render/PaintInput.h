@@ -17,6 +17,7 @@ struct LineMark
 };
 
 class CHighlightRules;
+class CTextColours;
 class CMatcher;
 class CRowMap;
 
@@ -46,6 +47,9 @@ struct PaintInput
     // dashed rule goes above it with the note at its right ("1,204 new lines since 10:32").
     std::int64_t NewSinceLine = -1;
     QString NewSinceNote;
+    // The line the user last went to, a log line; -1 for none. Its rows are drawn on a band a
+    // little off the text background, under the text and the selection.
+    std::int64_t CurrentLine = -1;
     // The marks, oldest first: a rule under each marked line with its time at the left.
     std::span<const LineMark> Marks;
     // While set, every hit of this matcher that shows is drawn on the match background, under
@@ -53,4 +57,6 @@ struct PaintInput
     const CMatcher* Highlight = nullptr;
     // The highlight rules the text is coloured by; none: as without rules. Shared by every view.
     std::shared_ptr<const CHighlightRules> Highlights;
+    // The colours the log's terminal codes gave its text; none: drawn in its own colours.
+    const CTextColours* TermColours = nullptr;
 };

@@ -4,6 +4,23 @@
 
 namespace {
 
+const MenuPopupDef g_encodingMenu = { "&Encoding",
+    {
+        { ID_ENCODING_UTF8 },
+        { ID_ENCODING_UTF16LE },
+        { ID_ENCODING_UTF16BE },
+        { ID_ENCODING_LATIN1 },
+        { ID_ENCODING_WINDOWS_1252 },
+        { ID_ENCODING_OTHER },
+    } };
+
+const MenuPopupDef g_colourCodesMenu = { "&Colour Codes",
+    {
+        { ID_COLOUR_CODES_COLOURS },
+        { ID_COLOUR_CODES_HIDDEN },
+        { ID_COLOUR_CODES_RAW },
+    } };
+
 const std::vector<MenuPopupDef> g_mainFrameMenu = {
     { "&File",
         {
@@ -26,6 +43,10 @@ const std::vector<MenuPopupDef> g_mainFrameMenu = {
         {
             { ID_VIEW_TOOLBAR },
             { ID_VIEW_STATUS_BAR },
+            { ID_SEPARATOR },
+            { ID_VIEW_ZOOM_IN },
+            { ID_VIEW_ZOOM_OUT },
+            { ID_VIEW_ZOOM_RESET },
         } },
     { "&Help",
         {
@@ -41,6 +62,9 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
             { ID_FILE_OPEN_REMOTE },
             { ID_FILE_OPEN_COMMAND },
             { ID_FILE_RESTART },
+            { ID_FILE_SAVE_LINES },
+            { ID_FILE_RELOAD },
+            { ID_LOG_PROPERTIES },
             { ID_FILE_CLOSE },
             { ID_FILE_CLOSE_ALL },
             { ID_SEPARATOR },
@@ -64,6 +88,7 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
             { ID_PREV_TAG },
             { ID_INSERT_MARK },
             { ID_GOTO_LINE },
+            { ID_GOTO_TIME },
             { ID_SEPARATOR },
             { ID_CLEAR_TAGS },
             { ID_CLEAR_SELECTION },
@@ -77,11 +102,25 @@ const std::vector<MenuPopupDef> g_logTypeMenu = {
             { ID_VIEW_FILTERS },
             { ID_VIEW_LINE_DETAILS },
             { ID_SEPARATOR },
+            { ID_VIEW_TIME_COLUMN },
+            { ID_TIME_OF_LINE },
+            { ID_TIME_SINCE_LINE_BEFORE },
+            { ID_TIME_SINCE_THIS_LINE },
+            { ID_SEPARATOR },
             { ID_VIEW_WORD_WRAP },
             { ID_FOLLOW_END },
+            { ID_SEPARATOR },
+            { ID_VIEW_ZOOM_IN },
+            { ID_VIEW_ZOOM_OUT },
+            { ID_VIEW_ZOOM_RESET },
+            { ID_SEPARATOR },
+            { ID_SEPARATOR, &g_encodingMenu },
+            { ID_SEPARATOR, &g_colourCodesMenu },
         } },
     { "&Window",
         {
+            { ID_WINDOW_MERGE_LOGS },
+            { ID_SEPARATOR },
             { ID_WINDOW_CASCADE },
             { ID_WINDOW_TILE_HORZ },
             { ID_WINDOW_ARRANGE },
@@ -98,7 +137,9 @@ MenuPopupDef BuildLogContextMenu()
 {
     MenuPopupDef menu = g_logTypeMenu[EDIT_POPUP];
     menu.Items.insert(menu.Items.end(),
-        { { ID_SEPARATOR }, { ID_HIDE_LINES_LIKE_THIS }, { ID_SHOW_ONLY_LINES_LIKE_THIS } });
+        { { ID_SEPARATOR }, { ID_HIDE_LINES_LIKE_THIS }, { ID_SHOW_ONLY_LINES_LIKE_THIS },
+            { ID_HIDE_LINES_BEFORE }, { ID_HIDE_LINES_AFTER }, { ID_SEPARATOR },
+            { ID_SHOW_IN_OWN_LOG } });
     return menu;
 }
 
@@ -119,5 +160,13 @@ const std::vector<MenuPopupDef>& MenuTable(int menuId)
 const MenuPopupDef& LogContextMenu()
 {
     static const MenuPopupDef menu = BuildLogContextMenu();
+    return menu;
+}
+
+const MenuPopupDef& TimeColumnMenu()
+{
+    static const MenuPopupDef menu { "Time Column",
+        { { ID_TIME_OF_LINE }, { ID_TIME_SINCE_LINE_BEFORE }, { ID_TIME_SINCE_THIS_LINE },
+            { ID_SEPARATOR }, { ID_VIEW_TIME_COLUMN } } };
     return menu;
 }

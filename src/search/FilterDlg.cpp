@@ -4,7 +4,9 @@
 #include "search/FilterRulesText.h"
 #include "search/FilterStack.h"
 #include "settings/SavedFilters.h"
+#include "time/TimeText.h"
 
+#include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -30,7 +32,27 @@ constexpr int ACTION_SHOW_ONLY = 1;
 
 QString ActionText(FilterAction action)
 {
-    return action == FilterAction::Hide ? dlgFilters::tr("Hide") : dlgFilters::tr("Show only");
+    switch (action) {
+    case FilterAction::ShowOnly:
+        return dlgFilters::tr("Show only");
+    case FilterAction::HideBefore:
+        return dlgFilters::tr("Hide before");
+    case FilterAction::HideAfter:
+        return dlgFilters::tr("Hide after");
+    case FilterAction::Hide:
+        break;
+    }
+    return dlgFilters::tr("Hide");
+}
+
+// The pattern as the table shows it: a rule by time shows its time on the local clock.
+QString PatternText(const FilterRule& rule)
+{
+    bool read = false;
+    const qlonglong time = QByteArray::fromStdString(rule.Pattern).toLongLong(&read);
+    if (IsTimeAction(rule.Action) && read)
+        return QString::fromStdString(WallText(time, WallClock::Local));
+    return QString::fromStdString(rule.Pattern);
 }
 
 QString CountText(const FilterRule& rule, std::int64_t lines)
@@ -40,7 +62,7 @@ QString CountText(const FilterRule& rule, std::int64_t lines)
     if (rule.Pattern.empty())
         return dlgFilters::tr("no pattern yet");
     const QString verb
-        = rule.Action == FilterAction::Hide ? dlgFilters::tr("hides") : dlgFilters::tr("keeps");
+        = rule.Action == FilterAction::ShowOnly ? dlgFilters::tr("keeps") : dlgFilters::tr("hides");
     return QStringLiteral("%1 %2 %3")
         .arg(verb, GroupedNumber(lines),
             lines == 1 ? dlgFilters::tr("line") : dlgFilters::tr("lines"));
@@ -240,10 +262,17 @@ void dlgFilters::FillRow(int row)
     action->setFlags(action->flags() | Qt::ItemIsUserCheckable);
     action->setCheckState(rule.Enabled ? Qt::Checked : Qt::Unchecked);
     m_tblRules->setItem(row, COLUMN_ACTION, action);
-    m_tblRules->setItem(row, COLUMN_PATTERN, MakeItem(QString::fromStdString(rule.Pattern)));
-    m_tblRules->setItem(
-        row, COLUMN_KIND, MakeItem(rule.Kind == PatternKind::Regex ? tr("yes") : tr("no")));
-    m_tblRules->setItem(row, COLUMN_CASE, MakeItem(rule.MatchCase ? tr("yes") : tr("no")));
+    m_tblRules->setItem(row, COLUMN_PATTERN, MakeItem(PatternText(rule)));
+    // A time is neither a pattern nor has a case.
+    const bool byTime = IsTimeAction(rule.Action);
+    m_tblRules->setItem(row, COLUMN_KIND,
+        MakeItem(byTime                           ? QString()
+                : rule.Kind == PatternKind::Regex ? tr("yes")
+                                                  : tr("no")));
+    m_tblRules->setItem(row, COLUMN_CASE,
+        MakeItem(byTime          ? QString()
+                : rule.MatchCase ? tr("yes")
+                                 : tr("no")));
     if (m_tblRules->item(row, COLUMN_LINES) == nullptr)
         m_tblRules->setItem(row, COLUMN_LINES, MakeItem(QString()));
     m_bShowing = showing;
@@ -282,8 +311,9 @@ void dlgFilters::ShowRule(int row)
     const FilterRule rule = valid ? m_rules.Rules[static_cast<std::size_t>(row)] : FilterRule {};
     if (valid && m_tblRules->currentRow() != row)
         m_tblRules->setCurrentCell(row, COLUMN_ACTION);
-    m_action->setCurrentIndex(rule.Action == FilterAction::Hide ? ACTION_HIDE : ACTION_SHOW_ONLY);
-    m_edPattern->setText(QString::fromStdString(rule.Pattern));
+    m_action->setCurrentIndex(
+        rule.Action == FilterAction::ShowOnly ? ACTION_SHOW_ONLY : ACTION_HIDE);
+    m_edPattern->setText(PatternText(rule));
     m_chkRegex->setChecked(rule.Kind == PatternKind::Regex);
     m_chkMatchCase->setChecked(rule.MatchCase);
     m_bShowing = false;
@@ -307,16 +337,19 @@ void dlgFilters::UpdateStates()
     m_btnRemove->setEnabled(row >= 0);
     m_btnMoveUp->setEnabled(row > 0);
     m_btnMoveDown->setEnabled(row >= 0 && row + 1 < count);
+    // A rule by time is made from a line's context menu: it is turned on or off, or removed.
+    const bool editable
+        = row >= 0 && !IsTimeAction(m_rules.Rules[static_cast<std::size_t>(row)].Action);
     for (QWidget* editor :
         std::initializer_list<QWidget*> { m_action, m_edPattern, m_chkRegex, m_chkMatchCase })
-        editor->setEnabled(row >= 0);
+        editor->setEnabled(editable);
     m_btnApplySaved->setEnabled(m_savedFilters->count() > 0);
 }
 
 void dlgFilters::TakeEdits(bool pause)
 {
     const int row = CurrentRule();
-    if (m_bShowing || row < 0)
+    if (m_bShowing || row < 0 || IsTimeAction(m_rules.Rules[static_cast<std::size_t>(row)].Action))
         return;
     FilterRule& rule = m_rules.Rules[static_cast<std::size_t>(row)];
     rule.Action = m_action->currentIndex() == ACTION_SHOW_ONLY ? FilterAction::ShowOnly

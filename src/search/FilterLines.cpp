@@ -187,6 +187,23 @@ std::int32_t CFilterLines::FirstSkipped() const
     return first;
 }
 
+namespace {
+
+// The lines of [from, to) a rule by time hides.
+LineScanResult LinesHidden(
+    const CTextStore& store, const RuleInForce& rule, std::int32_t from, std::int32_t to)
+{
+    LineScanResult hidden;
+    hidden.ScannedTo = to;
+    const std::int64_t first = std::max<std::int64_t>(from, rule.HiddenFrom - store.DroppedLines);
+    const std::int64_t end = std::min<std::int64_t>(to, rule.HiddenTo - store.DroppedLines);
+    for (std::int64_t line = first; line < end; ++line)
+        hidden.Lines.push_back(static_cast<std::int32_t>(line));
+    return hidden;
+}
+
+} // namespace
+
 bool DecideLines(const CTextStore& store, const std::vector<RuleInForce>& rules, std::int32_t end,
     const LineScanControl& control, std::size_t segmentBytes, CFilterLines& lines)
 {
@@ -208,7 +225,9 @@ bool DecideLines(const CTextStore& store, const std::vector<RuleInForce>& rules,
                     control.Progress(static_cast<int>((done + ruleShare) * 100 / total));
                 };
             }
-            scans[rule] = ScanLines(store, *rules[rule].Matcher, from, to, scan);
+            scans[rule] = rules[rule].Matcher
+                ? ScanLines(store, *rules[rule].Matcher, from, to, scan)
+                : LinesHidden(store, rules[rule], from, to);
             if (scans[rule].Status != LineScanStatus::Done)
                 return false;
         }

@@ -12,10 +12,14 @@
 class CTextStore;
 
 // An enabled rule whose pattern is valid: what matches it and what it does with those lines.
+// A rule by time has no matcher: it hides the lines [HiddenFrom, HiddenTo), counted from the
+// start of the log (DroppedLines + index), which the log's times placed it at.
 struct RuleInForce
 {
     std::shared_ptr<const CMatcher> Matcher;
     FilterAction Action;
+    std::int64_t HiddenFrom = 0;
+    std::int64_t HiddenTo = 0;
 };
 
 // What the rules in force decided about lines [Origin(), DecidedTo()) of a store: the lines

@@ -10,7 +10,16 @@ enum class FilterAction
 {
     ShowOnly, // "show only lines matching": with any such rule enabled, a line must match one
     Hide, // "hide lines matching": a line that matches one never shows
+    // By time: the pattern is a time, in microseconds since 1970 UTC written in decimal.
+    HideBefore, // the lines earlier than the time never show
+    HideAfter, // nor the lines later than it
 };
+
+// Whether the rule's pattern is a time rather than a text to match.
+inline bool IsTimeAction(FilterAction action)
+{
+    return action == FilterAction::HideBefore || action == FilterAction::HideAfter;
+}
 
 // One rule of a filter stack, as the user wrote it.
 struct FilterRule

@@ -19,13 +19,40 @@ const QString g_enabledKey = QStringLiteral("enabled");
 
 const QString g_showOnly = QStringLiteral("show-only");
 const QString g_hide = QStringLiteral("hide");
+const QString g_hideBefore = QStringLiteral("hide-before");
+const QString g_hideAfter = QStringLiteral("hide-after");
 const QString g_literal = QStringLiteral("literal");
 const QString g_regex = QStringLiteral("regex");
+
+QString ActionName(FilterAction action)
+{
+    switch (action) {
+    case FilterAction::ShowOnly:
+        return g_showOnly;
+    case FilterAction::HideBefore:
+        return g_hideBefore;
+    case FilterAction::HideAfter:
+        return g_hideAfter;
+    case FilterAction::Hide:
+        break;
+    }
+    return g_hide;
+}
+
+std::optional<FilterAction> ActionNamed(const QJsonValue& name)
+{
+    for (const FilterAction action : { FilterAction::ShowOnly, FilterAction::Hide,
+             FilterAction::HideBefore, FilterAction::HideAfter }) {
+        if (name == ActionName(action))
+            return action;
+    }
+    return std::nullopt;
+}
 
 QJsonObject RuleToJson(const FilterRule& rule)
 {
     return {
-        { g_actionKey, rule.Action == FilterAction::ShowOnly ? g_showOnly : g_hide },
+        { g_actionKey, ActionName(rule.Action) },
         { g_patternKey, QString::fromStdString(rule.Pattern) },
         { g_kindKey, rule.Kind == PatternKind::Regex ? g_regex : g_literal },
         { g_matchCaseKey, rule.MatchCase },
@@ -36,15 +63,14 @@ QJsonObject RuleToJson(const FilterRule& rule)
 std::optional<FilterRule> RuleFromJson(const QJsonValue& value)
 {
     const QJsonObject object = value.toObject();
-    const QJsonValue action = object.value(g_actionKey);
+    const std::optional<FilterAction> action = ActionNamed(object.value(g_actionKey));
     const QJsonValue pattern = object.value(g_patternKey);
     const QString kind = object.value(g_kindKey).toString(g_literal);
-    if (!pattern.isString() || (action != g_showOnly && action != g_hide)
-        || (kind != g_literal && kind != g_regex))
+    if (!pattern.isString() || !action || (kind != g_literal && kind != g_regex))
         return std::nullopt;
     const FilterRule defaults;
     FilterRule rule;
-    rule.Action = action == g_showOnly ? FilterAction::ShowOnly : FilterAction::Hide;
+    rule.Action = *action;
     rule.Pattern = pattern.toString().toStdString();
     rule.Kind = kind == g_regex ? PatternKind::Regex : PatternKind::Literal;
     rule.MatchCase = object.value(g_matchCaseKey).toBool(defaults.MatchCase);

@@ -5,7 +5,10 @@
 #include "search/SkippedLinesText.h"
 #include "textstore/TextStore.h"
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <utility>
 
@@ -55,6 +58,16 @@ void CFilterStack::CompileRules()
     m_inForce.clear();
     for (std::size_t i = 0; i < m_rules.Rules.size(); ++i) {
         const FilterRule& rule = m_rules.Rules[i];
+        if (IsTimeAction(rule.Action)) {
+            QString error;
+            std::optional<RuleInForce> placed = PlaceTimeRule(rule, error);
+            m_ruleErrors[i] = error;
+            if (placed && rule.Enabled) {
+                m_inForceIndex[i] = static_cast<int>(m_inForce.size());
+                m_inForce.push_back(std::move(*placed));
+            }
+            continue;
+        }
         MatcherResult made = MakeMatcher(rule.Pattern, rule.Kind, rule.MatchCase);
         if (made.Matcher == nullptr) {
             m_ruleErrors[i] = QString::fromStdString(made.Error);
@@ -65,6 +78,29 @@ void CFilterStack::CompileRules()
         m_inForceIndex[i] = static_cast<int>(m_inForce.size());
         m_inForce.push_back({ std::move(made.Matcher), rule.Action });
     }
+}
+
+std::optional<RuleInForce> CFilterStack::PlaceTimeRule(const FilterRule& rule, QString& error) const
+{
+    bool read = false;
+    const std::int64_t time = QByteArray::fromStdString(rule.Pattern).toLongLong(&read);
+    if (!read) {
+        error = tr("\"%1\" is not a time").arg(QString::fromStdString(rule.Pattern));
+        return std::nullopt;
+    }
+    if (!m_timeLookup) {
+        error = tr("this log's lines have no times");
+        return std::nullopt;
+    }
+    // The lines after the last one held are later, and come after the boundary: those that
+    // arrive are hidden by a rule that hides what comes after, shown by one that hides what
+    // came before.
+    const bool after = rule.Action == FilterAction::HideAfter;
+    const std::int64_t boundary
+        = m_timeLookup(after ? time + 1 : time).value_or(m_store.DroppedLines + m_store.LineCount);
+    if (after)
+        return RuleInForce { nullptr, FilterAction::Hide, boundary, INT64_MAX };
+    return RuleInForce { nullptr, FilterAction::Hide, 0, boundary };
 }
 
 bool CFilterStack::IsFiltering() const

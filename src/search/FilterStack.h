@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -42,6 +44,12 @@ public:
     // The document's start-overs (log line numbers, oldest first); null: none. Must outlive
     // the stack.
     void SetStartOverLines(const std::vector<std::int64_t>* startOverLines);
+
+    // Where the log's times place a time: the first line at or after it, counted from the
+    // start of the log (DroppedLines + index); nothing when no line is. Rules by time are
+    // placed by it when set, and are not applied without it.
+    using TimeLookup = std::function<std::optional<std::int64_t>(std::int64_t micros)>;
+    void SetTimeLookup(TimeLookup lookup) { m_timeLookup = std::move(lookup); }
 
     // Starts filtering by new rules over the whole store. A rule whose pattern is invalid is
     // kept, marked with the engine's reason (RuleError), and not applied.
@@ -96,6 +104,8 @@ Q_SIGNALS:
 private:
     // The enabled rules with a valid pattern, and the reasons of the others.
     void CompileRules();
+    // A rule by time made a range of lines; the reason it cannot be on failure.
+    std::optional<RuleInForce> PlaceTimeRule(const FilterRule& rule, QString& error) const;
     // Decides what is not decided yet: at once when little is left, else on the worker.
     void CatchUp();
     // What the rules in force are deciding: the worker's lines while it has any, else those
@@ -116,6 +126,7 @@ private:
     std::vector<int> m_inForceIndex; // per rule: its index in m_inForce, -1 when not in force
     std::vector<RuleInForce> m_inForce;
     const std::vector<std::int64_t>* m_startOverLines = nullptr;
+    TimeLookup m_timeLookup;
     // The rows: every line, or the lines of m_shown, which are of the rules before while the
     // worker decides the new ones into m_pending.
     bool m_allLines = true;

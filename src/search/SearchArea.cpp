@@ -4,11 +4,15 @@
 #include "render/LineNumbers.h"
 #include "search/SearchBar.h"
 #include "search/SearchFilter.h"
+#include "view/LikeThisText.h"
 #include "view/SkimtrailView.h"
 
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStringList>
 #include <QVBoxLayout>
+
+#include <string_view>
 
 CSearchArea::CSearchArea(CSkimtrailDoc* document, CSkimtrailView* logView, QWidget* parent)
     : QWidget(parent)
@@ -76,18 +80,8 @@ bool CSearchArea::IsBarShown() const
 void CSearchArea::ShowBar(bool show)
 {
     if (show) {
-        m_bar->show();
-        m_filteredView->show();
-        // A pane that was never shown, or squeezed away, gets a third of the height.
-        const QList<int> sizes = m_splitter->sizes();
-        const int total = sizes.value(0) + sizes.value(1);
-        if (sizes.value(1) < total / 10)
-            m_splitter->setSizes({ total - total / 3, total / 3 });
-        m_bar->FocusPattern();
-        m_bar->FlushPattern();
-        // Hiding ended the search; the pattern still in the field starts it again.
-        if (!m_filter->HasPattern() && !m_bar->Pattern().isEmpty())
-            OnPatternChanged(m_bar->Pattern(), m_bar->IsRegex(), m_bar->MatchCase());
+        FillFromSelection();
+        OpenBar();
         return;
     }
     m_bar->hide();
@@ -97,10 +91,37 @@ void CSearchArea::ShowBar(bool show)
     m_logView->setFocus(Qt::OtherFocusReason);
 }
 
+void CSearchArea::FillFromSelection()
+{
+    const std::string_view selected = SelectionInOneLine(m_pDocument->Store);
+    if (selected.empty())
+        return;
+    const QString text
+        = QString::fromUtf8(selected.data(), static_cast<qsizetype>(selected.size()));
+    // What was selected is searched for as it stands, whatever the toggles say.
+    m_bar->SetPattern(m_bar->IsRegex() ? QRegularExpression::escape(text) : text);
+}
+
+void CSearchArea::OpenBar()
+{
+    m_bar->show();
+    m_filteredView->show();
+    // A pane that was never shown, or squeezed away, gets a third of the height.
+    const QList<int> sizes = m_splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (sizes.value(1) < total / 10)
+        m_splitter->setSizes({ total - total / 3, total / 3 });
+    m_bar->FocusPattern();
+    m_bar->FlushPattern();
+    // Hiding ended the search; the pattern still in the field starts it again.
+    if (!m_filter->HasPattern() && !m_bar->Pattern().isEmpty())
+        OnPatternChanged(m_bar->Pattern(), m_bar->IsRegex(), m_bar->MatchCase());
+}
+
 void CSearchArea::StartSearch(const QString& pattern)
 {
     m_bar->SetPattern(pattern);
-    ShowBar(true);
+    OpenBar();
 }
 
 void CSearchArea::OnPatternChanged(const QString& pattern, bool regex, bool matchCase)
@@ -190,4 +211,10 @@ void CSearchArea::ShowHit(const SStoreHit& hit)
 {
     m_lastHit = hit;
     m_logView->ShowText(hit.Start, hit.Length);
+    // The pane brings the hit into sight too, sideways in a long line.
+    const auto column
+        = static_cast<std::int32_t>(hit.Start - m_pDocument->Store.LineStart(hit.Line));
+    m_filteredView->EnsureLineVisible(hit.Line);
+    m_filteredView->EnsureColumnVisible(hit.Line, column);
+    m_filteredView->update();
 }

@@ -27,7 +27,8 @@ public:
     ~CSearchArea() override;
 
     bool IsBarShown() const;
-    // Shows the bar (its field takes the focus) and the pane, or hides both and ends the search.
+    // Shows the bar (its field takes the focus, filled with the text selected in one line of
+    // the log) and the pane, or hides both and ends the search.
     void ShowBar(bool show);
     // Shows the bar with pattern in its field, searched at once.
     void StartSearch(const QString& pattern);
@@ -41,6 +42,8 @@ Q_SIGNALS:
     void StatusMessage(const QString& text);
 
 private:
+    void FillFromSelection();
+    void OpenBar();
     void OnPatternChanged(const QString& pattern, bool regex, bool matchCase);
     void OnGoToMatch(bool forward);
     void OnRowActivated(std::int32_t line);

@@ -5,10 +5,28 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTimerEvent>
 #include <QToolButton>
 
 namespace {
+
+// A label that draws its text cut short with an ellipsis where it does not fit.
+class CElidedLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(area, static_cast<int>(alignment()), shown);
+    }
+};
 
 // The field's look while its pattern is invalid.
 const QString INVALID_STYLE = QStringLiteral("QLineEdit { background: #ffd6d6; }");
@@ -22,7 +40,7 @@ CSearchBar::CSearchBar(QWidget* parent)
     , m_matchCase(new QCheckBox(QStringLiteral("Match case"), this))
     , m_previous(new QToolButton(this))
     , m_next(new QToolButton(this))
-    , m_status(new QLabel(this))
+    , m_status(new CElidedLabel(this))
 {
     setObjectName(QStringLiteral("SearchBar"));
     m_pattern->setObjectName(QStringLiteral("SearchPattern"));
@@ -37,7 +55,9 @@ CSearchBar::CSearchBar(QWidget* parent)
     m_next->setText(QStringLiteral("Next"));
     m_next->setToolTip(QStringLiteral("Next match (F3)"));
     m_status->setObjectName(QStringLiteral("SearchStatus"));
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The message takes the room left, never the field's: a long one is cut short, whole in
+    // its tooltip.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -90,14 +110,14 @@ bool CSearchBar::MatchCase() const
 void CSearchBar::SetStatus(const QString& text)
 {
     if (!m_patternError)
-        m_status->setText(text);
+        ShowMessage(text);
 }
 
 void CSearchBar::SetPatternError(const QString& message)
 {
     m_patternError = true;
     m_pattern->setStyleSheet(INVALID_STYLE);
-    m_status->setText(message);
+    ShowMessage(message);
 }
 
 void CSearchBar::ClearPatternError()
@@ -106,7 +126,13 @@ void CSearchBar::ClearPatternError()
         return;
     m_patternError = false;
     m_pattern->setStyleSheet(QString());
-    m_status->clear();
+    ShowMessage(QString());
+}
+
+void CSearchBar::ShowMessage(const QString& text)
+{
+    m_status->setText(text);
+    m_status->setToolTip(text);
 }
 
 void CSearchBar::FlushPattern()

@@ -52,6 +52,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    void ShowMessage(const QString& text);
     void SendPattern();
     void Go(bool forward);
 

@@ -3,6 +3,7 @@
 #include "settings/HighlightStore.h"
 #include "settings/SettingsKey.h"
 #include "settings/StoredColors.h"
+#include "settings/ViewFont.h"
 #include "textstore/Matcher.h"
 
 #include <QCheckBox>
@@ -51,6 +52,7 @@ dlgHighlighting::dlgHighlighting(QWidget* parent)
     key.SetBasePath(SETTINGS_BASE_PATH);
     ReadStoredColors(key, m_renderer);
     m_renderer.ComputeFadeGradient();
+    m_renderer.UseFont(CViewFont::Instance().Current());
     m_sampleStore.Append(SAMPLE_TEXT.data(), static_cast<std::int32_t>(SAMPLE_TEXT.size()));
     // The sample is settled text, not text that has just arrived.
     for (int slot = 0; slot < static_cast<int>(std::size(m_sampleStore.FadeSlots)); ++slot) {

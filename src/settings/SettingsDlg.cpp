@@ -1,10 +1,15 @@
 #include "settings/SettingsDlg.h"
 
+#include "settings/ColorContrast.h"
 #include "settings/ColorNotice.h"
+#include "settings/ColumnTimes.h"
 #include "settings/LogCap.h"
 #include "settings/StoredColors.h"
+#include "settings/ViewFont.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -14,9 +19,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <initializer_list>
 #include <string_view>
 
 namespace {
@@ -161,9 +168,25 @@ QPushButton* dlgSettings::BuildControls()
     const DialogUnits units(font());
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    AddColorGroups(*layout, units.X(60), units.X(114));
-    AddLogCap(*layout, units.X(114));
-    AddPreview(*layout, QSize(units.X(192), units.Y(75)));
+    // The colours on the left; the font, the cap and what they look like on the right, so
+    // that the dialog fits the height of a small screen.
+    auto* columns = new QHBoxLayout;
+    auto* colors = new QVBoxLayout;
+    auto* looks = new QVBoxLayout;
+    columns->addLayout(colors);
+    columns->addLayout(looks);
+    layout->addLayout(columns);
+    AddColorGroups(*colors, units.X(60), units.X(114));
+    colors->addStretch();
+    AddFontGroup(*looks, units.X(60), units.X(114));
+    AddLogCap(*looks, units.X(114));
+    AddPreview(*looks, QSize(units.X(192), units.Y(75)));
+    m_contrastWarning.setParent(this);
+    m_contrastWarning.setObjectName(QStringLiteral("IDC_CONTRAST_WARNING"));
+    m_contrastWarning.setWordWrap(true);
+    m_contrastWarning.hide();
+    looks->addWidget(&m_contrastWarning);
+    looks->addStretch();
 
     auto* save = new QPushButton(QStringLiteral("Save"), this);
     save->setObjectName(QStringLiteral("IDC_SAVE"));
@@ -178,9 +201,15 @@ QPushButton* dlgSettings::BuildControls()
         buttons->addSpacing(units.X(48));
     }
     buttons->addStretch();
+    // On a row of its own, apart from Save and Cancel, which the dialog's width is made for.
+    auto* reset = new QPushButton(QStringLiteral("Reset to &Defaults"), this);
+    reset->setObjectName(QStringLiteral("IDC_RESET_DEFAULTS"));
+    reset->setAutoDefault(false);
+    layout->addWidget(reset, 0, Qt::AlignRight);
     layout->addLayout(buttons);
     connect(save, &QPushButton::clicked, this, &dlgSettings::OnBnClickedSave);
     connect(cancel, &QPushButton::clicked, this, &dlgSettings::OnBnClickedCancel);
+    connect(reset, &QPushButton::clicked, this, &dlgSettings::OnResetDefaults);
 
     setTabOrder(save, cancel);
     QWidget* previous = cancel;
@@ -191,7 +220,11 @@ QPushButton* dlgSettings::BuildControls()
     // The level switch comes before the level colours it governs.
     setTabOrder(&m_cbTagColor, &m_chkColorLevels);
     setTabOrder(&m_chkColorLevels, &m_errorColorBox);
-    setTabOrder(previous, &m_spinMaxLogMiB);
+    for (QWidget* next : std::initializer_list<QWidget*> {
+             &m_fontFamilyBox, &m_fontSizeBox, &m_tabWidthBox, &m_spinMaxLogMiB, reset }) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
     return save;
 }
 
@@ -231,8 +264,84 @@ void dlgSettings::AddLevelSwitch(QGroupBox& group, QGridLayout& rows, int row)
     rows.addWidget(&m_chkColorLevels, row, 0, 1, 2);
     connect(&m_chkColorLevels, &QCheckBox::toggled, this, [this](bool on) {
         m_renderer.ColorLevels = on;
+        ShowContrast();
         m_preview.repaint();
     });
+}
+
+void dlgSettings::AddFontGroup(QBoxLayout& layout, int labelWidth, int comboWidth)
+{
+    auto* group = new QGroupBox(QStringLiteral("Font"), this);
+    auto* rows = new QGridLayout(group);
+    rows->setColumnMinimumWidth(0, labelWidth);
+    m_fontFamilyBox.setObjectName(QStringLiteral("IDC_FONT_FAMILY"));
+    // A log's columns line up only in a font whose letters are all as wide.
+    const QStringList families = QFontDatabase::families();
+    for (const QString& family : families) {
+        if (QFontDatabase::isFixedPitch(family))
+            m_fontFamilyBox.addItem(family);
+    }
+    m_fontSizeBox.setObjectName(QStringLiteral("IDC_FONT_SIZE"));
+    m_fontSizeBox.setRange(LEAST_FONT_PIXELS, MOST_FONT_PIXELS);
+    m_fontSizeBox.setSuffix(QStringLiteral(" px"));
+    m_tabWidthBox.setObjectName(QStringLiteral("IDC_TAB_WIDTH"));
+    for (const int cells : { 4, 8 })
+        m_tabWidthBox.addItem(QString::number(cells), cells);
+    const struct
+    {
+        const char* Label;
+        QWidget* Box;
+    } boxes[] = { { "Font:", &m_fontFamilyBox }, { "Size:", &m_fontSizeBox },
+        { "Tab Width:", &m_tabWidthBox } };
+    int row = 0;
+    for (const auto& box : boxes) {
+        box.Box->setParent(group);
+        box.Box->setFixedWidth(comboWidth);
+        auto* label = new QLabel(QString::fromLatin1(box.Label), group);
+        label->setBuddy(box.Box);
+        rows->addWidget(label, row, 0);
+        rows->addWidget(box.Box, row++, 1);
+    }
+    layout.addWidget(group);
+    connect(&m_fontFamilyBox, &QComboBox::activated, this, &dlgSettings::OnFontEdited);
+    connect(&m_fontSizeBox, &QSpinBox::valueChanged, this, &dlgSettings::OnFontEdited);
+    connect(&m_tabWidthBox, &QComboBox::activated, this, &dlgSettings::OnFontEdited);
+}
+
+void dlgSettings::ShowFont(const SDisplayFont& font)
+{
+    // A family the system knows by another name (Courier New drawn as its look-alike) shows as
+    // the one drawn; one the list lacks is added, so that Save keeps it.
+    int index = m_fontFamilyBox.findText(font.Family, Qt::MatchFixedString);
+    if (index < 0)
+        index = m_fontFamilyBox.findText(QFontInfo(QFont(font.Family)).family());
+    if (index < 0) {
+        m_fontFamilyBox.insertItem(0, font.Family);
+        index = 0;
+    }
+    m_fontFamilyBox.setCurrentIndex(index);
+    const QSignalBlocker quiet(m_fontSizeBox);
+    m_fontSizeBox.setValue(font.PixelSize);
+    m_tabWidthBox.setCurrentIndex(m_tabWidthBox.findData(font.TabSize));
+}
+
+SDisplayFont dlgSettings::EditedFont() const
+{
+    return { m_fontFamilyBox.currentText(), m_fontSizeBox.value(),
+        m_tabWidthBox.currentData().toInt() };
+}
+
+void dlgSettings::OnFontEdited()
+{
+    m_renderer.UseFont(EditedFont());
+    m_preview.repaint();
+}
+
+void dlgSettings::ShowContrast()
+{
+    const QStringList warnings = ContrastWarnings(m_renderer);
+    m_contrastWarning.setText(warnings.join(QLatin1Char('\n')));
+    m_contrastWarning.setVisible(!warnings.isEmpty());
 }
 
 void dlgSettings::AddLogCap(QBoxLayout& layout, int labelWidth)
@@ -255,6 +364,14 @@ void dlgSettings::AddLogCap(QBoxLayout& layout, int labelWidth)
     rows->addWidget(label, 0, 0);
     rows->addWidget(&m_spinMaxLogMiB, 0, 1);
     rows->addWidget(&m_maxLogNote, 1, 0, 1, 2);
+    m_columnTimes.setParent(group);
+    m_columnTimes.setObjectName(QStringLiteral("IDC_COLUMN_TIMES"));
+    m_columnTimes.addItems({ QStringLiteral("As the log writes them"),
+        QStringLiteral("In local time"), QStringLiteral("In UTC") });
+    auto* timesLabel = new QLabel(QStringLiteral("Times in the time column:"), group);
+    timesLabel->setBuddy(&m_columnTimes);
+    rows->addWidget(timesLabel, 2, 0);
+    rows->addWidget(&m_columnTimes, 2, 1);
     layout.addWidget(group);
 }
 
@@ -295,6 +412,10 @@ void dlgSettings::OnInitDialog(QPushButton* save)
         (this->*box.Combo).FillPalette();
     ReadStoredColors(m_settingsKey, m_renderer);
     ShowStoredLogCap();
+    // The size shown is the one the logs are drawn at now, zoomed or not.
+    ShowFont(CViewFont::Instance().Current());
+    m_renderer.UseFont(EditedFont());
+    m_columnTimes.setCurrentIndex(static_cast<int>(ReadColumnTimes()));
 
     AppendSample(m_sampleStore, SAMPLE_TEXT);
     m_sampleStore.SetFadeCountdown(SAMPLE_TEXT_SLOT, FADE_SETTLED);
@@ -310,13 +431,34 @@ void dlgSettings::OnInitDialog(QPushButton* save)
     m_preview.m_pRenderer = &m_renderer;
     m_renderer.ComputeFadeGradient();
 
+    ShowColors();
+    ShowContrast();
+    m_preview.repaint();
+    save->setFocus();
+}
+
+void dlgSettings::ShowColors()
+{
     // A colour outside the palette leaves its box without a selection.
     for (const ColorBox& box : COLOR_BOXES)
         (this->*box.Combo).SelectColor(m_renderer.*box.Field);
     m_chkColorLevels.setChecked(m_renderer.ColorLevels);
+}
 
+void dlgSettings::OnResetDefaults()
+{
+    const CLogRenderer firstRun;
+    for (const ColorBox& box : COLOR_BOXES)
+        m_renderer.*box.Field = firstRun.*box.Field;
+    m_renderer.ColorLevels = firstRun.ColorLevels;
+    m_renderer.ComputeFadeGradient();
+    ShowColors();
+    ShowFont(DefaultViewFont());
+    m_renderer.UseFont(EditedFont());
+    m_spinMaxLogMiB.setValue(static_cast<int>(MOST_LOG_MIB));
+    m_maxLogNote.hide();
+    ShowContrast();
     m_preview.repaint();
-    save->setFocus();
 }
 
 void dlgSettings::OnColorSelected(
@@ -325,6 +467,7 @@ void dlgSettings::OnColorSelected(
     m_renderer.*field = combo.GetCurrentColor();
     if (feedsGradient)
         m_renderer.ComputeFadeGradient();
+    ShowContrast();
     m_preview.repaint();
 }
 
@@ -332,7 +475,10 @@ void dlgSettings::OnBnClickedSave()
 {
     WriteStoredColors(m_settingsKey, m_renderer);
     WriteMaxLogMiB(static_cast<std::uint32_t>(m_spinMaxLogMiB.value()));
+    WriteChosenFont(EditedFont());
+    WriteColumnTimes(static_cast<ColumnTimes>(m_columnTimes.currentIndex()));
     CColorNotice::Instance().AnnounceSaved();
+    CViewFont::Instance().AnnounceChosen();
     done(Accepted);
 }
 

@@ -6,6 +6,7 @@
 #include "textstore/TextStore.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QSpinBox>
@@ -46,10 +47,11 @@ private:
 };
 
 // The modal dialog in which the user picks the display colours and whether lines take the colour
-// of their level, with a preview of a small sample log painted in them, and the most of one log
-// held. Owns its boxes, sample, renderer, preview and settings key; the store is written only by
-// Save. Ends with 1 after Save, 0 after Cancel and IDCANCEL after Escape or the close box; only 1
-// asks the opener to load the colours again.
+// of their level, the font of the logs, with a preview of a small sample log painted in them, and
+// the most of one log held. It warns of a text colour too close to its background to read, and
+// Reset to Defaults puts back what a first run shows. Owns its boxes, sample, renderer, preview
+// and settings key; the store is written only by Save. Ends with 1 after Save, 0 after Cancel and
+// IDCANCEL after Escape or the close box; only 1 asks the opener to load the colours again.
 class dlgSettings : public QDialog
 {
     Q_OBJECT
@@ -75,6 +77,10 @@ public:
     CColorCombo m_errorColorBox;
     CColorCombo m_warningColorBox;
     CColorCombo m_debugColorBox;
+    // The fixed-pitch families of the system, the size in pixels and the cells of a tab.
+    QComboBox m_fontFamilyBox;
+    QSpinBox m_fontSizeBox;
+    QComboBox m_tabWidthBox;
     CTextStore m_sampleStore;
     CLogRenderer m_renderer;
     CPreviewPane m_preview;
@@ -83,6 +89,10 @@ public:
     // stored lies beyond what a log can hold.
     QSpinBox m_spinMaxLogMiB;
     QLabel m_maxLogNote;
+    // One line for each text colour too close to its background; hidden while there is none.
+    QLabel m_contrastWarning;
+    // How the time column writes times, in the order of ColumnTimes.
+    QComboBox m_columnTimes;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -94,6 +104,7 @@ private:
     void AddColorGroups(QBoxLayout& layout, int labelWidth, int comboWidth);
     void AddPreview(QBoxLayout& layout, QSize size);
     void AddLevelSwitch(QGroupBox& group, QGridLayout& rows, int row);
+    void AddFontGroup(QBoxLayout& layout, int labelWidth, int comboWidth);
     void AddLogCap(QBoxLayout& layout, int labelWidth);
     void ShowStoredLogCap();
     // Fills the boxes, loads the colours, builds the sample and puts the focus on Save; runs
@@ -101,6 +112,14 @@ private:
     void OnInitDialog(QPushButton* save);
     void OnColorSelected(
         const CColorCombo& combo, COLORREF CLogRenderer::*field, bool feedsGradient);
+    // The boxes show the renderer's colours and level switch, or a font.
+    void ShowColors();
+    void ShowFont(const SDisplayFont& font);
+    SDisplayFont EditedFont() const;
+    void OnFontEdited();
+    void ShowContrast();
+    // Everything back to what a first run shows; nothing is written until Save.
+    void OnResetDefaults();
     void OnBnClickedSave();
     void OnBnClickedCancel();
 };

@@ -3,6 +3,7 @@
 #include "resources/Icons.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -49,7 +50,9 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(units.Down(7));
-    AddLine(*texts, QStringLiteral("Skimtrail Version 1.0"), this);
+    // The version --version prints.
+    AddLine(*texts,
+        QStringLiteral("Skimtrail Version %1").arg(QCoreApplication::applicationVersion()), this);
     AddLine(*texts, QStringLiteral("Copyright (C) 2024 Orvane"), this);
     AddLine(*texts, QStringLiteral("www.orvane.example"), this);
     texts->addStretch();

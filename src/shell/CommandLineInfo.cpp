@@ -67,6 +67,8 @@ public:
                 ignored = true;
             // Any other flag of one dash is passed over, as the older command line did.
         }
+        if (m_info.ErrorText.isEmpty() && m_info.Merge && m_info.Files.size() < 2)
+            m_info.ErrorText = QStringLiteral("--merge needs at least two logs");
         m_info.Kind = Kind(ignored);
         return m_info;
     }
@@ -89,6 +91,8 @@ private:
             m_version = true;
         else if (m_arguments[index] == QLatin1String("--new-window"))
             m_info.NewWindow = true;
+        else if (m_arguments[index] == QLatin1String("--merge"))
+            m_info.Merge = true;
         else if (TakeValue(m_arguments, index, QStringLiteral("--screenshot-delay"), value))
             SetDelay(value);
         else if (TakeValue(m_arguments, index, QStringLiteral("--screenshot"), value))
@@ -223,6 +227,8 @@ QString CCommandLineInfo::HelpText(const QString& program)
         "  --new-window               start a program of its own, even while one runs\n"
         "  --screenshot=PNG           save a picture of the main window to PNG, then quit\n"
         "  --screenshot-delay=MS      wait MS milliseconds before the picture (default 1000)\n"
+        "  --merge                    show the FILEs as one log too, their lines in the\n"
+        "                             order of their times\n"
         "  --search=TEXT              open each FILE with its search bar looking for TEXT\n"
         "  --with-rotations=FILE      open FILE with its older rotations (FILE.1,\n"
         "                             FILE.2.gz, ...) as one log; may be given several times\n"

@@ -38,6 +38,9 @@ struct CCommandLineInfo
     int ScreenshotDelay = 1000;
     // Command lines whose output each opens as a log (--command=CMD, run through the shell).
     QStringList Commands;
+    // Show the Files as one log, their lines in the order of their times (--merge), each in
+    // its own window too.
+    bool Merge = false;
     // Open the files with the search bar looking for this text; empty: no search.
     QString SearchPattern;
     // The filter every file named opens with (--filter-in, --filter-out); no rule: none.

@@ -1,15 +1,20 @@
 #include "shell/DocTemplate.h"
 
 #include "document/SkimtrailDoc.h"
+#include "merge/MergeFeed.h"
+#include "merge/MergedLines.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "search/SearchArea.h"
 #include "settings/LogCap.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
+#include "shell/MergedWindow.h"
 #include "source/GuiPrompter.h"
 #include "source/LocalPath.h"
 #include "source/SourceKinds.h"
 #include "source/SourceRegistry.h"
+#include "view/SkimtrailView.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,9 +75,47 @@ CSkimtrailDoc* CMultiDocTemplate::OpenDocumentFile(const QString& path, QString*
 CSkimtrailDoc* CMultiDocTemplate::OpenNativeFile(const QByteArray& nativePath, QString* error)
 {
     const CSourceKind& kind = SourceKindOf(nativePath);
-    return OpenLog(
-        { &kind, kind.SameLogKey(nativePath) },
-        [&](CSkimtrailDoc& document) { return Open(document, kind, nativePath); }, error);
+    const OpenLogKey key { &kind, kind.SameLogKey(nativePath) };
+    const bool wasOpen = m_openLogs.value(key) != nullptr;
+    CSkimtrailDoc* document = OpenLog(
+        key, [&](CSkimtrailDoc& opened) { return Open(opened, kind, nativePath); }, error);
+    if (document && !wasOpen && kind.Reopenable())
+        RememberName(m_openLogs.value(key), kind.KeptName(nativePath));
+    return document;
+}
+
+void CMultiDocTemplate::RememberName(CChildFrame* child, const QByteArray& nativePath)
+{
+    m_openedNames.insert(child, nativePath);
+    QObject::connect(
+        child, &QObject::destroyed, m_pMainFrame, [this, child] { m_openedNames.remove(child); });
+}
+
+QByteArray CMultiDocTemplate::OpenedName(const CChildFrame* child) const
+{
+    return m_openedNames.value(child);
+}
+
+CSkimtrailDoc* CMultiDocTemplate::Reload(CChildFrame* child)
+{
+    const QByteArray name = m_openedNames.value(child);
+    if (name.isEmpty())
+        return nullptr;
+    const CSourceKind& kind = SourceKindOf(name);
+    auto document = std::make_unique<CSkimtrailDoc>();
+    document->MaxLogMiB = ReadMaxLogMiB();
+    if (!Open(*document, kind, name)) {
+        Refuse(*document, nullptr);
+        return nullptr;
+    }
+    if (!child->close())
+        return nullptr;
+    // Gone at once, so that only the new window answers for the log from here on.
+    delete child;
+    CChildFrame* reloaded = Show(std::move(document));
+    m_openLogs.insert({ &kind, kind.SameLogKey(name) }, reloaded);
+    RememberName(reloaded, name);
+    return reloaded->GetActiveDocument();
 }
 
 CSkimtrailDoc* CMultiDocTemplate::OpenCommand(
@@ -104,6 +147,32 @@ CSkimtrailDoc* CMultiDocTemplate::OpenLog(
     }
     CChildFrame* child = Show(std::move(document));
     m_openLogs.insert(key, child);
+    return child->GetActiveDocument();
+}
+
+CSkimtrailDoc* CMultiDocTemplate::OpenMerge(const std::vector<MergeSource>& sources, QString* error)
+{
+    std::vector<std::string> names;
+    std::vector<QPointer<CSkimtrailDoc>> documents;
+    for (const MergeSource& source : sources) {
+        names.push_back(source.Document->FilePath.toStdString());
+        documents.emplace_back(source.Document);
+    }
+    auto lines = std::make_shared<CMergedLines>(names);
+    auto document = std::make_unique<CSkimtrailDoc>();
+    document->MaxLogMiB = ReadMaxLogMiB();
+    if (!document->OpenFeed(std::make_unique<CMergeFeed>(sources, lines),
+            CMergeFeed::NameOf(sources), MergeKind())) {
+        Refuse(*document, error);
+        return nullptr;
+    }
+    const CSkimtrailDoc* merged = document.get();
+    QObject::connect(merged, &CSkimtrailDoc::LinesChanged, merged,
+        [merged, lines] { lines->ForgetBefore(merged->Store.DroppedLines); });
+    CChildFrame* child = Show(std::move(document));
+    child->GetActiveView()->Renderer.ShowOrigins(lines);
+    child->GetSearchArea()->FilteredView()->Renderer.ShowOrigins(lines);
+    new CMergedWindow(child, std::move(lines), std::move(documents));
     return child->GetActiveDocument();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/LastSession.h"
 
+#include "document/TextDecoder.h"
 #include "search/FilterRulesText.h"
 #include "settings/UserSettings.h"
 #include "shell/NativePath.h"
@@ -45,9 +46,52 @@ std::vector<LineMark> ReadMarks(const QString& text)
     return marks;
 }
 
+QString EncodingName(qsizetype index)
+{
+    return QStringLiteral("Encoding%1").arg(index + 1);
+}
+
+QString ColourCodesName(qsizetype index)
+{
+    return QStringLiteral("ColourCodes%1").arg(index + 1);
+}
+
+const QString g_hiddenCodes = QStringLiteral("hidden");
+const QString g_rawCodes = QStringLiteral("raw");
+
+SLogDecoding ReadDecoding(const QSettings& store, qsizetype index)
+{
+    SLogDecoding decoding;
+    const QByteArray encoding = store.value(EncodingName(index)).toString().toLatin1();
+    if (CTextDecoder::IsKnown(encoding))
+        decoding.Encoding = encoding;
+    const QString codes = store.value(ColourCodesName(index)).toString();
+    if (codes == g_hiddenCodes)
+        decoding.Codes = ColourCodes::Hidden;
+    else if (codes == g_rawCodes)
+        decoding.Codes = ColourCodes::Raw;
+    return decoding;
+}
+
+// A log read as UTF-8 with its codes as colours keeps no entry.
+void WriteDecoding(QSettings& store, qsizetype index, const SLogDecoding& decoding)
+{
+    if (!decoding.Encoding.isEmpty())
+        store.setValue(EncodingName(index), QString::fromLatin1(decoding.Encoding));
+    if (decoding.Codes != ColourCodes::Colours) {
+        store.setValue(ColourCodesName(index),
+            decoding.Codes == ColourCodes::Hidden ? g_hiddenCodes : g_rawCodes);
+    }
+}
+
 QString FilterName(qsizetype index)
 {
     return QStringLiteral("Filter%1").arg(index + 1);
+}
+
+QString TimestampsName(qsizetype index)
+{
+    return QStringLiteral("Timestamps%1").arg(index + 1);
 }
 
 // No session holds more logs than this; a store edited by hand cannot make a start open more.
@@ -67,9 +111,11 @@ CLastSession CLastSession::Read()
         session.Files.append(QFile::decodeName(path));
         session.NativeFiles.append(path);
         session.Marks.append(ReadMarks(store.value(MarksName(index)).toString()));
+        session.Decodings.append(ReadDecoding(store, index));
         session.Filters.push_back(
             FilterRulesFromText(store.value(FilterName(index)).toString().toUtf8())
                 .value_or(FilterRules {}));
+        session.Timestamps.append(store.value(TimestampsName(index)).toString());
     }
     bool ok = false;
     const int active = store.value(g_activeName).toInt(&ok);
@@ -87,10 +133,14 @@ void CLastSession::Write() const
             index < NativeFiles.size() ? NativeFiles[index] : QFile::encodeName(Files[index]));
         if (index < Marks.size() && !Marks[index].empty())
             store.setValue(MarksName(index), WriteMarks(Marks[index]));
+        if (index < Decodings.size())
+            WriteDecoding(store, index, Decodings[index]);
         // A log without a filter keeps no entry.
         const auto at = static_cast<std::size_t>(index);
         if (at < Filters.size() && (!Filters[at].Rules.empty() || Filters[at].ContextLines != 0))
             store.setValue(FilterName(index), QString::fromUtf8(FilterRulesToText(Filters[at])));
+        if (!Timestamps.value(index).isEmpty())
+            store.setValue(TimestampsName(index), Timestamps[index]);
     }
     store.setValue(g_activeName, Active);
 }

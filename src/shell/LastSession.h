@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/TextIntake.h"
 #include "render/PaintInput.h"
 #include "search/FilterRules.h"
 
@@ -11,8 +12,8 @@
 #include <vector>
 
 // The logs that were open when the program last closed, in the order of their windows, each
-// one's filter and marks, and which of them was active; kept in the per-user store under
-// "Last Session".
+// one's filter, marks and choice of timestamps, and which of them was active; kept in the per-user
+// store under "Last Session".
 struct CLastSession
 {
     QStringList Files;
@@ -24,6 +25,12 @@ struct CLastSession
     int Active = -1;
     // The marks made in each log, by the index in Files; a log may have none.
     QList<std::vector<LineMark>> Marks;
+    // How each log's timestamps are read, by the index in Files (CLogTimes::Choice); empty or
+    // missing: as guessed.
+    QStringList Timestamps;
+    // How each log was read, by the index in Files; where one is missing, or names an encoding
+    // that cannot be decoded here, as UTF-8 with its colour codes as colours.
+    QList<SLogDecoding> Decodings;
 
     static CLastSession Read();
     // Replaces what the store holds with this session.

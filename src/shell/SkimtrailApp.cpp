@@ -2,26 +2,33 @@
 
 #include "document/SkimtrailDoc.h"
 #include "logwindow/LogWindow.h"
+#include "merge/MergeFeed.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 #include "search/FilterStack.h"
 #include "search/SearchArea.h"
+#include "settings/ViewFont.h"
 #include "shell/AboutDlg.h"
 #include "shell/ChildFrame.h"
 #include "shell/CommandLineInfo.h"
 #include "shell/DocTemplate.h"
 #include "shell/InstanceChannel.h"
 #include "shell/LastSession.h"
+#include "shell/LogFileDlg.h"
 #include "shell/MainFrame.h"
+#include "shell/MergeLogsDlg.h"
+#include "shell/MergedWindow.h"
 #include "shell/NativePath.h"
 #include "shell/StopSignals.h"
 #include "source/OpenCommandDlg.h"
 #include "source/OpenRemoteDlg.h"
 #include "source/SourceKinds.h"
+#include "source/SourceRegistry.h"
 #include "view/SkimtrailView.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
@@ -108,17 +115,21 @@ bool CSkimtrailApp::InitInstance(const CCommandLineInfo& commandLine)
     const HeldActivation held(m_pMainWnd.get());
     // A file that does not open has been reported; the program goes on without it.
     if (commandLine.Kind == CCommandLineInfo::Request::Open) {
+        std::vector<MergeSource> merged;
         for (qsizetype index = 0; index < commandLine.Files.size(); ++index) {
             CSkimtrailDoc* document
                 = m_pDocTemplate->OpenNativeFile(commandLine.NativeFiles.value(index));
             if (!document)
                 continue;
+            merged.push_back({ document, 0 });
             m_recentFileList.Add(
                 commandLine.NativeFiles.value(index, QFile::encodeName(commandLine.Files[index])));
             SetFilters(*m_pMainWnd, document, commandLine.Filters);
         }
         for (const QString& command : commandLine.Commands)
             m_pDocTemplate->OpenCommand(command, false);
+        if (commandLine.Merge && merged.size() >= 2)
+            m_pDocTemplate->OpenMerge(merged);
         if (!commandLine.SearchPattern.isEmpty())
             SearchEveryLog(commandLine.SearchPattern);
     } else if (commandLine.Kind == CCommandLineInfo::Request::None) {
@@ -212,11 +223,16 @@ void CSkimtrailApp::RestoreLastSession()
             leftOut.append(error);
             continue;
         }
+        // A log read otherwise than as UTF-8 with its codes as colours is read again so.
+        if (index < session.Decodings.size() && !document->SetDecoding(session.Decodings[index]))
+            leftOut.append(document->OpenError);
         CChildFrame* child = ChildOf(*m_pMainWnd, document);
         if (child && index < session.Marks.size())
             RestoreMarks(*child->GetActiveView(), session.Marks[index]);
         if (static_cast<std::size_t>(index) < session.Filters.size())
             SetFilters(*m_pMainWnd, document, session.Filters[static_cast<std::size_t>(index)]);
+        if (child)
+            child->LogWindow()->Times().SetChoice(session.Timestamps.value(index).toStdString());
         if (index == session.Active)
             active = document;
     }
@@ -246,7 +262,9 @@ void CSkimtrailApp::SaveSession() const
         const CSkimtrailDoc* document = child->GetActiveDocument();
         session.Files.append(document->FilePath);
         session.Marks.append(child->GetActiveView()->Marks().All());
+        session.Decodings.append(document->Decoding());
         session.Filters.push_back(child->LogWindow()->Filters().Rules());
+        session.Timestamps.append(QString::fromStdString(child->LogWindow()->Times().Choice()));
         // A file's own bytes open it again, even where its shown name cannot.
         session.NativeFiles.append(document->NativePath.isEmpty()
                 ? QFile::encodeName(document->FilePath)
@@ -262,8 +280,31 @@ void CSkimtrailApp::RegisterCommands()
     m_commands.Add(ID_FILE_OPEN_ROTATIONS, [this] { OnFileOpenRotations(); });
     m_commands.Add(ID_FILE_OPEN_REMOTE, [this] { OnFileOpenRemote(); });
     m_commands.Add(ID_FILE_OPEN_COMMAND, [this] { OnFileOpenCommand(); });
+    m_commands.Add(
+        ID_FILE_RELOAD, [this] { OnFileReload(); },
+        [this](CommandState& state) {
+            state.Enabled = !m_pDocTemplate->OpenedName(m_pMainWnd->MDIGetActive()).isEmpty();
+        });
     m_commands.Add(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     m_commands.Add(ID_APP_EXIT, [this] { m_pMainWnd->close(); });
+    // The font is the user's: every log zooms at once.
+    m_commands.Add(ID_VIEW_ZOOM_IN, [] { CViewFont::Instance().ZoomBy(1); });
+    m_commands.Add(ID_VIEW_ZOOM_IN_UNSHIFTED, [] { CViewFont::Instance().ZoomBy(1); });
+    m_commands.Add(ID_VIEW_ZOOM_OUT, [] { CViewFont::Instance().ZoomBy(-1); });
+    m_commands.Add(ID_VIEW_ZOOM_RESET, [] { CViewFont::Instance().ResetZoom(); });
+    m_commands.Add(ID_WINDOW_MERGE_LOGS, [this] { OnWindowMergeLogs(); });
+    m_commands.Add(
+        ID_SHOW_IN_OWN_LOG,
+        [this] {
+            if (const CMergedWindow* merged = CMergedWindow::Of(m_pMainWnd->MDIGetActive())) {
+                if (const QString problem = merged->ShowInOwnLog(*m_pMainWnd); !problem.isEmpty())
+                    m_pMainWnd->SetMessageText(problem);
+            }
+        },
+        [this](CommandState& state) {
+            const CMergedWindow* merged = CMergedWindow::Of(m_pMainWnd->MDIGetActive());
+            state.Enabled = merged && merged->HasPointedLine();
+        });
     for (int index = 0; index < CRecentFileList::MAX_FILES; ++index) {
         m_commands.Add(
             ID_FILE_MRU_FILE1 + index, [this, index] { OnOpenRecentFile(index); },
@@ -278,11 +319,35 @@ void CSkimtrailApp::OnAppAbout()
     dialog.exec();
 }
 
+QString CSkimtrailApp::OpenFolder() const
+{
+    QList<QByteArray> names = m_recentFileList.NativeFiles();
+    if (const CChildFrame* active = m_pMainWnd->MDIGetActive())
+        names.prepend(m_pDocTemplate->OpenedName(active));
+    for (const QByteArray& name : names) {
+        const QByteArray path = name.isEmpty() ? name : SourceKindOf(name).LocalPath(name);
+        const QFileInfo info(QFile::decodeName(path));
+        if (path.isEmpty())
+            continue;
+        // A journal may be a folder of files, which is where its dialog starts.
+        if (info.isDir())
+            return info.absoluteFilePath();
+        if (info.dir().exists())
+            return info.absolutePath();
+    }
+    return {};
+}
+
+QStringList CSkimtrailApp::AskLogPaths(const QString& title, QFileDialog::FileMode mode)
+{
+    CLogFileDialog dialog(m_pMainWnd.get(), title, OpenFolder());
+    dialog.setFileMode(mode);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
 void CSkimtrailApp::OnFileOpen()
 {
-    // No filter: every kind of file can be a log.
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        m_pMainWnd.get(), QStringLiteral("Open"), QString(), QStringLiteral("All Files (*)"));
+    const QStringList paths = AskLogPaths(QStringLiteral("Open"), QFileDialog::ExistingFiles);
     // The dialog shows a name that is not UTF-8 with U+FFFD; its bytes are found again.
     const HeldActivation held(m_pMainWnd.get());
     for (const QString& path : paths)
@@ -291,10 +356,20 @@ void CSkimtrailApp::OnFileOpen()
 
 void CSkimtrailApp::OnFileOpenRotations()
 {
-    const QString path = QFileDialog::getOpenFileName(m_pMainWnd.get(),
-        QStringLiteral("Open with Rotations"), QString(), QStringLiteral("All Files (*)"));
+    const QString path
+        = AskLogPaths(QStringLiteral("Open with Rotations"), QFileDialog::ExistingFile).value(0);
     if (!path.isEmpty())
         OpenNativeDocument(WithRotationsName(NativePathOf(path)));
+}
+
+void CSkimtrailApp::OnFileReload()
+{
+    CChildFrame* active = m_pMainWnd->MDIGetActive();
+    if (!active)
+        return;
+    const FilterRules filters = active->LogWindow()->Filters().Rules();
+    if (const CSkimtrailDoc* reloaded = m_pDocTemplate->Reload(active))
+        SetFilters(*m_pMainWnd, reloaded, filters);
 }
 
 void CSkimtrailApp::OnFileOpenRemote()
@@ -309,6 +384,31 @@ void CSkimtrailApp::OnFileOpenCommand()
     dlgOpenCommand dialog(m_pMainWnd.get());
     if (dialog.exec() == QDialog::Accepted)
         OpenCommand(dialog.Command(), dialog.RestartWhenEnded());
+}
+
+void CSkimtrailApp::OnWindowMergeLogs()
+{
+    std::vector<CSkimtrailDoc*> openLogs;
+    for (QMdiSubWindow* window : m_pMainWnd->MDIClient()->subWindowList(QMdiArea::CreationOrder)) {
+        const auto* child = qobject_cast<CChildFrame*>(window);
+        if (child && !CMergedWindow::Of(child))
+            openLogs.push_back(child->GetActiveDocument());
+    }
+    dlgMergeLogs dialog(openLogs, m_pMainWnd.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::vector<MergeSource> sources;
+    {
+        const HeldActivation held(m_pMainWnd.get());
+        for (const dlgMergeLogs::Choice& choice : dialog.Chosen()) {
+            CSkimtrailDoc* document
+                = choice.Document ? choice.Document : OpenNativeDocument(choice.NativePath);
+            if (document)
+                sources.push_back({ document, choice.OffsetSeconds });
+        }
+    }
+    if (sources.size() >= 2)
+        m_pDocTemplate->OpenMerge(sources);
 }
 
 CSkimtrailDoc* CSkimtrailApp::OpenCommand(const QString& command, bool autoRestart)

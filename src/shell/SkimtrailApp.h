@@ -4,6 +4,7 @@
 #include "search/FilterRules.h"
 #include "shell/RecentFileList.h"
 
+#include <QFileDialog>
 #include <QObject>
 
 #include <memory>
@@ -64,13 +65,23 @@ private:
     void SearchEveryLog(const QString& pattern);
     void RegisterCommands();
     void OnAppAbout();
+    // The folder the open dialogs start in: the active log's, else the last one opened's.
+    QString OpenFolder() const;
+    // The paths picked in an open dialog titled title; none when it was cancelled.
+    QStringList AskLogPaths(const QString& title, QFileDialog::FileMode mode);
     void OnFileOpen();
     // File > Open with Rotations...: a log and its older rotations, picked in a file dialog.
     void OnFileOpenRotations();
+    // File > Reload: the active log read anew from its start, in a window of its own, with
+    // its filter and without its tags and marks.
+    void OnFileReload();
     // File > Open Remote...: a log on another host, named in a dialog.
     void OnFileOpenRemote();
     // File > Open Command...: a command line whose output is followed, named in a dialog.
     void OnFileOpenCommand();
+    // Window > Merge Logs...: one view of the logs chosen in a dialog, in the order of their
+    // times.
+    void OnWindowMergeLogs();
     void OnFilePrintSetup();
     void OnOpenRecentFile(int index);
     void OnOtherStart(const QList<QByteArray>& nativeFiles, const FilterRules& filters);

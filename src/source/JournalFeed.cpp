@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -80,13 +81,13 @@ public:
     {
     }
 
-    // Appends the entry's line to out. An entry that cannot be read, or has no message, has
-    // no line, as journalctl shows none.
-    void AppendEntry(std::string& out)
+    // Appends the entry's line to out; false when it has none: an entry that cannot be read,
+    // or has no message, as journalctl shows none.
+    bool AppendEntry(std::string& out)
     {
         std::uint64_t realtime = 0;
         if (sd_journal_get_realtime_usec(m_journal, &realtime) < 0 || !ReadFields())
-            return;
+            return false;
         m_realtimeUs = static_cast<std::int64_t>(realtime);
         // As journalctl: the time the entry's writer gave, where it gave one.
         const std::int64_t sourceUs = NumberOf(m_sourceRealtime);
@@ -100,6 +101,7 @@ public:
         if (priority >= 0)
             fields.Priority = static_cast<int>(priority);
         m_writer.Append(fields, out);
+        return true;
     }
 
     // When the last entry read was added to the journal, in microseconds since 1970.
@@ -272,7 +274,8 @@ bool CJournalFeed::ReadToEnd(
     std::string piece;
     int entries = 0;
     while (!m_stop && (error = sd_journal_next(journal)) > 0) {
-        reader.AppendEntry(piece);
+        if (reader.AppendEntry(piece))
+            KeepCursor(journal);
         if (firstRead && ++entries % ENTRIES_PER_PROGRESS == 0)
             SetPercent(firstRead->PercentAt(reader.RealtimeUs()));
         if (piece.size() >= PIECE_BYTES) {
@@ -301,4 +304,66 @@ bool CJournalFeed::WaitForChange(sd_journal* journal, int changeFd) const
             sd_journal_process(journal);
         return true;
     }
+}
+
+void CJournalFeed::KeepCursor(sd_journal* journal)
+{
+    char* cursor = nullptr;
+    // An entry read a moment ago has a cursor; were it to have none, its line has no fields.
+    const bool known = sd_journal_get_cursor(journal, &cursor) >= 0;
+    const std::lock_guard lock(m_cursorsMutex);
+    m_cursors.Add(known ? cursor : "");
+    std::free(cursor);
+}
+
+bool CJournalFeed::SeekEntry(const std::string& cursor, std::string& why) const
+{
+    const auto atEntry = [&] {
+        return sd_journal_seek_cursor(m_lookup.get(), cursor.c_str()) >= 0
+            && sd_journal_next(m_lookup.get()) > 0
+            && sd_journal_test_cursor(m_lookup.get(), cursor.c_str()) > 0;
+    };
+    if (m_lookup && atEntry())
+        return true;
+    // Opened anew, it also holds the journal files written since it was opened.
+    sd_journal* opened = nullptr;
+    if (const int error = Open(opened); error < 0) {
+        why = "Cannot open " + m_shownName + ": " + Reason(-error) + ".";
+        return false;
+    }
+    m_lookup = { opened, [](sd_journal* journal) { sd_journal_close(journal); } };
+    sd_journal_set_data_threshold(opened, 0);
+    if (atEntry())
+        return true;
+    why = "Its entry is no longer in " + m_shownName + ".";
+    return false;
+}
+
+bool CJournalFeed::LineFields(
+    std::int64_t line, std::vector<SourceField>& fields, std::string& why) const
+{
+    std::optional<std::string> cursor;
+    {
+        const std::lock_guard lock(m_cursorsMutex);
+        cursor = m_cursors.At(line);
+    }
+    if (!cursor || cursor->empty()) {
+        why = "The journal gave no way to find its entry again.";
+        return false;
+    }
+    const std::lock_guard lock(m_lookupMutex);
+    if (!SeekEntry(*cursor, why))
+        return false;
+    fields.clear();
+    sd_journal_restart_data(m_lookup.get());
+    const void* data = nullptr;
+    std::size_t length = 0;
+    while (sd_journal_enumerate_available_data(m_lookup.get(), &data, &length) > 0) {
+        const std::string_view field(static_cast<const char*>(data), length);
+        const std::size_t equals = field.find('=');
+        if (equals != std::string_view::npos)
+            fields.push_back(
+                { std::string(field.substr(0, equals)), std::string(field.substr(equals + 1)) });
+    }
+    return true;
 }

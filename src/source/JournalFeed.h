@@ -1,11 +1,14 @@
 #pragma once
 
+#include "source/JournalCursors.h"
 #include "source/LogSource.h"
 
 #include <QByteArray>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -16,6 +19,8 @@ typedef struct sd_journal sd_journal;
 // (CJournalLineWriter), from the first or only the newest, then follows new ones as they are
 // written. What libsystemd cannot read of a damaged file it leaves out, as journalctl does; a
 // file or folder it cannot read on from ends the feed, which keeps what was read and says why.
+// Each line's entry is found again by its cursor when its fields are asked for, through a
+// journal opened for that on the asking thread, so only the cursors stay in memory.
 class CJournalFeed : public CSourceFeed
 {
 public:
@@ -27,6 +32,9 @@ public:
     ~CJournalFeed() override;
     CJournalFeed(const CJournalFeed&) = delete;
     CJournalFeed& operator=(const CJournalFeed&) = delete;
+
+    bool LineFields(
+        std::int64_t line, std::vector<SourceField>& fields, std::string& why) const override;
 
 private:
     class CReader;
@@ -48,6 +56,10 @@ private:
     int Open(sd_journal*& journal) const;
     // Waits until the journal may have changed, or the owner wakes the worker to end it.
     bool WaitForChange(sd_journal* journal, int changeFd) const;
+    // Keeps the cursor of the entry the journal stands at, as the next line's.
+    void KeepCursor(sd_journal* journal);
+    // Stands the lookup journal at the entry of cursor; false with why set.
+    bool SeekEntry(const std::string& cursor, std::string& why) const;
 
     const QByteArray m_nativePath;
     const std::string m_shownName;
@@ -56,4 +68,10 @@ private:
     // Written to by the owner to wake the worker when it must end.
     int m_wake[2] = { -1, -1 };
     std::thread m_worker;
+
+    mutable std::mutex m_cursorsMutex;
+    CJournalCursors m_cursors;
+    // The journal that fields are looked up in, opened at the first lookup.
+    mutable std::mutex m_lookupMutex;
+    mutable std::unique_ptr<sd_journal, void (*)(sd_journal*)> m_lookup { nullptr, nullptr };
 };

@@ -1,5 +1,8 @@
 #include "source/JournalLine.h"
 
+#include "fields/FieldRule.h"
+
+#include <algorithm>
 #include <array>
 #include <ctime>
 
@@ -115,6 +118,27 @@ void AppendMessage(std::string_view message, std::string& out)
     }
 }
 
+std::string_view ValueOf(const std::vector<SourceField>& entry, std::string_view name)
+{
+    const auto field = std::find_if(
+        entry.rbegin(), entry.rend(), [name](const SourceField& f) { return f.Name == name; });
+    return field == entry.rend() ? std::string_view() : std::string_view(field->Value);
+}
+
+std::string_view Preferred(
+    const std::vector<SourceField>& entry, std::string_view name, std::string_view otherwise)
+{
+    const std::string_view value = ValueOf(entry, name);
+    return value.empty() ? ValueOf(entry, otherwise) : value;
+}
+
+std::optional<std::string_view> PriorityName(std::string_view value)
+{
+    if (value.size() != 1 || value[0] < '0' || value[0] >= '0' + std::ssize(PRIORITIES))
+        return std::nullopt;
+    return PRIORITIES[static_cast<std::size_t>(value[0] - '0')];
+}
+
 void AppendTwoDigits(int number, std::string& out)
 {
     out += static_cast<char>('0' + number / 10);
@@ -168,4 +192,41 @@ void CJournalLineWriter::AppendStamp(std::int64_t seconds, std::string& out)
     }
     out += m_minuteText;
     AppendTwoDigits(static_cast<int>(seconds - minute * 60), out);
+}
+
+std::string JournalFieldRulePattern(const std::vector<SourceField>& entry, std::string_view name)
+{
+    // The time stamp ("Dec 25 10:00:47") is always 15 characters; the header after it holds
+    // no colon, so the first ": " after it ends the header.
+    std::string pattern = "^.{15} ";
+    const std::string_view value = ValueOf(entry, name);
+    const std::string_view identifier = Preferred(entry, "SYSLOG_IDENTIFIER", "_COMM");
+    const std::string_view pid = Preferred(entry, "_PID", "SYSLOG_PID");
+    const bool isIdentifier = (name == "SYSLOG_IDENTIFIER" || name == "_COMM")
+        && value == identifier && ShowsInHeader(identifier);
+    if (name == "_HOSTNAME" && ShowsInHeader(value)) {
+        AppendRegexQuoted(pattern, value);
+        pattern += " (?!<)";
+    } else if (isIdentifier) {
+        pattern += R"((?:\S+ )?)";
+        AppendRegexQuoted(pattern, value);
+        pattern += R"((?:\[[^\]]*\])?(?: <[a-z]+>)?: )";
+    } else if ((name == "_PID" || name == "SYSLOG_PID") && value == pid && ShowsInHeader(pid)) {
+        pattern += R"([^:]*\[)";
+        AppendRegexQuoted(pattern, value);
+        pattern += R"(\](?: <[a-z]+>)?: )";
+    } else if (const auto priority = PriorityName(value); name == "PRIORITY" && priority) {
+        pattern += "[^:]* <";
+        pattern += *priority;
+        pattern += ">: ";
+    } else if (name == "MESSAGE" && IsPrintable(value, true)) {
+        std::string shown;
+        AppendMessage(value, shown);
+        pattern += "[^:]*: ";
+        AppendRegexQuoted(pattern, shown);
+        pattern += '$';
+    } else {
+        return {};
+    }
+    return pattern;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "source/LogSource.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The fields of one journal entry that its line shows, as the journal holds them.
 struct JournalEntryFields
@@ -36,3 +39,10 @@ private:
     std::int64_t m_minute = -1;
     std::string m_minuteText;
 };
+
+// A regular expression (PCRE2) that finds the lines CJournalLineWriter writes of the entries
+// whose field `name` holds the value that entry gives it: the host, the name (SYSLOG_IDENTIFIER,
+// else _COMM), the process (_PID, else SYSLOG_PID), the priority and the message, where the
+// entry's line shows them. Empty for a field the line does not show, whose value no rule on
+// the text can find.
+std::string JournalFieldRulePattern(const std::vector<SourceField>& entry, std::string_view name);

@@ -75,6 +75,13 @@ struct SourceAppend
     std::string Bytes;
 };
 
+// One field of the entry a line was made of (a journal entry's), its value as the source holds it.
+struct SourceField
+{
+    std::string Name;
+    std::string Value;
+};
+
 // Bytes arriving from a worker, taken by the document on its poll without ever waiting.
 // Workers put complete appends; the GUI thread takes them. Thread-safe.
 class CSourceFeed
@@ -101,6 +108,14 @@ public:
     // Reads the source again from its start, below a start-over, after it ended; false for
     // a source that cannot, or has not ended.
     virtual bool Restart() { return false; }
+    // The fields of the entry that line `line` (counted from the first line handed over) was
+    // made of, looked up in the source when asked; false with why set for a source whose
+    // lines have no fields kept apart, or a line whose entry it cannot find now.
+    virtual bool LineFields(
+        std::int64_t /*line*/, std::vector<SourceField>& /*fields*/, std::string& /*why*/) const
+    {
+        return false;
+    }
     // Told, on the worker's thread, when appends or another state wait to be taken: once,
     // until TakeAppends takes them. It must not call the feed back.
     void SetOnChange(std::function<void()> onChange);

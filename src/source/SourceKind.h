@@ -58,6 +58,9 @@ public:
     {
         return std::nullopt;
     }
+    // The local file or folder the log of name is read from, made absolute, so that a file
+    // dialog can start beside it; empty for a log that is not read from one here.
+    virtual QByteArray LocalPath(const QByteArray& /*name*/) const { return {}; }
     // What the caption says of its feed once it ended for good without a fault.
     virtual QString EndedNote() const { return {}; }
 };

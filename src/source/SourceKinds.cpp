@@ -19,6 +19,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -78,6 +79,38 @@ std::unique_ptr<CSourceFeed> CStandardInputKind::MakeFeed(
 }
 
 QString CStandardInputKind::EndedNote() const
+{
+    return QStringLiteral("(ended)");
+}
+
+bool CFifoKind::Recognises(const QByteArray& name) const
+{
+    struct stat info = {};
+    return !name.isEmpty() && stat(name.constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+QString CFifoKind::ShownName(const QByteArray& name) const
+{
+    return QFile::decodeName(AbsoluteNativePath(name));
+}
+
+QByteArray CFifoKind::KeptName(const QByteArray& name) const
+{
+    return AbsoluteNativePath(name);
+}
+
+std::unique_ptr<CSourceFeed> CFifoKind::MakeFeed(
+    const QByteArray& name, const SourceNeeds& /*needs*/) const
+{
+    return std::make_unique<CStreamFeed>(name.constData(), ShownName(name).toStdString());
+}
+
+QByteArray CFifoKind::LocalPath(const QByteArray& name) const
+{
+    return AbsoluteNativePath(name);
+}
+
+QString CFifoKind::EndedNote() const
 {
     return QStringLiteral("(ended)");
 }
@@ -150,6 +183,11 @@ QByteArray CJournalKind::KeptName(const QByteArray& name) const
     return QByteArray(JOURNAL_PREFIX.data(), std::ssize(JOURNAL_PREFIX)) + JournalPath(name);
 }
 
+QByteArray CJournalKind::LocalPath(const QByteArray& name) const
+{
+    return JournalPath(name);
+}
+
 std::unique_ptr<CSourceFeed> CJournalKind::MakeFeed(
     const QByteArray& name, const SourceNeeds& needs) const
 {
@@ -192,6 +230,11 @@ bool CRotationsKind::NamedInFull(const QByteArray& name) const
     return name.mid(static_cast<qsizetype>(ROTATIONS_PREFIX.size())).startsWith('/');
 }
 
+QByteArray CRotationsKind::LocalPath(const QByteArray& name) const
+{
+    return LivePath(name);
+}
+
 std::unique_ptr<CSourceFeed> CRotationsKind::MakeFeed(
     const QByteArray& name, const SourceNeeds& needs) const
 {
@@ -212,6 +255,11 @@ QString CArchiveFileKind::ShownName(const QByteArray& name) const
 }
 
 QByteArray CArchiveFileKind::KeptName(const QByteArray& name) const
+{
+    return AbsoluteNativePath(name);
+}
+
+QByteArray CArchiveFileKind::LocalPath(const QByteArray& name) const
 {
     return AbsoluteNativePath(name);
 }
@@ -242,6 +290,11 @@ QByteArray CLocalFileKind::SameLogKey(const QByteArray& name) const
     if (::realpath(absolute.constData(), resolved) != nullptr)
         return QByteArray(resolved);
     return absolute;
+}
+
+QByteArray CLocalFileKind::LocalPath(const QByteArray& name) const
+{
+    return AbsoluteNativePath(name);
 }
 
 QByteArray CLocalFileKind::KeptName(const QByteArray& name) const

@@ -18,6 +18,20 @@ public:
     QString EndedNote() const override;
 };
 
+// A named pipe (FIFO): read as standard input is, from when a writer opens it until it closes
+// it; opening it never waits for a writer.
+class CFifoKind : public CSourceKind
+{
+public:
+    bool Recognises(const QByteArray& name) const override;
+    QString ShownName(const QByteArray& name) const override;
+    QByteArray KeptName(const QByteArray& name) const override;
+    std::unique_ptr<CSourceFeed> MakeFeed(
+        const QByteArray& name, const SourceNeeds& needs) const override;
+    QString EndedNote() const override;
+    QByteArray LocalPath(const QByteArray& name) const override;
+};
+
 // A command line's output, run through the shell: opened only by asking for a command (its
 // option or dialog), never from a name, so that no file name runs anything. Not kept in the
 // session or the recent files: a command is run again only when the user asks.
@@ -64,6 +78,7 @@ public:
     bool NamedInFull(const QByteArray& /*name*/) const override { return true; }
     std::unique_ptr<CSourceFeed> MakeFeed(
         const QByteArray& name, const SourceNeeds& needs) const override;
+    QByteArray LocalPath(const QByteArray& name) const override;
 };
 
 // A local log with its older rotations beside it, as one log in the order it was written,
@@ -81,6 +96,7 @@ public:
     bool NamedInFull(const QByteArray& name) const override;
     std::unique_ptr<CSourceFeed> MakeFeed(
         const QByteArray& name, const SourceNeeds& needs) const override;
+    QByteArray LocalPath(const QByteArray& name) const override;
 };
 
 // The name a log with its rotations is opened by, for the live file at path.
@@ -96,6 +112,7 @@ public:
     std::unique_ptr<CSourceFeed> MakeFeed(
         const QByteArray& name, const SourceNeeds& needs) const override;
     std::optional<std::int64_t> ModifiedAt(const QByteArray& name) const override;
+    QByteArray LocalPath(const QByteArray& name) const override;
 };
 
 // Any other name: a local file, which the document reads and follows itself. Two names
@@ -109,4 +126,5 @@ public:
     QByteArray KeptName(const QByteArray& name) const override;
     std::unique_ptr<CSourceFeed> MakeFeed(
         const QByteArray& name, const SourceNeeds& needs) const override;
+    QByteArray LocalPath(const QByteArray& name) const override;
 };

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -13,6 +14,22 @@ constexpr std::size_t READ_BYTES = 1 << 16;
 
 CStreamFeed::CStreamFeed(int fd)
     : m_fd(fd)
+    , m_ownsFd(false)
+{
+    Start();
+}
+
+CStreamFeed::CStreamFeed(const char* path, const std::string& shownName)
+    : m_fd(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+    , m_ownsFd(m_fd >= 0)
+{
+    if (m_fd < 0)
+        SetState(FeedState::Failed, "Cannot open " + shownName + ": " + std::strerror(errno) + ".");
+    else
+        Start();
+}
+
+void CStreamFeed::Start()
 {
     if (!m_wake.IsOpen()) {
         SetState(FeedState::Failed, std::string("cannot read the stream: ") + std::strerror(errno));
@@ -28,6 +45,8 @@ CStreamFeed::~CStreamFeed()
         m_wake.Wake();
         m_worker.join();
     }
+    if (m_ownsFd)
+        close(m_fd);
 }
 
 void CStreamFeed::Run()

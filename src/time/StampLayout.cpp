@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr std::int64_t SAMPLE_LINES = 100;
 constexpr std::size_t SAMPLE_BYTES = 64 * 1024;
 constexpr std::size_t MIN_SHARE_PERCENT = 30;
 
@@ -40,7 +39,7 @@ std::vector<std::string_view> SampleLines(const CLineSource& lines)
 {
     std::vector<std::string_view> sample;
     std::size_t bytes = 0;
-    const std::int64_t count = std::min(lines.LineCount(), SAMPLE_LINES);
+    const std::int64_t count = std::min(lines.LineCount(), STAMP_SAMPLE_LINES);
     for (std::int64_t i = 0; i < count && bytes < SAMPLE_BYTES; ++i) {
         const std::string_view line = lines.Line(i).substr(0, SAMPLE_BYTES - bytes);
         bytes += line.size() + 1;
@@ -86,6 +85,17 @@ bool FindStamp(const StampLayout& layout, std::string_view line, StampFields& fi
             && layout.Format->Read(line.substr(layout.Column), fields);
     }
     return FirstStampColumn(*layout.Format, line, fields) != std::string_view::npos;
+}
+
+std::string_view StampText(const StampLayout& layout, std::string_view line)
+{
+    StampFields fields;
+    const std::size_t start = layout.AtColumn
+        ? (FindStamp(layout, line, fields) ? layout.Column : std::string_view::npos)
+        : FirstStampColumn(*layout.Format, line, fields);
+    if (start == std::string_view::npos)
+        return {};
+    return line.substr(start, fields.Length);
 }
 
 std::optional<StampLayout> DetectStampLayout(

@@ -23,11 +23,16 @@ struct StampLayout
 // How far into a line a stamp after a prefix may start.
 inline constexpr std::size_t PREFIX_SEARCH_BYTES = 64;
 
+// How many of a log's first lines its layout is guessed from.
+inline constexpr std::int64_t STAMP_SAMPLE_LINES = 100;
+
 // The name of the per-log choice that a log has no timestamps.
 inline constexpr std::string_view NO_TIMESTAMPS = "no timestamps";
 
 // Reads the stamp of one line where the layout places it; false when the line has none.
 bool FindStamp(const StampLayout& layout, std::string_view line, StampFields& fields);
+// The text of the line's stamp as written; empty when the line has none.
+std::string_view StampText(const StampLayout& layout, std::string_view line);
 
 // The layout that fits most of a log's first lines (the first 100, at most 64 KiB), from the
 // given formats (the whole table unless told): its format must read at least 30% of the sampled

@@ -19,7 +19,8 @@ bool IsLineBreak(char ch)
     return ch == '\r' || ch == '\n' || ch == '\f';
 }
 
-// The selection's bytes when it lies inside one line; empty otherwise.
+} // namespace
+
 std::string_view SelectionInOneLine(const CTextStore& store)
 {
     std::int32_t start = 0;
@@ -50,8 +51,6 @@ std::string_view WordAround(const CTextStore& store, std::int64_t offset)
         ++end;
     return text.substr(first, end - first);
 }
-
-} // namespace
 
 std::string LikeThisText(const CTextStore& store, std::int64_t offset)
 {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class CTextStore;
 
@@ -10,3 +11,8 @@ class CTextStore;
 // none), where a word is a run of letters, digits, '_' and bytes of non-ASCII characters.
 // Empty when there is neither.
 std::string LikeThisText(const CTextStore& store, std::int64_t offset);
+// The store's selection, its bytes as they are in the text, when it lies inside one line (no
+// line break in it); empty otherwise.
+std::string_view SelectionInOneLine(const CTextStore& store);
+// The word around the byte at offset, in the store's text; empty where there is none.
+std::string_view WordAround(const CTextStore& store, std::int64_t offset);

@@ -5,12 +5,15 @@
 #include "render/LogRenderer.h"
 #include "render/RowMap.h"
 #include "textstore/TextStore.h"
+#include "view/LikeThisText.h"
 #include "view/WrappedRows.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -39,7 +42,11 @@ void CMouseSelection::Press(const QMouseEvent& event)
     const QPoint point = event.position().toPoint();
     m_pointer = point;
     m_dragging = true;
-    m_wholeLines = point.x() < m_renderer.GutterWidth;
+    const bool thirdClick = IsThirdClick(point);
+    m_sinceDoubleClick.invalidate();
+    m_wholeLines = thirdClick || point.x() < m_renderer.GutterWidth;
+    if (thirdClick && m_hooks.TripleClicked)
+        m_hooks.TripleClicked();
 
     std::int32_t selStart = 0;
     std::int32_t selExtent = 0;
@@ -92,12 +99,41 @@ void CMouseSelection::Release(const QMouseEvent& event)
         m_hooks.Finished();
 }
 
-void CMouseSelection::DoubleClick()
+bool CMouseSelection::DoubleClick(const QMouseEvent& event)
 {
     m_dragging = false;
     m_autoscroll.stop();
     m_hasAnchor = false;
+    m_doubleClickPoint = event.position().toPoint();
+    m_sinceDoubleClick.start();
+    if ((event.modifiers() & Qt::ControlModifier) != 0) {
+        SelectWordAt(m_doubleClickPoint);
+        return true;
+    }
     SetSelection(0, -1);
+    return false;
+}
+
+bool CMouseSelection::IsThirdClick(QPoint point) const
+{
+    return m_sinceDoubleClick.isValid()
+        && m_sinceDoubleClick.elapsed() <= QApplication::doubleClickInterval()
+        && (point - m_doubleClickPoint).manhattanLength() <= QApplication::startDragDistance();
+}
+
+void CMouseSelection::SelectWordAt(QPoint point)
+{
+    const std::string_view word = WordAround(m_store, OffsetAt(point));
+    if (word.empty()) {
+        SetSelection(0, -1);
+        return;
+    }
+    const std::int64_t start = word.data() - m_store.TextRange(0, m_store.TextSize()).data();
+    SetSelection(start, start + static_cast<std::int64_t>(word.size()) - 1);
+    std::int32_t extent = 0;
+    m_store.GetSelection(nullptr, &extent);
+    if (extent >= 1 && m_hooks.Finished)
+        m_hooks.Finished();
 }
 
 void CMouseSelection::timerEvent(QTimerEvent* event)

@@ -3,6 +3,7 @@
 #include "view/PanePointer.h"
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -16,7 +17,8 @@ class QMouseEvent;
 
 // Selecting a log's text with the mouse. The view forwards its left-button events here. A
 // press and drag selects character by character (a character's bytes, its combining marks and
-// a tab whole), a press and drag in the gutter whole lines with their line breaks, Shift
+// a tab whole), a press and drag in the gutter whole lines with their line breaks, as does a
+// triple click (and the drag after it) in the text; Ctrl+double click selects a word, Shift
 // extends the selection from where it began, and a plain click clears it. While the pointer
 // is above or below the text, a timer scrolls the view and the selection follows. The
 // selection is the store's, both ends included. Hit testing reads the renderer's scroll fields
@@ -33,6 +35,8 @@ public:
         std::function<void()> Repaint;
         // A drag ended with something selected.
         std::function<void()> Finished;
+        // A triple click began: the double click before it was only on the way there.
+        std::function<void()> TripleClicked;
     };
 
     CMouseSelection(
@@ -41,8 +45,9 @@ public:
     void Press(const QMouseEvent& event) override;
     void Move(const QMouseEvent& event) override;
     void Release(const QMouseEvent& event) override;
-    // A double click tags a line and leaves no selection: ends a drag and clears.
-    void DoubleClick() override;
+    // A double click ends a drag; with Ctrl it selects the word under the pointer and keeps
+    // the line's tag as it was (true), else it clears the selection for the tag.
+    bool DoubleClick(const QMouseEvent& event) override;
     std::int64_t OffsetAt(QPoint point) const override;
 
     // How often the view scrolls while the pointer is outside the text, and how far: one line
@@ -77,6 +82,9 @@ private:
     void SelectTo(QPoint point);
     void SetSelection(std::int64_t first, std::int64_t last);
     void UpdateAutoscroll();
+    // Whether a press at point is the third click of a triple click.
+    bool IsThirdClick(QPoint point) const;
+    void SelectWordAt(QPoint point);
 
     const CLogRenderer& m_renderer;
     CTextStore& m_store;
@@ -90,6 +98,9 @@ private:
     // Where the selection began, counted from the start of the log.
     SSpan m_anchor;
     QPoint m_pointer;
+    // Since when and where the last double click was, for the click that may follow it.
+    QElapsedTimer m_sinceDoubleClick;
+    QPoint m_doubleClickPoint;
     // What this last set (its start counted from the start of the log), so that Shift knows
     // whether the store's selection is still its own.
     std::int64_t m_setStart = -1;

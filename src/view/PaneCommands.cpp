@@ -46,7 +46,10 @@ CPaneCommands::CPaneCommands(CSkimtrailView& pane)
         anySelection);
     m_handlers.Add(
         ID_VIEW_WORD_WRAP, [this] { ToggleWordWrap(); },
-        [this](CommandState& state) { state.Checked = m_pane.IsWordWrap(); });
+        [this](CommandState& state) {
+            state.Checked = m_pane.IsWordWrap();
+            state.Checkable = true;
+        });
     m_handlers.Add(ID_HIGHLIGHTING, [] {
         // Without a parent, as the rules concern every log; a Save reaches every view.
         dlgHighlighting dialog;
@@ -65,6 +68,9 @@ CPaneCommands::CPaneCommands(CSkimtrailView& pane)
             store.SetSelection(
                 0, static_cast<std::int32_t>(std::max<std::int64_t>(0, store.TextSize() - 1)));
             m_pane.repaint();
+            // As a drag does, so that a middle click pastes it elsewhere.
+            CopySelection(store, m_pane.Rows(), m_pane.GetDocument()->FilePath,
+                QClipboard::Selection, nullptr);
         },
         [&store](CommandState& state) { state.Enabled = store.TextSize() > 1; });
     m_handlers.Add(
@@ -81,8 +87,17 @@ CPaneCommands::CPaneCommands(CSkimtrailView& pane)
         ID_GOTO_LINE, [this] { AskForLine(); },
         [&store](CommandState& state) { state.Enabled = store.LineCount > 0; });
     m_handlers.Add(
-        ID_FOLLOW_END, [this] { m_pane.FollowEnd(); },
-        [this](CommandState& state) { state.Checked = m_pane.IsFollowing(); });
+        ID_FOLLOW_END,
+        [this] {
+            if (m_pane.IsFollowing())
+                m_pane.HoldView();
+            else
+                m_pane.FollowEnd();
+        },
+        [this](CommandState& state) {
+            state.Checked = m_pane.IsFollowing();
+            state.Checkable = true;
+        });
 }
 
 void CPaneCommands::ToggleWordWrap()

@@ -16,8 +16,9 @@ public:
     virtual void Press(const QMouseEvent& event) = 0;
     virtual void Move(const QMouseEvent&) { }
     virtual void Release(const QMouseEvent&) { }
-    // A double click tags a line; whatever the pointer does ends first.
-    virtual void DoubleClick() { }
+    // A double click tags a line unless the pointer takes it for its own (true); whatever the
+    // pointer did ends first.
+    virtual bool DoubleClick(const QMouseEvent&) { return false; }
     // Enter was pressed; false when it means nothing here.
     virtual bool Enter() { return false; }
     // The rows shown were replaced.

@@ -1,7 +1,5 @@
 #include "view/SkimtrailView.h"
 
-#include "command/CommandActions.h"
-#include "command/CommandMenuHost.h"
 #include "document/SizeText.h"
 #include "document/SkimtrailDoc.h"
 #include "find/FindCommand.h"
@@ -9,17 +7,16 @@
 #include "render/LineNumbers.h"
 #include "render/LinePainter.h"
 #include "render/RowMap.h"
-#include "resources/MenuTables.h"
 #include "resources/ResourceIds.h"
 #include "settings/ColorNotice.h"
 #include "settings/HighlightStore.h"
 #include "settings/SettingsDlg.h"
 #include "settings/SettingsKey.h"
 #include "settings/StoredColors.h"
+#include "settings/ViewFont.h"
 #include "textstore/Matcher.h"
 #include "textstore/TextStore.h"
 #include "view/AgeCaption.h"
-#include "view/LikeThisText.h"
 #include "view/MouseSelection.h"
 #include "view/PaneCommands.h"
 #include "view/PaneScrollBars.h"
@@ -29,16 +26,11 @@
 #include "view/Viewport.h"
 #include "view/WrappedRows.h"
 
-#include <QCursor>
 #include <QDateTime>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <utility>
@@ -56,9 +48,11 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
               [this] {
                   CopySelection(m_pDocument->Store, Rows(), m_pDocument->FilePath,
                       QClipboard::Selection, nullptr);
-              } }))
+              },
+              [this] { UntagDoubleClickedLine(); } }))
     , m_viewport(
           [this] { return Pane(); }, [this](int textWidth) { return RowsAtWidth(textWidth); })
+    , m_cursor(document->Store)
 {
     // Every paint covers the whole client area, so erasing first would only flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -67,13 +61,19 @@ CSkimtrailView::CSkimtrailView(CSkimtrailDoc* document, QWidget* parent)
     setContextMenuPolicy(Qt::PreventContextMenu);
     // A click gives the log the keys.
     setFocusPolicy(Qt::StrongFocus);
+    // The line under the pointer is told as it moves, with no button held too.
+    setMouseTracking(true);
     ReadColors();
+    Renderer.UseFont(CViewFont::Instance().Current());
     const bool wrap
         = CSettingsKey::ReadDwordAt(HKEY_CURRENT_USER, SETTINGS_BASE_PATH, WORD_WRAP_VALUE, 0) != 0;
     m_viewport.SetWordWrap(wrap);
     // The colours are the user's: a Save from any window recolours this one too.
     connect(
         &CColorNotice::Instance(), &CColorNotice::ColorsSaved, this, &CSkimtrailView::LoadColors);
+    connect(&CViewFont::Instance(), &CViewFont::FontChanged, this, &CSkimtrailView::LoadFont);
+    // The wheel with Ctrl held zooms every log rather than scrolling this one.
+    installEventFilter(&CViewFont::Instance());
     // So are the highlight rules: every log paints with the ones saved last.
     connect(&CHighlightNotice::Instance(), &CHighlightNotice::RulesSaved, this,
         &CSkimtrailView::Repaint);
@@ -165,6 +165,7 @@ void CSkimtrailView::ShowText(std::int32_t start, std::int32_t length)
     if (line < 0)
         return;
     store.SetSelection(start, std::max(0, length - 1));
+    m_cursor.Set(line);
     EnsureLineVisible(line);
     EnsureColumnVisible(line, static_cast<std::int32_t>(start - store.LineStart(line)));
     Repaint();
@@ -342,6 +343,13 @@ void CSkimtrailView::LoadColors()
     Repaint();
 }
 
+void CSkimtrailView::LoadFont()
+{
+    Renderer.UseFont(CViewFont::Instance().Current());
+    KeepTopLine(m_topLogLine);
+    Repaint();
+}
+
 void CSkimtrailView::ReadColors()
 {
     CSettingsKey key;
@@ -360,6 +368,7 @@ void CSkimtrailView::OnFindRequest(const std::string& text, std::uint32_t flags)
     if (nothingFound) {
         TellTextNotFound(this);
     } else if (result >= 0) {
+        m_cursor.Set(result);
         EnsureLineVisible(result);
         EnsureColumnVisible(result, column);
     }
@@ -416,17 +425,6 @@ void CSkimtrailView::FindAndRemember(std::string text, std::uint32_t flags)
     OnFindRequest(m_lastFindText, flags);
 }
 
-bool CSkimtrailView::eventFilter(QObject* watched, QEvent* event)
-{
-    // The wheel over a bar scrolls the view as it does anywhere else in it.
-    const bool isBar = watched == VertScrollBar || watched == HorzScrollBar;
-    if (isBar && event->type() == QEvent::Wheel) {
-        ScrollByWheel(*static_cast<QWheelEvent*>(event));
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void CSkimtrailView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -470,8 +468,11 @@ PaintInput CSkimtrailView::MakePaintInput() const
     input.NewSinceLine = m_newSinceLine;
     input.NewSinceNote = m_newSinceNote;
     input.Marks = m_marks.All();
+    input.CurrentLine = m_cursor.LogLine();
     input.Highlight = m_highlight.get();
     input.Highlights = CHighlightNotice::Instance().Current();
+    if (m_pDocument->Decoding().Codes == ColourCodes::Colours)
+        input.TermColours = &m_pDocument->Colours();
     const ViewportTop top = m_viewport.Top();
     input.WordWrap = m_viewport.IsWordWrap();
     input.FirstLine = top.Line;
@@ -526,148 +527,6 @@ void CSkimtrailView::OnHorzBarValueChanged(int value)
         m_viewport.TakeHorzBarValue(value);
 }
 
-void CSkimtrailView::wheelEvent(QWheelEvent* event)
-{
-    ScrollByWheel(*event);
-    QWidget::wheelEvent(event);
-}
-
-void CSkimtrailView::ScrollByWheel(const QWheelEvent& event)
-{
-    // A notch moves 120 pixels, as a bar position of an unscaled range; toward the top (or
-    // the left) when positive. Shift turns the wheel sideways.
-    const QPoint delta = event.angleDelta();
-    const bool shift = (event.modifiers() & Qt::ShiftModifier) != 0;
-    const int sideways = delta.x() != 0 ? delta.x() : (shift ? delta.y() : 0);
-    const int down = shift ? 0 : delta.y();
-    if (!m_viewport.Wheel(down, sideways))
-        return;
-    ShowViewport();
-    Repaint();
-}
-
-void CSkimtrailView::keyPressEvent(QKeyEvent* event)
-{
-    const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter) {
-        // Where Enter picks nothing it marks the end, as it does under tail -f.
-        if (!m_pointer->Enter())
-            InsertMark();
-        event->accept();
-        return;
-    }
-    switch (event->key()) {
-    case Qt::Key_Up:
-        ScrollByLines(-1);
-        break;
-    case Qt::Key_Down:
-        ScrollByLines(1);
-        break;
-    case Qt::Key_PageUp:
-        ScrollByLines(-std::max<std::int64_t>(1, m_viewport.PageRows()));
-        break;
-    case Qt::Key_PageDown:
-        ScrollByLines(std::max<std::int64_t>(1, m_viewport.PageRows()));
-        break;
-    case Qt::Key_Left:
-        ScrollByColumns(-1);
-        break;
-    case Qt::Key_Right:
-        ScrollByColumns(1);
-        break;
-    case Qt::Key_Home:
-        if (control)
-            m_viewport.ToTop();
-        else
-            m_viewport.ToFirstColumn();
-        ShowViewport();
-        Repaint();
-        break;
-    case Qt::Key_End:
-        if (control)
-            m_viewport.FollowEnd();
-        else
-            m_viewport.ToLastColumn();
-        ShowViewport();
-        Repaint();
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-}
-
-std::int32_t CSkimtrailView::RowAtY(int y)
-{
-    const PaintInput& painted = Renderer.LastInput();
-    if (Renderer.LineHeight == 0 || y < painted.FirstLineY)
-        return -1;
-    if (m_viewport.IsWordWrap())
-        return m_viewport.LineBelowTop(y / Renderer.LineHeight);
-    const std::int64_t row
-        = painted.FirstLine + (std::int64_t { y } - painted.FirstLineY) / Renderer.LineHeight;
-    return row < Rows().RowCount(m_pDocument->Store) ? static_cast<std::int32_t>(row) : -1;
-}
-
-void CSkimtrailView::mousePressEvent(QMouseEvent* event)
-{
-    m_pointer->Press(*event);
-    QWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && Renderer.LineHeight != 0) {
-        const std::int32_t row = RowAtY(event->position().toPoint().y());
-        if (row >= 0) {
-            const CTextStore& store = m_pDocument->Store;
-            Q_EMIT LinePointed(store.DroppedLines + Rows().LineOfRow(store, row));
-        }
-    }
-}
-
-void CSkimtrailView::mouseMoveEvent(QMouseEvent* event)
-{
-    m_pointer->Move(*event);
-    QWidget::mouseMoveEvent(event);
-}
-
-void CSkimtrailView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    CTextStore& store = m_pDocument->Store;
-    if (event->button() == Qt::LeftButton && Renderer.LineHeight != 0) {
-        m_pointer->DoubleClick();
-        const std::int32_t row = RowAtY(event->position().toPoint().y());
-        if (row >= 0)
-            store.ToggleMarks(Rows().LineOfRow(store, row), MARK_TAG);
-        Repaint();
-        // Qt's own handling would take it for a press again and select anew.
-        event->accept();
-        return;
-    }
-    QWidget::mouseDoubleClickEvent(event);
-}
-
-void CSkimtrailView::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_pointer->Release(*event);
-    if (event->button() == Qt::RightButton)
-        ShowContextMenu(event->position().toPoint());
-    QWidget::mouseReleaseEvent(event);
-}
-
-void CSkimtrailView::ShowContextMenu(QPoint point)
-{
-    // Taken now: the log may grow and scroll while the menu is open. The choice runs before
-    // the menu returns.
-    m_likeThis = LikeThisText(m_pDocument->Store, m_pointer->OffsetAt(point));
-    // Where the pointer is now, not where the button went up. The window's menu when there is
-    // one, so that its items are the menu bar's; alone, only this view's commands.
-    if (CCommandMenuHost* host = FindCommandMenuHost(this))
-        host->ExecContextMenu(LogContextMenu(), this, QCursor::pos());
-    else
-        ExecCommandMenu(LogContextMenu(), { &m_commands.Handlers() }, this, QCursor::pos());
-    m_likeThis.clear();
-}
-
 void CSkimtrailView::FindAgain(bool forward)
 {
     if (m_lastFindText.empty()) {
@@ -698,6 +557,7 @@ void CSkimtrailView::GoToTag(bool forward)
                 && !m_marks.IsMarked(store.DroppedLines + line))
             || !IsLineShown(static_cast<std::int32_t>(line)))
             continue;
+        m_cursor.Set(static_cast<std::int32_t>(line));
         EnsureLineVisible(static_cast<std::int32_t>(line));
         m_tagLine = store.DroppedLines + line;
         m_tagLineVertPixels = m_viewport.VertPixels();
@@ -762,9 +622,8 @@ void CSkimtrailView::GoToLine(std::int64_t number)
                 .arg(number)
                 .arg(held.First));
     const auto line = static_cast<std::int32_t>(held.Start + shown - 1 - store.DroppedLines);
-    m_viewport.ShowRowAtTop(Rows().RowAtOrAfter(store, line));
-    ShowViewport();
-    Repaint();
+    m_cursor.Set(line);
+    ShowRowAtTop(Rows().RowAtOrAfter(store, line));
 }
 
 QRect CSkimtrailView::TextArea() const

@@ -4,6 +4,7 @@
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
 #include "render/LogRenderer.h"
+#include "view/LineCursor.h"
 #include "view/LineMarks.h"
 #include "view/PaneCommands.h"
 #include "view/Viewport.h"
@@ -57,7 +58,8 @@ public:
     // Draws every hit of matcher that shows on the match background; null: none.
     void SetHighlight(std::shared_ptr<const CMatcher> matcher);
     const CMatcher* Highlight() const { return m_highlight.get(); }
-    // Selects length bytes of the store's text from start, brings them into view and repaints.
+    // Selects length bytes of the store's text from start, brings them into view as the
+    // current line and repaints.
     void ShowText(std::int32_t start, std::int32_t length);
 
     CSkimtrailDoc* GetDocument() const { return m_pDocument; }
@@ -71,6 +73,21 @@ public:
     void EnsureLineVisible(std::int32_t line);
     // The column is a byte of the line; it is found where the line's cells place it.
     void EnsureColumnVisible(std::int32_t line, std::int32_t column);
+    // A column drawn in the gutter after the line numbers; null: none. The caller's, and it
+    // must outlive the view or be taken back. The paint measures the gutter and lays the rows
+    // out for it.
+    void SetGutterColumn(CGutterColumn* column)
+    {
+        Renderer.Column = column;
+        Repaint();
+    }
+    // Brings a row of the map to the top, as far as the rows below it let it, and repaints.
+    void ShowRowAtTop(std::int32_t row)
+    {
+        m_viewport.ShowRowAtTop(row);
+        ShowViewport();
+        Repaint();
+    }
     // Scrolls by whole lines (negative: toward the top) or columns, clamped, and repaints.
     void ScrollByLines(std::int64_t delta);
     void ScrollByColumns(std::int64_t delta);
@@ -84,12 +101,18 @@ public:
     bool IsFollowing() const;
     // Scrolls to the end and follows it again, and repaints.
     void FollowEnd();
+    // Stays where it is as the log grows, until the user scrolls or follows the end again.
+    void HoldView()
+    {
+        m_viewport.Hold();
+        ShowViewport();
+    }
     // "Following", or "Held at line N" with N the file's own number of the top line (from 1
     // again below a start-over).
     QString FollowStateText() const;
     // Brings the line with the file's own number into view at the top (after a start-over,
-    // the current file's); a number outside the lines held goes to the nearest one held, and
-    // StatusMessage says so.
+    // the current file's) and makes it the current line; a number outside the lines held goes
+    // to the nearest one held, and StatusMessage says so.
     void GoToLine(std::int64_t number);
     // The current file's lines held: the log line it starts at and the first and last of
     // its own numbers held.
@@ -100,7 +123,8 @@ public:
         std::int64_t Last;
     };
     HeldNumbers CurrentFileNumbers() const;
-    // The next (or previous) tagged or marked line after the one last gone to, wrapping around.
+    // The next (or previous) tagged or marked line after the one last gone to, wrapping around,
+    // becomes the current line.
     void GoToTag(bool forward);
     // Draws a rule with the time under the last line, as Enter does in a terminal running
     // tail -f; the status bar says so when the log has no line yet.
@@ -121,15 +145,24 @@ public:
 
     // Reads the eight colours from the settings, each keeping its current value when missing.
     void LoadColors();
+    // Draws in the user's font at its zoom from now on, keeping the top line, and repaints.
+    void LoadFont();
     // Where the Find dialog opened from this view sends its requests; it stops reaching the
     // view when the view goes away. The text of each is the one FindAgain searches for again.
     FindRequestHandler FindHandler();
-    // Searches the store, tells the user when nothing was found, and brings a hit into sight.
+    // Searches the store, tells the user when nothing was found, and brings a hit into sight
+    // as the current line.
     void OnFindRequest(const std::string& text, std::uint32_t flags);
 
     // While the context menu is shown: the text its rules for lines like this are made of,
     // the selection inside one line or the word it was asked on; empty at other times.
     const std::string& TextLikeThis() const { return m_likeThis; }
+    // While the context menu is shown: the line of the store it was asked on; -1 at other
+    // times, or when it was asked below the last row.
+    std::int32_t LineOfMenu() const { return m_menuLine; }
+
+    // The line drawn on a band: the one last gone to, found or clicked; -1 for none.
+    std::int32_t CurrentLine() const { return m_cursor.Line(); }
 
     // How many pixels one position of the vertical bar stands for.
     double VertScale() const;
@@ -153,6 +186,8 @@ Q_SIGNALS:
     // (ShowText). The line is counted from the start of the log (DroppedLines + index), so it
     // stays put when old text is dropped.
     void LinePointed(std::int64_t line);
+    // The pointer moved onto another line, counted as for LinePointed.
+    void LineUnderPointer(std::int64_t line);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -181,6 +216,11 @@ private:
     void OnVertBarValueChanged(int value);
     void OnHorzBarValueChanged(int value);
     void ScrollByWheel(const QWheelEvent& event);
+    // Shift with a key that moves by rows: the current line moves by delta rows and the whole
+    // lines from where it began are selected.
+    void ExtendSelection(std::int64_t delta);
+    // A third click selected a line: the double click before it tagged that line only by the way.
+    void UntagDoubleClickedLine();
     // What the viewport is given: the window and the renderer's metrics as they are now, and
     // the rows wrapped at a width of the text area.
     ViewportPane Pane() const;
@@ -193,8 +233,9 @@ private:
     std::int32_t SearchShown(const std::string& text, std::uint32_t flags, std::int32_t* column);
     void SyncBars();
     void NotifyFollowState();
-    // The row under y in the last paint, or -1.
+    // The row under y in the last paint, or -1; the line of the store it shows, or -1.
     std::int32_t RowAtY(int y);
+    std::int32_t LineAtY(int y);
     // One paint of the whole view: lays the bars out, computes the scroll fields, paints.
     void PaintLog(QPainter& painter);
     // What the next paint shows, from the scroll position and what is laid over the text.
@@ -225,6 +266,7 @@ private:
     // The log line (DroppedLines + index) on the top row when the view last moved; -1: none.
     std::int64_t m_topLogLine = -1;
     std::string m_likeThis;
+    std::int32_t m_menuLine = -1;
     // The last text the Find dialog sent here.
     std::string m_lastFindText;
     // The tagged line (file's own numbering, less one) last gone to, valid while the view has
@@ -232,6 +274,11 @@ private:
     std::int64_t m_tagLine = -1;
     std::int64_t m_tagLineVertPixels = -1;
     CLineMarks m_marks;
+    CLineCursor m_cursor;
+    // The line the last double click tagged or untagged; -1: none.
+    std::int32_t m_doubleClickedLine = -1;
     std::int64_t m_newSinceLine = -1;
     QString m_newSinceNote;
+    // The log line under the pointer when it last moved; -1: none.
+    std::int64_t m_lineUnderPointer = -1;
 };

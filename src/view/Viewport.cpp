@@ -63,7 +63,12 @@ std::int64_t CViewport::Layout(const ViewportContent& content)
     if (pane.LineHeight == 0)
         return 0;
     m_rowCount = content.Rows;
-    return m_wordWrap ? LayOutWrapped(pane, content) : LayOutLines(pane, content);
+    const std::int64_t shownDropped
+        = m_wordWrap ? LayOutWrapped(pane, content) : LayOutLines(pane, content);
+    // Once rows arrived below a held view, it is held as any view scrolled up is.
+    if (!ShowsEnd())
+        m_holding = false;
+    return shownDropped;
 }
 
 void CViewport::RowsReplaced(std::int64_t droppedRows)
@@ -146,7 +151,7 @@ std::int64_t CViewport::LayOutWrapped(const ViewportPane& pane, const ViewportCo
     m_vert.maxPixels = std::int64_t { m_wrapBottom.Line } * pane.LineHeight + 1;
     m_vert.range = ScaleScrollRange(m_vert.maxPixels);
     // A resize keeps the top line, on the row that now holds the top row's first byte.
-    SetWrapTop(atBottom ? m_wrapBottom : rows->Snap(m_wrapTop));
+    PlaceWrapTop(atBottom ? m_wrapBottom : rows->Snap(m_wrapTop));
     return shownDropped;
 }
 
@@ -174,6 +179,16 @@ void CViewport::SetWordWrap(bool wrap)
 }
 
 bool CViewport::IsFollowing() const
+{
+    return !m_holding && ShowsEnd();
+}
+
+void CViewport::Hold()
+{
+    m_holding = true;
+}
+
+bool CViewport::ShowsEnd() const
 {
     if (m_wordWrap)
         return m_wrapTop >= m_wrapBottom;
@@ -244,6 +259,12 @@ std::int32_t CViewport::LineBelowTop(std::int64_t rows) const
 
 void CViewport::SetWrapTop(WrapRow top)
 {
+    m_holding = false;
+    PlaceWrapTop(top);
+}
+
+void CViewport::PlaceWrapTop(WrapRow top)
+{
     m_wrapTop = std::min(top, m_wrapBottom);
     m_vert.pixels = m_wrapTop >= m_wrapBottom
         ? m_vert.maxPixels
@@ -252,6 +273,7 @@ void CViewport::SetWrapTop(WrapRow top)
 
 void CViewport::SetVertPixels(std::int64_t pixels)
 {
+    m_holding = false;
     if (!m_vert.shown)
         return;
     if (m_wordWrap) {

@@ -92,6 +92,9 @@ public:
     void SetWordWrap(bool wrap);
 
     bool IsFollowing() const;
+    // Stops following at the end: the view stays where it is as rows arrive, until it moves
+    // or follows the end again.
+    void Hold();
     // The first row shown (0 while everything fits).
     std::int64_t FirstRow() const;
     // Whole rows that fit above the horizontal bar.
@@ -146,7 +149,10 @@ private:
     // Rows dropped since the last layout, moving a held view with them; returns as Layout.
     std::int64_t TakeDroppedRows(const ViewportPane& pane, std::int64_t droppedRows);
     std::unique_ptr<const CRowMover> Rows() const;
+    bool ShowsEnd() const;
+    // A move of the top row, which ends a hold; a layout places it without ending one.
     void SetWrapTop(WrapRow top);
+    void PlaceWrapTop(WrapRow top);
     void SetVertPixels(std::int64_t pixels);
     void SetHorzPixels(std::int64_t pixels);
     static ScrollBarState BarOf(const Axis& axis, std::int32_t step);
@@ -163,4 +169,6 @@ private:
     bool m_wordWrap = false;
     WrapRow m_wrapTop;
     WrapRow m_wrapBottom;
+    // Held at the end: the next layout keeps the first row even though the end shows.
+    bool m_holding = false;
 };

@@ -57,6 +57,7 @@ TEST(CommandActions, ItemsComeFromTheTablesAndShareOneStateInEveryMenu)
         { "checked and enabled", { true, true }, { false, false } },
         { "unchecked again", { true, false }, { true, false } },
         { "checked while greyed", { false, true }, { true, false } },
+        { "a switch that is off", { true, false, true }, { true, false } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,6 +66,7 @@ TEST(CommandActions, ItemsComeFromTheTablesAndShareOneStateInEveryMenu)
         CCommandActions::ShowStates(&menu, stateOf);
         EXPECT_EQ(actions[0]->isEnabled(), c.follow.Enabled);
         EXPECT_EQ(actions[0]->isChecked(), c.follow.Checked);
+        EXPECT_EQ(actions[0]->isCheckable(), c.follow.Checked || c.follow.Checkable);
         EXPECT_EQ(actions[2]->isEnabled(), c.clearTags.Enabled);
         EXPECT_FALSE(actions[2]->isChecked());
         EXPECT_TRUE(actions[3]->isEnabled());
@@ -93,10 +95,13 @@ TEST(CommandActions, KeysTriggerTheirCommandOnlyWhileItsActionIsEnabled)
         bool enabled;
     } cases[] = {
         { "a key its item shows", ID_GOTO_LINE, Qt::CTRL | Qt::Key_G, true },
-        { "a key its item does not show", ID_FIND, Qt::CTRL | Qt::Key_F, true },
+        { "a key its item shows, typed by letter", ID_FIND, Qt::CTRL | Qt::Key_F, true },
+        { "a second key that no item shows", ID_VIEW_ZOOM_IN_UNSHIFTED, Qt::CTRL | Qt::Key_Equal,
+            true },
         { "a key without an item", ID_NEXT_PANE, QKeyCombination(Qt::Key_F6), true },
         { "a greyed command's key", ID_GOTO_LINE, Qt::CTRL | Qt::Key_G, false },
-        { "a greyed command's key its item does not show", ID_FIND, Qt::CTRL | Qt::Key_F, false },
+        { "a greyed command's key that no item shows", ID_VIEW_ZOOM_IN_UNSHIFTED,
+            Qt::CTRL | Qt::Key_Equal, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +113,8 @@ TEST(CommandActions, KeysTriggerTheirCommandOnlyWhileItsActionIsEnabled)
             EXPECT_EQ(triggered.last().at(0).toInt(), c.command);
         }
     }
-    // The key of Find works, yet its item names none.
-    EXPECT_TRUE(commands.Action(ID_FIND)->shortcut().isEmpty());
+    // The second key works, yet the action that stands in menus holds none.
+    EXPECT_TRUE(commands.Action(ID_VIEW_ZOOM_IN_UNSHIFTED)->shortcut().isEmpty());
     // Enter is the log pane's to read: the search field and the pane of matching lines take it
     // for their own, so the window binds it to nothing, though the item names it.
     commands.Action(ID_INSERT_MARK)->setEnabled(true);

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -69,9 +71,14 @@ TEST(CommandTable, MenuTextsKeysAndPromptsOfCommands)
         std::optional<QKeyCombination> key;
         const char* prompt;
     } cases[] = {
-        { ID_FILE_OPEN, "&Open...\tCtrl+O", Qt::CTRL | Qt::Key_O, "Open an existing document" },
-        // Bound, but its item never showed the key.
-        { ID_FIND, "&Find", Qt::CTRL | Qt::Key_F, "" },
+        { ID_FILE_OPEN, "&Open...\tCtrl+O", Qt::CTRL | Qt::Key_O, "Open a log file" },
+        { ID_FIND, "&Find...\tCtrl+F", Qt::CTRL | Qt::Key_F,
+            "Find a text in this log, or tag every line that holds it" },
+        { ID_FILE_CLOSE, "&Close\tCtrl+W", Qt::CTRL | Qt::Key_W, "Close the active log" },
+        { ID_APP_EXIT, "E&xit\tCtrl+Q", Qt::CTRL | Qt::Key_Q,
+            "Close every log and quit Skimtrail" },
+        { ID_SETTINGS, "&Settings...", std::nullopt,
+            "Choose the colours, the font and the most of one log held" },
         { ID_NEXT_PANE, "", QKeyCombination(Qt::Key_F6), "Switch to the next window pane" },
         { ID_PREV_PANE, "", Qt::SHIFT | Qt::Key_F6, "Switch back to the previous window pane" },
         { ID_CLEAR_TAGS, "Clear &Tags", std::nullopt, "" },
@@ -103,10 +110,22 @@ TEST(CommandTable, MenuTextsKeysAndPromptsOfCommands)
         { ID_FOLLOW_END, "&Follow End\tCtrl+End", Qt::CTRL | Qt::Key_End,
             "Keep the end of the log in view as it grows" },
         { ID_FILE_CLOSE_ALL, "Close A&ll", std::nullopt, "Close every open log" },
+        { ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++", Qt::CTRL | Qt::Key_Plus,
+            "Show the text of every log larger" },
+        { ID_VIEW_ZOOM_IN_UNSHIFTED, "", Qt::CTRL | Qt::Key_Equal,
+            "Show the text of every log larger" },
+        { ID_VIEW_ZOOM_OUT, "Zoom &Out\tCtrl+-", Qt::CTRL | Qt::Key_Minus,
+            "Show the text of every log smaller" },
+        { ID_VIEW_ZOOM_RESET, "&Reset Zoom\tCtrl+0", Qt::CTRL | Qt::Key_0,
+            "Show the text of every log at the size chosen in Settings" },
+        { ID_FILE_SAVE_LINES, "Save Lines &As...", std::nullopt,
+            "Write the selected lines, the lines shown or the whole log to a file" },
+        { ID_FILE_RELOAD, "Re&load\tCtrl+R", Qt::CTRL | Qt::Key_R,
+            "Read the log again from its start" },
         { ID_HIGHLIGHTING, "&Highlighting...", std::nullopt,
             "Colour the lines or the text that match patterns, in every log" },
-        { ID_FILE_MRU_FILE1, "Recent File", std::nullopt, "Open this document" },
-        { ID_FILE_MRU_LAST, "", std::nullopt, "Open this document" },
+        { ID_FILE_MRU_FILE1, "Recent File", std::nullopt, "Open this log again" },
+        { ID_FILE_MRU_LAST, "", std::nullopt, "Open this log again" },
     };
     for (const auto& expected : cases) {
         SCOPED_TRACE(expected.id);
@@ -115,8 +134,7 @@ TEST(CommandTable, MenuTextsKeysAndPromptsOfCommands)
         EXPECT_EQ(LoadPrompt(expected.id), QString::fromLatin1(expected.prompt));
     }
     // The rest of an entry after its prompt is the command's short name.
-    EXPECT_EQ(LoadString(ID_APP_EXIT),
-        QStringLiteral("Quit the application; prompts to save documents\nExit"));
+    EXPECT_EQ(LoadString(ID_APP_EXIT), QStringLiteral("Close every log and quit Skimtrail\nExit"));
     // Strings that are no command's prompt stay in the string table.
     EXPECT_EQ(LoadString(AFX_IDS_IDLEMESSAGE), QStringLiteral("Ready"));
     EXPECT_EQ(LoadString(ID_INDICATOR_CAPS), QStringLiteral("CAP"));
@@ -136,15 +154,18 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
                 ID_FILE_CLOSE_ALL, ID_APP_EXIT } },
         { IDR_LOGTYPE, "&File",
             { ID_FILE_OPEN, ID_FILE_OPEN_ROTATIONS, ID_FILE_OPEN_REMOTE, ID_FILE_OPEN_COMMAND,
-                ID_FILE_RESTART, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, 0, ID_SETTINGS, 0,
-                ID_FILE_MRU_FILE1, 0, ID_APP_EXIT } },
+                ID_FILE_RESTART, ID_FILE_SAVE_LINES, ID_FILE_RELOAD, ID_LOG_PROPERTIES,
+                ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, 0, ID_SETTINGS, 0, ID_FILE_MRU_FILE1, 0,
+                ID_APP_EXIT } },
         { IDR_LOGTYPE, "&Edit",
             { ID_EDIT_COPY, ID_EDIT_SELECT_ALL, 0, ID_FIND, ID_FIND_NEXT, ID_FIND_PREVIOUS,
-                ID_FIND_IN_ALL_LOGS, 0, ID_NEXT_TAG, ID_PREV_TAG, ID_INSERT_MARK, ID_GOTO_LINE, 0,
-                ID_CLEAR_TAGS, ID_CLEAR_SELECTION, 0, ID_HIGHLIGHTING } },
+                ID_FIND_IN_ALL_LOGS, 0, ID_NEXT_TAG, ID_PREV_TAG, ID_INSERT_MARK, ID_GOTO_LINE,
+                ID_GOTO_TIME, 0, ID_CLEAR_TAGS, ID_CLEAR_SELECTION, 0, ID_HIGHLIGHTING } },
         { IDR_LOGTYPE, "&View",
             { ID_VIEW_STATUS_BAR, ID_VIEW_SEARCH_BAR, ID_VIEW_FILTERS, ID_VIEW_LINE_DETAILS, 0,
-                ID_VIEW_WORD_WRAP, ID_FOLLOW_END } },
+                ID_VIEW_TIME_COLUMN, ID_TIME_OF_LINE, ID_TIME_SINCE_LINE_BEFORE,
+                ID_TIME_SINCE_THIS_LINE, 0, ID_VIEW_WORD_WRAP, ID_FOLLOW_END, 0, ID_VIEW_ZOOM_IN,
+                ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_RESET, 0, 0, 0 } },
     };
     for (const auto& expected : cases) {
         SCOPED_TRACE(std::string(expected.popup) + " of " + std::to_string(expected.menuId));
@@ -160,6 +181,62 @@ TEST(CommandTable, TheLogMenuKeepsItsOrderAndAddsTheNewCommands)
     }
     ASSERT_GT(MenuTable(IDR_LOGTYPE).size(), EDIT_POPUP);
     EXPECT_STREQ(MenuTable(IDR_LOGTYPE)[EDIT_POPUP].Text, "&Edit");
+}
+
+// The commands whose item opens a dialog, and only they, end in "...".
+TEST(CommandTable, AnItemEndsInAnEllipsisExactlyWhenItOpensADialog)
+{
+    const QSet<int> opensDialog = { ID_FILE_OPEN, ID_FILE_OPEN_ROTATIONS, ID_FILE_OPEN_REMOTE,
+        ID_FILE_OPEN_COMMAND, ID_FILE_PRINT_SETUP, ID_SETTINGS, ID_FIND, ID_FIND_IN_ALL_LOGS,
+        ID_GOTO_LINE, ID_GOTO_TIME, ID_LOG_PROPERTIES, ID_FILE_SAVE_LINES, ID_ENCODING_OTHER,
+        ID_WINDOW_MERGE_LOGS, ID_HIGHLIGHTING, ID_VIEW_FILTERS, ID_APP_ABOUT };
+    for (const CommandDef& command : CommandTable()) {
+        SCOPED_TRACE(command.Text);
+        EXPECT_EQ(
+            std::string_view(command.Text).ends_with("..."), opensDialog.contains(command.Id));
+    }
+}
+
+// A viewer saves no document, so no prompt may say it does.
+TEST(CommandTable, NoPromptSpeaksOfSaving)
+{
+    std::vector<int> ids = { AFX_IDS_SCCLOSE, AFX_IDS_SCNEXTWINDOW, AFX_IDS_SCPREVWINDOW };
+    // Save Lines As writes lines to a file the user names, never the log.
+    for (const CommandDef& command : CommandTable())
+        if (command.Id != ID_FILE_SAVE_LINES)
+            ids.push_back(command.Id);
+    for (const int id : ids) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(LoadString(id).contains(QStringLiteral("save"), Qt::CaseInsensitive));
+        EXPECT_FALSE(LoadString(id).contains(QStringLiteral("document"), Qt::CaseInsensitive));
+    }
+}
+
+TEST(CommandTable, TheLogViewMenuEndsInTheEncodingAndColourCodesSubmenus)
+{
+    const MenuPopupDef& view = MenuTable(IDR_LOGTYPE)[2];
+    ASSERT_EQ(std::string(view.Text), "&View");
+    ASSERT_GE(view.Items.size(), 2u);
+    const struct
+    {
+        const MenuPopupDef* submenu;
+        const char* text;
+        std::vector<int> items;
+    } cases[] = {
+        { view.Items[view.Items.size() - 2].Submenu, "&Encoding",
+            { ID_ENCODING_UTF8, ID_ENCODING_UTF16LE, ID_ENCODING_UTF16BE, ID_ENCODING_LATIN1,
+                ID_ENCODING_WINDOWS_1252, ID_ENCODING_OTHER } },
+        { view.Items.back().Submenu, "&Colour Codes",
+            { ID_COLOUR_CODES_COLOURS, ID_COLOUR_CODES_HIDDEN, ID_COLOUR_CODES_RAW } },
+    };
+    for (const auto& expected : cases) {
+        ASSERT_NE(expected.submenu, nullptr) << expected.text;
+        EXPECT_EQ(std::string(expected.submenu->Text), expected.text);
+        std::vector<int> items;
+        for (const MenuItemDef& item : expected.submenu->Items)
+            items.push_back(item.Command);
+        EXPECT_EQ(items, expected.items) << expected.text;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "logwindow/LineDetailsPane.h"
 #include "logwindow/LogWindow.h"
 #include "resources/ResourceIds.h"
+#include "source/SourceRegistry.h"
 #include "view/SkimtrailView.h"
 
 #include <QAction>
@@ -17,8 +18,36 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
+
+using Entry = std::vector<SourceField>;
+
+// A feed whose lines were made of entries with fields of their own, as a journal's are.
+class CEntryFeed : public CSourceFeed
+{
+public:
+    CEntryFeed(std::string text, std::vector<Entry> entries)
+        : m_entries(std::move(entries))
+    {
+        Put(std::move(text));
+        SetState(FeedState::Live);
+    }
+
+    bool LineFields(std::int64_t line, Entry& fields, std::string& why) const override
+    {
+        if (line >= std::ssize(m_entries)) {
+            why = "Its entry is no longer in the journal.";
+            return false;
+        }
+        fields = m_entries[static_cast<std::size_t>(line)];
+        return true;
+    }
+
+private:
+    std::vector<Entry> m_entries;
+};
 
 // A log window on a file of text, with its details pane open.
 class LineDetails : public testing::Test
@@ -36,6 +65,27 @@ protected:
             return false;
         m_window = std::make_unique<CLogWindow>(std::move(document));
         return m_window->Commands().Run(ID_VIEW_LINE_DETAILS);
+    }
+
+    bool OpenEntries(std::string text, std::vector<Entry> entries)
+    {
+        const QByteArray name = "journal:" + QFile::encodeName(m_dir.path());
+        auto document = std::make_unique<CSkimtrailDoc>();
+        if (!document->OpenFeed(std::make_unique<CEntryFeed>(std::move(text), std::move(entries)),
+                QString::fromUtf8(name), SourceKindOf(name)))
+            return false;
+        m_window = std::make_unique<CLogWindow>(std::move(document));
+        return m_window->Commands().Run(ID_VIEW_LINE_DETAILS);
+    }
+
+    QTreeWidgetItem* TopField(const QString& key)
+    {
+        const QTreeWidget& fields = *Pane().Fields();
+        for (int i = 0; i < fields.topLevelItemCount(); ++i) {
+            if (fields.topLevelItem(i)->text(0) == key)
+                return fields.topLevelItem(i);
+        }
+        return nullptr;
     }
 
     // Selects the first byte of a line, as a hit that Find brings up.
@@ -262,3 +312,74 @@ TEST_F(LineDetails, APlainTextLogShowsItsLinesAsText)
 }
 
 } // namespace
+
+namespace {
+
+const char* const JOURNAL_TEXT = "Dec 25 10:00:47 web1 api[7] <info>: up\n"
+                                 "Dec 25 10:00:48 web1 api[7] <err>: down\n"
+                                 "Dec 25 10:00:49 web1 api[7] <info>: up again\n";
+
+Entry ApiEntry(const char* priority, const char* message)
+{
+    return { { "_HOSTNAME", "web1" }, { "SYSLOG_IDENTIFIER", "api" }, { "_PID", "7" },
+        { "PRIORITY", priority }, { "MESSAGE", message }, { "_SYSTEMD_UNIT", "api.service" } };
+}
+
+const std::vector<Entry> JOURNAL_ENTRIES { ApiEntry("6", "up"), ApiEntry("3", "down") };
+
+} // namespace
+
+TEST_F(LineDetails, AJournalLineShowsEveryFieldOfItsEntry)
+{
+    ASSERT_TRUE(OpenEntries(JOURNAL_TEXT, JOURNAL_ENTRIES));
+    Select(1);
+    ASSERT_FALSE(Pane().ShowsText()) << Pane().Text().toStdString();
+    EXPECT_EQ(TopFields(),
+        R"(_HOSTNAME="web1" | SYSLOG_IDENTIFIER="api" | _PID="7" | PRIORITY="3" | )"
+        R"(MESSAGE="down" | _SYSTEMD_UNIT="api.service")");
+}
+
+TEST_F(LineDetails, AJournalFieldsRuleShowsOnlyTheLinesThatHoldItsValue)
+{
+    ASSERT_TRUE(OpenEntries(JOURNAL_TEXT, JOURNAL_ENTRIES));
+    Select(0);
+    QTreeWidgetItem* priority = TopField(QStringLiteral("PRIORITY"));
+    ASSERT_NE(priority, nullptr);
+    const std::unique_ptr<QMenu> menu = Pane().FieldMenu(priority);
+    QAction* showOnly = MenuAction(*menu, QStringLiteral("Show only lines with PRIORITY = 6"));
+    ASSERT_NE(showOnly, nullptr);
+    ASSERT_TRUE(showOnly->isEnabled());
+    showOnly->trigger();
+
+    const CTextStore& store = m_window->Document()->Store;
+    const CRowMap& rows = m_window->LogPane()->Rows();
+    ASSERT_EQ(rows.RowCount(store), 2);
+    EXPECT_EQ(rows.LineOfRow(store, 0), 0);
+    EXPECT_EQ(rows.LineOfRow(store, 1), 2);
+}
+
+TEST_F(LineDetails, AJournalFieldTheLinesDoNotShowOffersNoRuleAndSaysWhy)
+{
+    ASSERT_TRUE(OpenEntries(JOURNAL_TEXT, JOURNAL_ENTRIES));
+    Select(0);
+    QTreeWidgetItem* unit = TopField(QStringLiteral("_SYSTEMD_UNIT"));
+    ASSERT_NE(unit, nullptr);
+    const std::unique_ptr<QMenu> menu = Pane().FieldMenu(unit);
+    QAction* showOnly
+        = MenuAction(*menu, QStringLiteral("Show only lines with _SYSTEMD_UNIT = api.service"));
+    ASSERT_NE(showOnly, nullptr);
+    EXPECT_FALSE(showOnly->isEnabled());
+    EXPECT_NE(MenuAction(*menu,
+                  QStringLiteral("(_SYSTEMD_UNIT is not in the lines' text: no rule can find it)")),
+        nullptr);
+}
+
+TEST_F(LineDetails, AJournalLineWhoseEntryIsGoneShowsAsTextAndSaysWhy)
+{
+    ASSERT_TRUE(OpenEntries(JOURNAL_TEXT, JOURNAL_ENTRIES));
+    Select(2);
+    ASSERT_TRUE(Pane().ShowsText());
+    EXPECT_TRUE(Pane().Text().startsWith(
+        QStringLiteral("(no fields) Its entry is no longer in the journal. It shows as text.")))
+        << Pane().Text().toStdString();
+}

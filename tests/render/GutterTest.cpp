@@ -1,4 +1,5 @@
 #include "PaintTestSupport.h"
+#include "render/GutterColumn.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -57,6 +58,36 @@ TEST_F(Gutter, IsAsWideAsTheFilesOwnLargestNumberNeedsButAtLeastSixDigits)
         measured.Paint(painter, image.rect(), fresh);
         EXPECT_EQ(measured.GutterWidth, (c.Digits + 2) * measured.CharWidth + 6);
     }
+}
+
+// A column of its own after the numbers: five characters on the lines that have any.
+class CClockColumn final : public CGutterColumn
+{
+public:
+    int Chars() const override { return 5; }
+    std::string TextOf(const CTextStore& /*store*/, std::int32_t line) override
+    {
+        return line == 1 ? "10:30" : "";
+    }
+};
+
+TEST_F(Gutter, AColumnAfterTheNumbersWidensItAndShowsEachLinesText)
+{
+    store.Append("a\nb\nc", 5);
+    store.SetFadeCountdown(0, 0);
+    CClockColumn column;
+    renderer.Column = &column;
+    const QImage image = PaintFixture::Paint(kWidth, kHeight);
+    const int cell = renderer.CharWidth;
+    ASSERT_EQ(renderer.GutterWidth, 8 * cell + 6 + 6 * cell);
+    const QRect columnArea(9 * cell, RowY(0), 5 * cell, renderer.LineHeight);
+    EXPECT_TRUE(AllOf(image, columnArea, renderer.LineBackColor));
+    EXPECT_FALSE(
+        AllOf(image, columnArea.translated(0, renderer.LineHeight), renderer.LineBackColor));
+
+    renderer.Column = nullptr;
+    PaintFixture::Paint(kWidth, kHeight);
+    EXPECT_EQ(renderer.GutterWidth, 8 * cell + 6);
 }
 
 TEST_F(Gutter, NumbersTheLinesAsTheFileDoesAndKeepsThemClearOfTheText)

@@ -1,4 +1,5 @@
 #include "PaintTestSupport.h"
+#include "render/SelectionText.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,9 @@ struct SelectionCase
 
 // Line 0 is "ab" and six spaces, so every selected cell shows only its background.
 const SelectionCase kSelectionCases[] = {
-    { "to the last character", 4, 3, 4, true },
+    { "to the last character", 4, 3, 4, false },
+    { "through the line break", 4, 4, 4, true },
+    { "only the line break", 8, 1, 8, true },
     { "ends inside the line", 4, 1, 4, false },
     { "from before the line", 0, 9, 0, true },
 };
@@ -124,7 +127,7 @@ class PaintSelection : public Paint, public ::testing::WithParamInterface<Select
 {
 };
 
-TEST_P(PaintSelection, FillsSelectedCellsAndTheRestOfTheRowOnlyAtTheEnd)
+TEST_P(PaintSelection, FillsSelectedCellsAndTheRestOfTheRowOnlyWithTheLineBreak)
 {
     const SelectionCase& c = GetParam();
     LoadSettled("ab      \nnext");
@@ -148,12 +151,49 @@ TEST_P(PaintSelection, FillsSelectedCellsAndTheRestOfTheRowOnlyAtTheEnd)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaintSelection, ::testing::ValuesIn(kSelectionCases), CaseName());
 
-TEST_F(Paint, SelectedEmptyLineShowsNoSelection)
+struct LineBreakCase
+{
+    const char* name;
+    std::int32_t start;
+    std::int32_t extent;
+    int line;
+    std::string copied;
+};
+
+// "ab", a CR LF break, "cd" with no break after it.
+const LineBreakCase kLineBreakCases[] = {
+    { "to the last character", 0, 1, 0, "ab" },
+    { "into the break by its first byte", 0, 2, 0, "ab\n" },
+    { "from the break's last byte", 3, 1, 0, "\nc" },
+    { "through the last line, which has no break", 4, 1, 1, "cd" },
+};
+
+class PaintLineBreak : public Paint, public ::testing::WithParamInterface<LineBreakCase>
+{
+};
+
+TEST_P(PaintLineBreak, TheRowRunsOnSelectedExactlyWhenCopyGivesTheBreak)
+{
+    const LineBreakCase& c = GetParam();
+    LoadSettled("ab\r\ncd");
+    store.SetSelection(c.start, c.extent);
+    const std::string copied = SelectedText(store, c.start, std::int64_t { c.start } + c.extent);
+    EXPECT_EQ(copied, c.copied);
+    const QImage image = PaintFixture::Paint(kWidth, kHeight);
+    const QRect pastEnd(CellX(2), RowY(c.line), kWidth - CellX(2), renderer.LineHeight);
+    const bool breakCopied = copied.ends_with('\n') || copied.starts_with('\n');
+    EXPECT_TRUE(
+        AllOf(image, pastEnd, breakCopied ? renderer.SelBackColor : renderer.TextBackColor));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PaintLineBreak, ::testing::ValuesIn(kLineBreakCases), CaseName());
+
+TEST_F(Paint, ASelectedEmptyLineShowsItsLineBreakSelected)
 {
     LoadSettled("top\nabc\n\nxyz ");
     store.SetSelection(6, 3); // "c", its terminator, the empty line with its terminator, "x"
     const QImage image = PaintFixture::Paint(kWidth, kHeight);
-    EXPECT_TRUE(AllOf(image, TextArea(2), renderer.TextBackColor));
+    EXPECT_TRUE(AllOf(image, TextArea(2), renderer.SelBackColor));
     EXPECT_EQ(At(image, kWidth - 1, RowY(1)), renderer.SelBackColor);
     EXPECT_EQ(At(image, kWidth - 1, RowY(3)), renderer.TextBackColor);
     EXPECT_EQ(FirstSelectedX(image, 3), CellX(0));
@@ -351,10 +391,10 @@ TEST_F(Paint, LettersWithCombiningMarksLookLikeTheirComposedForms)
 
 TEST_F(Paint, CarriageReturnBeforeTheLineFeedOfAnLfLogIsNoCell)
 {
-    // Selected through "b", a line of "ab" reaches its end: the selection runs to the right
-    // edge, and no cell of a CR symbol stands between.
+    // Selected through "b" and its hidden CR, which belongs to the line break: the selection
+    // runs to the right edge, and no cell of a CR symbol stands between.
     LoadSettled("top\nab\r\nnext\n");
-    store.SetSelection(4, 1);
+    store.SetSelection(4, 2);
     const QImage image = PaintFixture::Paint(kWidth, kHeight);
     EXPECT_TRUE(AllOf(image, QRect(CellX(2), RowY(1), kWidth - CellX(2), renderer.LineHeight),
         renderer.SelBackColor));

@@ -10,7 +10,10 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -73,6 +76,38 @@ TEST_F(FilterDlgTest, CancelGivesTheLogBackItsRules)
     QTRY_COMPARE(m_stack.Rules().Rules.size(), 2u);
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
     EXPECT_EQ(m_stack.Rules(), before);
+}
+
+// A rule by time made from a line's context menu shows its time; it can be turned off or
+// removed, not edited as a pattern.
+TEST_F(FilterDlgTest, ARuleByTimeShowsItsTimeAndCanBeRemoved)
+{
+    const char* before = getenv("TZ");
+    setenv("TZ", "UTC", 1);
+    tzset();
+    m_stack.SetTimeLookup([](std::int64_t) { return std::optional<std::int64_t>(3); });
+    m_stack.SetRules(
+        { { { FilterAction::HideBefore, "1798194615500000", PatternKind::Literal, true, true } },
+            0 });
+    dlgFilters dialog(m_stack);
+    ASSERT_EQ(dialog.m_tblRules->rowCount(), 1);
+    EXPECT_EQ(dialog.m_tblRules->item(0, dlgFilters::COLUMN_ACTION)->text(),
+        QStringLiteral("Hide before"));
+    EXPECT_EQ(dialog.m_tblRules->item(0, dlgFilters::COLUMN_PATTERN)->text(),
+        QStringLiteral("2026-12-25 10:30:15.500"));
+    EXPECT_EQ(LinesOf(dialog, 0), QStringLiteral("hides 3 lines"));
+    dialog.m_tblRules->setCurrentCell(0, dlgFilters::COLUMN_PATTERN);
+    EXPECT_FALSE(dialog.m_edPattern->isEnabled());
+    EXPECT_EQ(dialog.m_edPattern->text(), QStringLiteral("2026-12-25 10:30:15.500"));
+    EXPECT_TRUE(dialog.m_btnRemove->isEnabled());
+
+    QTest::mouseClick(dialog.m_btnRemove, Qt::LeftButton);
+    EXPECT_TRUE(m_stack.Rules().Rules.empty());
+    if (before)
+        setenv("TZ", before, 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 } // namespace

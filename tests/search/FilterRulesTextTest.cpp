@@ -13,6 +13,8 @@ FilterRules MixedRules()
         { FilterAction::Hide, "DEBUG", PatternKind::Literal, true, true },
         { FilterAction::ShowOnly, R"(user=\d+ "quoted" ünï)", PatternKind::Regex, false, false },
         { FilterAction::Hide, "", PatternKind::Literal, false, true },
+        { FilterAction::HideBefore, "1798192800000000", PatternKind::Literal, true, true },
+        { FilterAction::HideAfter, "1798192860500000", PatternKind::Literal, true, false },
     };
     rules.ContextLines = 7;
     return rules;

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,84 @@ INSTANTIATE_TEST_SUITE_P(FilterStack, GrowingFilteredLogTest,
         FilteredGrowCase { "FromAnEmptyStore", { { ShowOnly("a"), Hide("b") }, 1 }, "",
             { "c\n", "a\n", "ab\nd\ne\n" }, { 0, 1, 2 } }),
     CaseName());
+
+// Rules by time over ten lines whose times are 0, 10, ... 90, each line's index times ten.
+struct TimeRuleCase
+{
+    const char* name;
+    std::vector<FilterRule> rules;
+    Lines passing;
+};
+
+FilterRule ByTime(FilterAction action, std::int64_t time)
+{
+    return { action, std::to_string(time), PatternKind::Literal, true, true };
+}
+
+std::optional<std::int64_t> TenPerLine(std::int64_t time, std::int64_t lines)
+{
+    const std::int64_t line = std::max<std::int64_t>(0, (time + 9) / 10);
+    return line < lines ? std::optional<std::int64_t>(line) : std::nullopt;
+}
+
+class TimeRuleTest : public ::testing::TestWithParam<TimeRuleCase>
+{
+};
+
+TEST_P(TimeRuleTest, HidesTheLinesBeforeOrAfterATime)
+{
+    CTextStore store;
+    Append(store, "0\n1\n2\n3\n4\n5\n6\n7\n8\n9");
+    CFilterStack stack(store);
+    stack.SetTimeLookup([&store](std::int64_t time) { return TenPerLine(time, store.LineCount); });
+    stack.SetRules({ GetParam().rules, 0 });
+    EXPECT_EQ(RowsOf(stack, store), GetParam().passing);
+    EXPECT_EQ(stack.RuleError(0), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, TimeRuleTest,
+    ::testing::Values(TimeRuleCase { "Before", { ByTime(FilterAction::HideBefore, 30) },
+                          { 3, 4, 5, 6, 7, 8, 9 } },
+        TimeRuleCase { "BeforeATimeNoLineHas", { ByTime(FilterAction::HideBefore, 25) },
+            { 3, 4, 5, 6, 7, 8, 9 } },
+        TimeRuleCase { "After", { ByTime(FilterAction::HideAfter, 50) }, { 0, 1, 2, 3, 4, 5 } },
+        TimeRuleCase { "Between",
+            { ByTime(FilterAction::HideBefore, 30), ByTime(FilterAction::HideAfter, 50) },
+            { 3, 4, 5 } },
+        TimeRuleCase {
+            "WithATextRule", { ByTime(FilterAction::HideBefore, 70), Hide("8") }, { 7, 9 } },
+        TimeRuleCase { "BeforeEveryLine", { ByTime(FilterAction::HideBefore, -5) },
+            { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
+        TimeRuleCase { "OffHidesNothing", { Disabled(ByTime(FilterAction::HideAfter, 0)) },
+            { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } }),
+    CaseName());
+
+TEST(FilterStackTest, ARuleByTimeHidesTheLinesThatArriveAfterItsTime)
+{
+    CTextStore store;
+    Append(store, "0\n1\n2\n");
+    CFilterStack stack(store);
+    stack.SetTimeLookup([&store](std::int64_t time) { return TenPerLine(time, store.LineCount); });
+    // Later than every line held: the lines that arrive are later still.
+    stack.SetRules({ { ByTime(FilterAction::HideAfter, 30) }, 0 });
+    ASSERT_EQ(RowsOf(stack, store), (Lines { 0, 1, 2, 3 }));
+    AppendTold(stack, store, "3\n4\n");
+    EXPECT_EQ(RowsOf(stack, store), (Lines { 0, 1, 2, 3 }));
+
+    stack.SetRules({ { ByTime(FilterAction::HideBefore, 30) }, 0 });
+    AppendTold(stack, store, "5\n");
+    EXPECT_EQ(RowsOf(stack, store), (Lines { 3, 4, 5, 6 }));
+}
+
+TEST(FilterStackTest, ARuleByTimeInALogWithoutTimesIsMarkedAndNotApplied)
+{
+    CTextStore store;
+    Append(store, "a\nb");
+    CFilterStack stack(store);
+    stack.SetRules({ { ByTime(FilterAction::HideBefore, 30), Hide("a") }, 0 });
+    EXPECT_EQ(stack.RuleError(0), QStringLiteral("this log's lines have no times"));
+    EXPECT_EQ(RowsOf(stack, store), (Lines { 1 }));
+}
 
 TEST(FilterStackTest, ADropOfTheOldestLinesMovesTheRowsDown)
 {

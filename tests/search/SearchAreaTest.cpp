@@ -3,6 +3,7 @@
 #include "document/SkimtrailDoc.h"
 #include "search/SearchBar.h"
 #include "search/SearchFilter.h"
+#include "support/CaseName.h"
 #include "support/ListedRows.h"
 #include "textstore/TextStore.h"
 #include "view/SkimtrailView.h"
@@ -419,5 +420,56 @@ TEST_F(SearchAreaTest, ThePaneListsOnlyTheMatchingLinesTheLogPaneShows)
     delete m_area;
     m_area = nullptr;
 }
+
+TEST_F(SearchAreaTest, ThePaneScrollsSidewaysToAHitFarInALongLine)
+{
+    const QByteArray padding(600, '.');
+    Open("short ERROR\n" + padding + " ERROR far out\nshort ERROR again\n");
+    Search(QStringLiteral("far"));
+    ASSERT_EQ(PaneLines(), std::vector<std::int32_t> { 1 });
+    QTest::keyClick(Field(), Qt::Key_Return);
+    Pane()->repaint();
+    const CLogRenderer& pane = Pane()->Renderer;
+    const int columns = (Pane()->width() - pane.GutterWidth) / pane.CharWidth;
+    const auto hit = static_cast<int>(padding.size()) + 7;
+    EXPECT_LE(pane.LastInput().FirstColumn, hit);
+    EXPECT_GE(pane.LastInput().FirstColumn + columns, hit + 3);
+}
+
+struct FillCase
+{
+    const char* name;
+    std::int32_t start; // in line 1, "line 1 info ok"
+    std::int32_t extent;
+    bool regex;
+    QString field;
+};
+
+const FillCase kFillCases[] = {
+    { "a word", 7, 3, false, QStringLiteral("info") },
+    { "as a literal in a regular expression", 5, 5, true, QStringLiteral("1\\ info") },
+    { "not across lines", 7, 40, false, QStringLiteral("kept") },
+    { "not from nothing selected", 0, 0, false, QStringLiteral("kept") },
+};
+
+class SearchAreaFillTest : public SearchAreaTest, public ::testing::WithParamInterface<FillCase>
+{
+};
+
+TEST_P(SearchAreaFillTest, TheFieldOpensWithTheTextSelectedInOneLine)
+{
+    const FillCase& c = GetParam();
+    Open(Log(0, 20));
+    Search(QStringLiteral("kept"));
+    if (c.regex)
+        m_area->findChild<QCheckBox*>(QStringLiteral("SearchRegex"))->click();
+    m_area->ShowBar(false);
+    m_doc.Store.SetSelection(static_cast<std::int32_t>(Store().LineStart(1)) + c.start, c.extent);
+    m_area->ShowBar(true);
+    EXPECT_EQ(Field()->text(), c.field);
+    EXPECT_TRUE(Field()->hasFocus() || !m_host.isActiveWindow());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SearchAreaFillTest, ::testing::ValuesIn(kFillCases), CaseName());
 
 } // namespace

@@ -125,4 +125,22 @@ TEST_F(SearchBarTest, AnInvalidPatternIsMarkedAndGoesNowhere)
     EXPECT_EQ(status()->text(), QStringLiteral("3 matching lines"));
 }
 
+TEST_F(SearchBarTest, TheFieldKeepsItsPlaceWhateverTheMessageSays)
+{
+    bar->SetStatus(QStringLiteral("3 matching lines"));
+    QTest::qWait(0);
+    const QRect shortMessage = field()->geometry();
+    ASSERT_GT(shortMessage.width(), 100);
+    for (const QString& message :
+        { QString(), QStringLiteral("Searching 1,204,331 of 9,877,001 lines ").repeated(6) }) {
+        bar->SetStatus(message);
+        QTest::qWait(0);
+        EXPECT_EQ(field()->geometry(), shortMessage) << message.size();
+    }
+    bar->SetPatternError(QStringLiteral("unmatched parenthesis near the end ").repeated(8));
+    QTest::qWait(0);
+    EXPECT_EQ(field()->geometry(), shortMessage);
+    EXPECT_EQ(status()->toolTip(), status()->text()) << "a message cut short is whole there";
+}
+
 } // namespace

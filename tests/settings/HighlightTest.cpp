@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 #include "settings/HighlightDlg.h"
 #include "settings/HighlightStore.h"
+#include "settings/ViewFont.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -271,6 +272,15 @@ TEST_F(HighlightTest, ThePreviewPaintsTheRulesAsEdited)
     EXPECT_TRUE(hasBack(back));
     Child<QListWidget>(dialog, "IDC_RULE_LIST").item(0)->setCheckState(Qt::Unchecked);
     EXPECT_FALSE(hasBack(back));
+}
+
+TEST_F(HighlightTest, ThePreviewIsDrawnInTheFontOfTheLogs)
+{
+    WriteChosenFont({ DefaultViewFont().Family, 22, 4 });
+    CViewFont::Instance().ZoomBy(2);
+    const dlgHighlighting dialog;
+    EXPECT_EQ(dialog.m_renderer.FontInUse(), CViewFont::Instance().Current());
+    EXPECT_EQ(dialog.m_renderer.FontInUse().PixelSize, 24);
 }
 
 } // namespace

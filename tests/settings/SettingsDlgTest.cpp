@@ -2,12 +2,15 @@
 
 #include "SettingsStore.h"
 #include "settings/ColorCombo.h"
+#include "settings/LogCap.h"
 #include "settings/SettingsKey.h"
 #include "settings/StoredColors.h"
+#include "settings/ViewFont.h"
 #include "support/OpenedFromWindows.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -314,6 +317,99 @@ TEST_F(SettingsDialogTest, ThePreviewShowsAnErrorLineInTheChosenErrorColour)
     const QImage plain = PreviewPicture(dialog);
     EXPECT_FALSE(AreaHolds(plain, errorLine, QColor(128, 128, 0)));
     EXPECT_TRUE(AreaHolds(plain, errorLine, QColor(0, 0, 0)));
+}
+
+TEST_F(SettingsDialogTest, AWarningNamesEachTextTooCloseToItsBackgroundAndGoesWhenMended)
+{
+    dlgSettings dialog;
+    dialog.show();
+    auto* warning = dialog.findChild<QLabel*>(QStringLiteral("IDC_CONTRAST_WARNING"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_FALSE(warning->isVisible()) << "the first run's colours all read";
+
+    ChooseColor(dialog.m_cbTextBackColor, 0x000000);
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_TRUE(warning->text().startsWith(QStringLiteral("Text is hard to read")))
+        << warning->text().toStdString();
+    ChooseColor(dialog.m_cbLineColor, 0x888888);
+    EXPECT_EQ(warning->text().count(u'\n'), 1) << "one line for each pair";
+    EXPECT_TRUE(warning->text().contains(QStringLiteral("Line numbers")));
+
+    ChooseColor(dialog.m_cbTextBackColor, 0xFFFFFF);
+    ChooseColor(dialog.m_cbLineColor, 0xFFFFFF);
+    EXPECT_FALSE(warning->isVisible());
+}
+
+TEST_F(SettingsDialogTest, ResetToDefaultsShowsTheFirstRunChoicesAndWritesOnlyOnSave)
+{
+    SettingsStore::PlantValue(QStringLiteral("MaxLogMiB"), QStringLiteral("64"));
+    WriteChosenFont({ QStringLiteral("Noto Mono"), 20, 4 });
+    {
+        CSettingsKey key;
+        key.SetBasePath(SETTINGS_BASE_PATH);
+        CLogRenderer stored;
+        for (const BoxCase& c : BOXES)
+            stored.*c.field = 0x008080;
+        stored.ColorLevels = false;
+        WriteStoredColors(key, stored);
+    }
+    const QByteArray before = SettingsStore::ReadRaw();
+    dlgSettings dialog;
+    dialog.show();
+    ASSERT_EQ(dialog.m_cbTagColor.GetCurrentColor(), 0x008080u);
+    QTest::mouseClick(&Button(dialog, "IDC_RESET_DEFAULTS"), Qt::LeftButton);
+
+    for (const BoxCase& c : BOXES) {
+        SCOPED_TRACE(c.symbol);
+        EXPECT_EQ(Box(dialog, c.symbol).GetCurrentColor(), c.builtIn);
+        EXPECT_EQ(dialog.m_renderer.*c.field, c.builtIn);
+    }
+    EXPECT_EQ(dialog.m_renderer.FadeGradient[99], 0x0000FCu);
+    EXPECT_TRUE(dialog.m_chkColorLevels.isChecked());
+    EXPECT_EQ(dialog.m_spinMaxLogMiB.value(), static_cast<int>(MOST_LOG_MIB));
+    EXPECT_EQ(dialog.m_fontSizeBox.value(), DefaultViewFont().PixelSize);
+    EXPECT_EQ(dialog.m_tabWidthBox.currentData().toInt(), 8);
+    EXPECT_EQ(dialog.m_renderer.FontInUse().PixelSize, DefaultViewFont().PixelSize);
+    EXPECT_EQ(SettingsStore::ReadRaw(), before) << "nothing is written before Save";
+
+    QTest::mouseClick(&Button(dialog, "IDC_SAVE"), Qt::LeftButton);
+    EXPECT_EQ(Stored("TagColor"), 0xFF99FFu);
+    EXPECT_EQ(ReadMaxLogMiB(), MOST_LOG_MIB);
+    EXPECT_EQ(ReadChosenFont().PixelSize, DefaultViewFont().PixelSize);
+    EXPECT_EQ(ReadChosenFont().TabSize, 8);
+}
+
+TEST_F(SettingsDialogTest, TheFontOffersFixedPitchFamiliesAndTheZoomedSizeAndSavesThem)
+{
+    WriteChosenFont({ QStringLiteral("courier new"), 14, 8 });
+    CViewFont::Instance().ZoomBy(2);
+    dlgSettings dialog;
+    dialog.show();
+    ASSERT_GT(dialog.m_fontFamilyBox.count(), 0);
+    for (int index = 0; index < dialog.m_fontFamilyBox.count(); ++index) {
+        const QString family = dialog.m_fontFamilyBox.itemText(index);
+        EXPECT_TRUE(QFontDatabase::isFixedPitch(family)) << family.toStdString();
+    }
+    // The size the logs are drawn at now, zoom and all.
+    EXPECT_EQ(dialog.m_fontSizeBox.value(), 16);
+    EXPECT_EQ(dialog.m_renderer.FontInUse().PixelSize, 16);
+
+    const QSignalSpy told(&CViewFont::Instance(), &CViewFont::FontChanged);
+    const int before = dialog.m_renderer.LineHeight;
+    dialog.m_fontSizeBox.setValue(24);
+    EXPECT_GT(dialog.m_renderer.LineHeight, before) << "the preview follows at once";
+    dialog.m_tabWidthBox.setCurrentIndex(dialog.m_tabWidthBox.findData(4));
+    Q_EMIT dialog.m_tabWidthBox.activated(dialog.m_tabWidthBox.currentIndex());
+    EXPECT_EQ(dialog.m_renderer.TabSize, 4);
+    EXPECT_EQ(told.count(), 0) << "the logs change only on Save";
+
+    QTest::mouseClick(&Button(dialog, "IDC_SAVE"), Qt::LeftButton);
+    EXPECT_EQ(told.count(), 1);
+    const SDisplayFont saved = ReadChosenFont();
+    EXPECT_EQ(saved.Family, dialog.m_fontFamilyBox.currentText());
+    EXPECT_EQ(saved.PixelSize, 24);
+    EXPECT_EQ(saved.TabSize, 4);
+    EXPECT_EQ(CViewFont::Instance().Current().PixelSize, 24) << "the choice replaced the zoom";
 }
 
 TEST_F(SettingsDialogTest, EnterInTheModalRunSaves)

@@ -6,6 +6,7 @@
 #include "shell/ChildFrame.h"
 #include "view/SkimtrailView.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -44,6 +46,10 @@ class AboutBoxTest : public ShellTest, public ::testing::WithParamInterface<Abou
 
 TEST_P(AboutBoxTest, ShowsTheVersionAndCloses)
 {
+    // The version --version prints, whatever it is.
+    const QString before = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7.6"));
+    const auto restore = qScopeGuard([&] { QCoreApplication::setApplicationVersion(before); });
     Start({});
     QStringList texts;
     bool hasIcon = false;
@@ -59,7 +65,8 @@ TEST_P(AboutBoxTest, ShowsTheVersionAndCloses)
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen().front().ClassName, QStringLiteral("CAboutDlg"));
     EXPECT_EQ(watcher.Seen().front().Title, QStringLiteral("About Skimtrail"));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Skimtrail Version 1.0")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Skimtrail Version 9.8.7.6")))
+        << texts.join(u'|').toStdString();
     EXPECT_EQ(texts.size(), 3);
     EXPECT_TRUE(hasIcon);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -1,9 +1,11 @@
 #include "ShellFixture.h"
+#include "resources/ResourceIds.h"
 #include "shell/ChildFrame.h"
 #include "view/SkimtrailView.h"
 
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QTest>
 
 namespace {
 
@@ -73,6 +75,29 @@ TEST_F(FollowPaneTest, TellsTheActiveLogsFollowStateAsItScrollsAndAsTheActiveWin
     Frame().MDIClient()->closeAllSubWindows();
     Settle();
     EXPECT_EQ(PaneText("ID_INDICATOR_FOLLOW"), QString());
+}
+
+// The menu item is a switch; the key goes to the end and follows it, as it does in any text.
+TEST_F(FollowPaneTest, CtrlEndFollowsWhileTheItemHoldsAndFollowsInTurn)
+{
+    Start({ MakeLog(QStringLiteral("a.log"), NumberedLines(500)) });
+    CSkimtrailView* view = ViewOf(0);
+    view->repaint();
+    view->setFocus();
+    Settle();
+    ASSERT_TRUE(view->IsFollowing());
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(view->IsFollowing());
+
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FOLLOW_END));
+    EXPECT_EQ(PaneText("ID_INDICATOR_FOLLOW"),
+        QStringLiteral("Held at line %1").arg(view->Renderer.LastInput().FirstLine + 1));
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FOLLOW_END));
+    EXPECT_EQ(PaneText("ID_INDICATOR_FOLLOW"), QStringLiteral("Following"));
+
+    view->ScrollByLines(-10);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(PaneText("ID_INDICATOR_FOLLOW"), QStringLiteral("Following"));
 }
 
 } // namespace

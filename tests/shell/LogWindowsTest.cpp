@@ -445,8 +445,8 @@ TEST_F(LogWindowsTest, TheSystemMenuShowsItsPromptsInTheStatusBar)
         { "&Size", "Change the window size" },
         { "Mi&nimize", "Reduce the window to an icon" },
         { "Ma&ximize", "Enlarge the window to full size" },
-        { "&Close", "Close the active window and prompts to save the documents" },
-        { "Nex&t\tCtrl+F6", "Switch to the next document window" },
+        { "&Close", "Close the active window" },
+        { "Nex&t\tCtrl+F6", "Switch to the next log window" },
     };
     menu->popup(Frame().mapToGlobal(QPoint(20, 40)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));

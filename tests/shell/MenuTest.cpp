@@ -109,11 +109,11 @@ TEST_F(ShellTest, WithoutALogTheFrameMenuShowsAndUnhandledItemsAreGreyed)
         {
             { "&File", "&Open...\tCtrl+O", true, false },
             { "&File", "P&rint Setup...", true, false },
-            { "&File", "Settings", true, false },
+            { "&File", "&Settings...", true, false },
             { "&File", "Recent File", false, false },
-            { "&File", "&Close", false, false },
+            { "&File", "&Close\tCtrl+W", false, false },
             { "&File", "Close A&ll", false, false },
-            { "&File", "E&xit", true, false },
+            { "&File", "E&xit\tCtrl+Q", true, false },
             { "&View", "&Toolbar", false, false },
             { "&View", "&Status Bar", true, true },
             { "&Help", "&About Skimtrail...", true, false },
@@ -133,12 +133,12 @@ TEST_F(ShellTest, WithALogTheLogMenuShowsWithTheStateOfItsView)
     ExpectItems(Frame(),
         {
             { "&File", "&Open...\tCtrl+O", true, false },
-            { "&File", "&Close", true, false },
+            { "&File", "&Close\tCtrl+W", true, false },
             { "&File", "Close A&ll", true, false },
-            { "&File", "Settings", true, false },
+            { "&File", "&Settings...", true, false },
             { "&File", recent.c_str(), true, false },
-            { "&File", "E&xit", true, false },
-            { "&Edit", "&Find", true, false },
+            { "&File", "E&xit\tCtrl+Q", true, false },
+            { "&Edit", "&Find...\tCtrl+F", true, false },
             { "&Edit", "Clear &Tags", false, false },
             { "&Edit", "Clear &Selection", false, false },
             { "&View", "&Status Bar", true, true },
@@ -254,6 +254,11 @@ TEST(FrameKeysTest, EveryKeyOfTheTableRunsItsCommandAndTheMenusShowIt)
             continue;
         SCOPED_TRACE(command.Id);
         QTest::keyClick(&frame, command.Key.key(), command.Key.keyboardModifiers());
+        if (command.Id == ID_FILE_CLOSE) {
+            // The frame's own, greyed while no log is open: its key runs nothing.
+            EXPECT_EQ(ran, expected);
+            continue;
+        }
         if (command.Id == ID_FIND_IN_ALL_LOGS) {
             // The frame runs this one itself: its window shows, and goes for the keys after.
             auto* dock = frame.findChild<QDockWidget*>(QStringLiteral("FindAllDock"));
@@ -313,12 +318,12 @@ TEST_F(ShellTest, HighlightedItemsShowTheirPromptAndTheIdleTextReturns)
         const char* item;
         const char* prompt;
     } prompts[] = {
-        { "&Open...\tCtrl+O", "Open an existing document" },
-        { "E&xit", "Quit the application; prompts to save documents" },
-        { "Settings", "" },
+        { "&Open...\tCtrl+O", "Open a log file" },
+        { "E&xit\tCtrl+Q", "Close every log and quit Skimtrail" },
+        { "&Settings...", "Choose the colours, the font and the most of one log held" },
         // Greyed items tell what they would do as well.
-        { "&Close", "Close the active document" },
-        { "Recent File", "Open this document" },
+        { "&Close\tCtrl+W", "Close the active log" },
+        { "Recent File", "Open this log again" },
         // The first separator: it has no prompt, so the pane is blank.
         { "", "" },
     };

@@ -262,6 +262,36 @@ TEST_P(SessionTest, AStartWithoutFilesReopensTheLastSessionInOrderLeavingOutWhat
 
 INSTANTIATE_TEST_SUITE_P(Sessions, SessionTest, ::testing::ValuesIn(g_sessionCases), CaseName());
 
+TEST_F(ShellTest, TheSessionKeepsHowEachLogWasRead)
+{
+    Start({ MakeLog(QStringLiteral("latin.log"), "caf\xE9\n"),
+        MakeLog(QStringLiteral("coloured.log"), "\x1B[31mred\n") });
+    const QList<QMdiSubWindow*> windows
+        = Frame().MDIClient()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 2);
+    const int commands[] = { ID_ENCODING_LATIN1, ID_COLOUR_CODES_RAW };
+    for (int i = 0; i < 2; ++i) {
+        Frame().MDIClient()->setActiveSubWindow(windows[i]);
+        Settle();
+        ASSERT_TRUE(Frame().ExecuteCommand(commands[i]));
+        EXPECT_TRUE(Frame().CommandStateOf(commands[i])->Checked);
+    }
+    Frame().close();
+    app.reset();
+    Settle();
+
+    Start({});
+    const QList<QMdiSubWindow*> reopened
+        = Frame().MDIClient()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(reopened.size(), 2);
+    const char* texts[] = { "caf\xC3\xA9\n", "\x1B[31mred\n" };
+    for (int i = 0; i < 2; ++i) {
+        const CTextStore& store
+            = qobject_cast<CChildFrame*>(reopened[i])->GetActiveDocument()->Store;
+        EXPECT_EQ(std::string(store.Text, static_cast<std::size_t>(store.TextLength)), texts[i]);
+    }
+}
+
 TEST_F(ShellTest, AStartWithFilesOpensJustThoseAndCloseAllLeavesAnEmptySession)
 {
     Start({ MakeLog(QStringLiteral("a.log")), MakeLog(QStringLiteral("b.log")) });

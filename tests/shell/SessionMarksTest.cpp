@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
+#include "logwindow/LogWindow.h"
 #include "shell/ChildFrame.h"
+#include "time/StampLayout.h"
 #include "view/SkimtrailView.h"
 
 #include <QMdiSubWindow>
@@ -16,6 +18,13 @@ protected:
         const QList<QMdiSubWindow*> windows
             = Frame().MDIClient()->subWindowList(QMdiArea::CreationOrder);
         return qobject_cast<CChildFrame*>(windows[index])->GetActiveView();
+    }
+
+    CLogTimes& Times(int index) const
+    {
+        const QList<QMdiSubWindow*> windows
+            = Frame().MDIClient()->subWindowList(QMdiArea::CreationOrder);
+        return qobject_cast<CChildFrame*>(windows[index])->LogWindow()->Times();
     }
 
     void Restart()
@@ -42,6 +51,20 @@ TEST_F(SessionMarksTest, MarksComeBackWithTheirLogsAtTheNextStart)
     Restart();
     EXPECT_EQ(Pane(0)->Marks().All(), marks);
     EXPECT_TRUE(Pane(1)->Marks().All().empty());
+}
+
+TEST_F(SessionMarksTest, AChoiceOfTimestampsComesBackWithItsLog)
+{
+    m_logs = QStringList { MakeLog(QStringLiteral("a.log"), "2026-12-25 10:00:00 start\n"),
+        MakeLog(QStringLiteral("b.log"), "2026-12-25 10:00:00 start\n") };
+    Start(m_logs);
+    Times(0).SetChoice(std::string(NO_TIMESTAMPS));
+
+    Restart();
+    EXPECT_EQ(Times(0).Choice(), NO_TIMESTAMPS);
+    EXPECT_FALSE(Times(0).Layout());
+    EXPECT_EQ(Times(1).Choice(), "");
+    ASSERT_TRUE(Times(1).Layout());
 }
 
 TEST_F(SessionMarksTest, MarksEditedByHandKeepOnlyWhatReadsAndLiesInTheLog)

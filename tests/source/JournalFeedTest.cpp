@@ -38,6 +38,16 @@ std::string PaymentLine(int second, const std::string& message)
         + '\n';
 }
 
+// The value of the field named name among fields; "(none)" when there is none.
+std::string ValueIn(const std::vector<SourceField>& fields, const std::string& name)
+{
+    for (const SourceField& field : fields) {
+        if (field.Name == name)
+            return field.Value;
+    }
+    return "(none)";
+}
+
 // Journals written in a folder of the test's own, read in UTC.
 class JournalFeedTest : public ::testing::Test
 {
@@ -116,6 +126,35 @@ TEST_F(JournalFeedTest, ShowsTheEntriesInTheirOrderOneLineEach)
     EXPECT_EQ(feed->Error(), "");
 }
 
+// A line's entry is looked up with every field it has, also those its line does not show;
+// an entry without a message makes no line and takes no line's place.
+TEST_F(JournalFeedTest, GivesEachLineTheFieldsOfItsEntry)
+{
+    const QString path = PathOf("app.journal");
+    ExportEntry first = Payment(0, "one");
+    first.Fields.push_back({ "_SYSTEMD_UNIT", "payments.service" });
+    first.Fields.push_back({ "REQUEST", "line one\nline two" });
+    Write(path,
+        { first, Logged(1, { { "SYSLOG_IDENTIFIER", "quiet" }, { "CODE_LINE", "12" } }),
+            Payment(2, "three") });
+    const auto feed = Open(path);
+    FeedText text;
+    ASSERT_TRUE(Reads(*feed, text, PaymentLine(0, "one") + PaymentLine(2, "three"))) << text.Text;
+
+    std::vector<SourceField> fields;
+    std::string why;
+    ASSERT_TRUE(feed->LineFields(0, fields, why)) << why;
+    EXPECT_EQ(ValueIn(fields, "MESSAGE"), "one");
+    EXPECT_EQ(ValueIn(fields, "_SYSTEMD_UNIT"), "payments.service");
+    EXPECT_EQ(ValueIn(fields, "REQUEST"), "line one\nline two");
+    EXPECT_EQ(ValueIn(fields, "_HOSTNAME"), "web1");
+    ASSERT_TRUE(feed->LineFields(1, fields, why)) << why;
+    EXPECT_EQ(ValueIn(fields, "MESSAGE"), "three");
+    EXPECT_EQ(ValueIn(fields, "CODE_LINE"), "(none)");
+    EXPECT_FALSE(feed->LineFields(2, fields, why));
+    EXPECT_NE(why, "");
+}
+
 struct GrowthCase
 {
     const char* name;
@@ -142,12 +181,19 @@ TEST_P(JournalGrowthTest, FollowsEntriesWrittenAfterItWasOpened)
     ASSERT_TRUE(Reads(*feed, text, PaymentLine(0, "one") + PaymentLine(1, "two"))) << text.Text;
     ASSERT_TRUE(TakeUntil(*feed, text, [&] { return feed->State() == FeedState::Live; }));
 
+    std::vector<SourceField> fields;
+    std::string why;
+    ASSERT_TRUE(feed->LineFields(1, fields, why)) << why;
+    EXPECT_EQ(ValueIn(fields, "MESSAGE"), "two");
+
     Write(PathOf(GetParam().laterFile), { Payment(2, "three"), Payment(3, "four") });
     EXPECT_TRUE(Reads(*feed, text,
         PaymentLine(0, "one") + PaymentLine(1, "two") + PaymentLine(2, "three")
             + PaymentLine(3, "four")))
         << text.Text;
     EXPECT_EQ(feed->State(), FeedState::Live);
+    ASSERT_TRUE(feed->LineFields(3, fields, why)) << why;
+    EXPECT_EQ(ValueIn(fields, "MESSAGE"), "four");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 
 #include "fields/LineLevel.h"
 #include "support/CaseName.h"
+#include "textstore/Matcher.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -146,5 +147,84 @@ TEST(JournalLineWriterTest, EachPriorityIsTheLevelOfItsLineWhateverTheMessageSay
         EXPECT_EQ(LevelOfLine(line), levels[priority]) << line;
     }
 }
+
+} // namespace
+
+namespace {
+
+enum class RuleFinds
+{
+    Line, // the rule finds the line
+    NotLine, // the rule is made but does not find the line
+    NoRule, // the line does not show the field: no rule
+};
+
+struct JournalRuleCase
+{
+    const char* name;
+    std::vector<SourceField> entry;
+    const char* field;
+    const char* line;
+    RuleFinds finds;
+};
+
+const std::vector<SourceField> PAYMENT { { "_HOSTNAME", "web1" },
+    { "SYSLOG_IDENTIFIER", "payments" }, { "_COMM", "java" }, { "_PID", "4242" },
+    { "PRIORITY", "6" }, { "MESSAGE", "card declined" }, { "_SYSTEMD_UNIT", "payments.service" } };
+const char* const PAYMENT_LINE = "Dec 25 10:00:47 web1 payments[4242] <info>: card declined";
+
+const JournalRuleCase RULE_CASES[] = {
+    { "host", PAYMENT, "_HOSTNAME", PAYMENT_LINE, RuleFinds::Line },
+    { "host of another line", PAYMENT, "_HOSTNAME",
+        "Dec 25 10:00:47 web10 payments[4242] <info>: x", RuleFinds::NotLine },
+    { "host as another line's name", PAYMENT, "_HOSTNAME", "Dec 25 10:00:47 web1 <info>: x",
+        RuleFinds::NotLine },
+    { "name", PAYMENT, "SYSLOG_IDENTIFIER", PAYMENT_LINE, RuleFinds::Line },
+    { "name of a line without host", PAYMENT, "SYSLOG_IDENTIFIER", "Dec 25 10:00:47 payments: x",
+        RuleFinds::Line },
+    { "longer name", PAYMENT, "SYSLOG_IDENTIFIER", "Dec 25 10:00:47 web1 payments2[4242]: x",
+        RuleFinds::NotLine },
+    { "name in a message", PAYMENT, "SYSLOG_IDENTIFIER",
+        "Dec 25 10:00:47 web1 cron: payments[1]: x", RuleFinds::NotLine },
+    { "command when a name is given", PAYMENT, "_COMM", PAYMENT_LINE, RuleFinds::NoRule },
+    { "command without a name", { { "_COMM", "cron" }, { "MESSAGE", "tick" } }, "_COMM",
+        "Dec 25 10:00:48 web1 cron: tick", RuleFinds::Line },
+    { "process", PAYMENT, "_PID", PAYMENT_LINE, RuleFinds::Line },
+    { "process in a message", PAYMENT, "_PID", "Dec 25 10:00:47 web1 payments[42]: pid [4242]: x",
+        RuleFinds::NotLine },
+    { "priority", PAYMENT, "PRIORITY", PAYMENT_LINE, RuleFinds::Line },
+    { "priority in a message", PAYMENT, "PRIORITY",
+        "Dec 25 10:00:47 web1 payments[4242] <err>: said <info>: x", RuleFinds::NotLine },
+    { "message", PAYMENT, "MESSAGE", PAYMENT_LINE, RuleFinds::Line },
+    { "longer message", PAYMENT, "MESSAGE",
+        "Dec 25 10:00:47 web1 payments[4242] <info>: card declined twice", RuleFinds::NotLine },
+    { "message of lines",
+        { { "SYSLOG_IDENTIFIER", "pg" }, { "MESSAGE", "slow (1+1)\n  select\n" } }, "MESSAGE",
+        "Dec 25 10:00:49 pg: slow (1+1)\u23ce  select", RuleFinds::Line },
+    { "message of bytes", { { "SYSLOG_IDENTIFIER", "x" }, { "MESSAGE", "\x01\x02" } }, "MESSAGE",
+        "Dec 25 10:00:50 x: [2B blob data]", RuleFinds::NoRule },
+    { "unit", PAYMENT, "_SYSTEMD_UNIT", PAYMENT_LINE, RuleFinds::NoRule },
+};
+
+class JournalRuleTest : public ::testing::TestWithParam<JournalRuleCase>
+{
+};
+
+TEST_P(JournalRuleTest, FindsAFieldWhereTheLineShowsIt)
+{
+    const JournalRuleCase& c = GetParam();
+    const std::string pattern = JournalFieldRulePattern(c.entry, c.field);
+    if (c.finds == RuleFinds::NoRule) {
+        EXPECT_EQ(pattern, "");
+        return;
+    }
+    const MatcherResult made = MakeMatcher(pattern, PatternKind::Regex, true);
+    ASSERT_NE(made.Matcher, nullptr) << pattern << ": " << made.Error;
+    MatchHit hit;
+    EXPECT_EQ(made.Matcher->Next(c.line, 0, hit) == MatchStatus::Hit, c.finds == RuleFinds::Line)
+        << pattern;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, JournalRuleTest, ::testing::ValuesIn(RULE_CASES), CaseName());
 
 } // namespace

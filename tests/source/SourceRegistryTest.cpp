@@ -100,6 +100,28 @@ TEST_F(SourceRegistryTest, EachKindSaysHowItsLogIsShownKeptAndHandedOver)
     }
 }
 
+// A file dialog starts beside the file or folder a log is read from, where there is one here.
+TEST_F(SourceRegistryTest, EachKindSaysWhichLocalPathItsLogIsReadFrom)
+{
+    const struct
+    {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        { "-", "" },
+        { "journal:", "" },
+        { "journal:logs/../app.journal", Here() + "/app.journal" },
+        { "rotations:/var/log/app.log", "/var/log/app.log" },
+        { "anna@web2:/var/log/app.log", "" },
+        { "rotated.gz", Here() + "/rotated.gz" },
+        { "logs/../app.log", Here() + "/app.log" },
+    };
+    for (const auto& c : cases) {
+        const QByteArray name(c.name);
+        EXPECT_EQ(SourceKindOf(name).LocalPath(name).toStdString(), c.path) << c.name;
+    }
+}
+
 TEST_F(SourceRegistryTest, AJournalNamedFromHereIsKeptByItsFullPath)
 {
     const CSourceKind& kind = SourceKindOf("journal:logs/app.journal");

@@ -1,10 +1,17 @@
 #include "source/StreamFeed.h"
 
 #include "FeedWait.h"
+#include "source/SourceKind.h"
+#include "source/SourceRegistry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -105,6 +112,56 @@ TEST_F(StreamFeedTest, AWriterFasterThanTheWindowWaitsAndLosesNothing)
         return feed.State() == FeedState::Ended && taken == total;
     })) << taken;
     writer.join();
+}
+
+} // namespace
+
+namespace {
+
+// A named pipe in a folder of the test's own, opened by name as the command line opens it.
+class FifoFeedTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        ASSERT_EQ(mkfifo(Path().constData(), 0600), 0);
+    }
+    QByteArray Path() const
+    {
+        return QFile::encodeName(m_folder.filePath(QStringLiteral("app.fifo")));
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+TEST_F(FifoFeedTest, OpensBeforeItsWriterComesAndReadsUntilTheWriterCloses)
+{
+    const CSourceKind& kind = SourceKindOf(Path());
+    // Made on the thread that opens the log: it must not wait for a writer.
+    const std::unique_ptr<CSourceFeed> feed = kind.MakeFeed(Path(), {});
+    ASSERT_NE(feed, nullptr);
+    FeedText text;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    text.Take(*feed);
+    EXPECT_EQ(feed->State(), FeedState::Live);
+
+    const int writer = open(Path().constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "one\n", 4), 4);
+    EXPECT_TRUE(TakeUntil(*feed, text, [&] { return text.Text == "one\n"; })) << text.Text;
+    close(writer);
+    EXPECT_TRUE(TakeUntil(*feed, text, [&] { return feed->State() == FeedState::Ended; }));
+    EXPECT_EQ(text.Text, "one\n");
+    EXPECT_EQ(kind.EndedNote(), QStringLiteral("(ended)"));
+}
+
+TEST(FifoFeed, OneThatCannotBeOpenedFailsNamingItAndWhy)
+{
+    CStreamFeed feed("/nonexistent/app.fifo", "/nonexistent/app.fifo");
+    EXPECT_EQ(feed.State(), FeedState::Failed);
+    EXPECT_EQ(feed.Error(), "Cannot open /nonexistent/app.fifo: No such file or directory.");
 }
 
 } // namespace

@@ -158,4 +158,44 @@ INSTANTIATE_TEST_SUITE_P(Choices, ChoiceTable,
         ChoiceCase { "ANameTheTableLacksGuesses", "from a newer version", "ISO 8601", true }),
     CaseName {});
 
+// The text of a line's stamp as written, which the time column shows.
+struct StampTextCase
+{
+    std::string name;
+    const char* format;
+    bool atColumn;
+    std::size_t column;
+    std::string line;
+    std::string text;
+};
+
+void PrintTo(const StampTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StampTextTable : public testing::TestWithParam<StampTextCase>
+{
+};
+
+TEST_P(StampTextTable, GivesTheStampAsTheLineWritesIt)
+{
+    const StampTextCase& c = GetParam();
+    const StampLayout layout { FindTimeFormat(c.format), c.atColumn, c.column };
+    ASSERT_NE(layout.Format, nullptr);
+    EXPECT_EQ(StampText(layout, c.line), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, StampTextTable,
+    testing::Values(StampTextCase { "AtTheStart", "ISO 8601", true, 0,
+                        "2026-12-25T10:00:00.5+01:00 start", "2026-12-25T10:00:00.5+01:00" },
+        StampTextCase { "AtAColumn", "YYYY-MM-DD HH:MM:SS,mmm", true, 4,
+            "[1] 2026-12-25 10:00:00,123 x", "2026-12-25 10:00:00,123" },
+        StampTextCase { "AfterAPrefix", "common log format", false, 0,
+            "10.0.0.1 - - [25/Dec/2026:10:00:00 +0000] \"GET /\"", "[25/Dec/2026:10:00:00 +0000]" },
+        StampTextCase { "NoStamp", "ISO 8601", true, 0, "    at Main.run()", "" },
+        StampTextCase {
+            "ADayThatDoesNotExist", "ISO 8601", true, 0, "2026-02-30T10:00:00Z x", "" }),
+    CaseName {});
+
 } // namespace

@@ -236,8 +236,9 @@ TEST_F(MouseSelection, CopyPutsTheSelectionOnTheClipboardAndIsOfferedOnlyWithOne
     };
     EXPECT_FALSE(copyEnabled());
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    // The tab ends 6 pixels short of cell 4 (the gutter is not a whole number of cells).
-    Drag(At({ 1, 2.5 }), At({ 3, 4.0 }));
+    // The tab, 8 cells wide, ends 6 pixels short of cell 8 (the gutter is not a whole number of
+    // cells).
+    Drag(At({ 1, 2.5 }), At({ 3, 8.0 }));
     EXPECT_TRUE(copyEnabled());
     ASSERT_TRUE(m_view->Commands().Run(ID_EDIT_COPY));
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
@@ -286,6 +287,19 @@ TEST_F(MouseSelection, AFindScrollsSidewaysToWhereTheCellsPlaceTheHit)
     const int columns = (m_view->width() - r.GutterWidth) / r.CharWidth;
     EXPECT_LE(r.LastInput().FirstColumn, 600);
     EXPECT_GE(r.LastInput().FirstColumn + columns, 606);
+}
+
+TEST_F(MouseSelection, SelectAllPutsTheTextInThePrimarySelectionAsADragDoes)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        GTEST_SKIP() << "this platform has no primary selection";
+    Open("one\ntwo\n");
+    clipboard->setText(QStringLiteral("before"), QClipboard::Selection);
+    ASSERT_TRUE(m_view->Commands().Run(ID_EDIT_SELECT_ALL));
+    EXPECT_EQ(clipboard->text(QClipboard::Selection), QStringLiteral("one\ntwo\n"));
+    Drag(At({ 1, 0.5 }), At({ 1, 2.5 }));
+    EXPECT_EQ(clipboard->text(QClipboard::Selection), QStringLiteral("two"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "find/FindDlg.h"
 #include "find/FindRequest.h"
 #include "render/CellLayout.h"
+#include "render/GutterColumn.h"
 #include "render/LinePainter.h"
 #include "resources/ResourceIds.h"
 #include "settings/SettingsDlg.h"
@@ -729,7 +730,7 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QStringLiteral("&Copy\tCtrl+C"), selection },
             { QStringLiteral("Select &All\tCtrl+A"), true },
             { QString(), false },
-            { QStringLiteral("&Find"), true },
+            { QStringLiteral("&Find...\tCtrl+F"), true },
             { QStringLiteral("Find &Next\tF3"), true },
             { QStringLiteral("Find &Previous\tShift+F3"), true },
             // The main frame's, which this view alone has none of.
@@ -739,6 +740,8 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QStringLiteral("Previous Ta&g\tShift+F2"), tags },
             { QStringLiteral("Insert &Mark\tEnter"), true },
             { QStringLiteral("Go to &Line...\tCtrl+G"), true },
+            // The log window's, which no log window here takes.
+            { QStringLiteral("Go to T&ime...\tCtrl+T"), false },
             { QString(), false },
             { QStringLiteral("Clear &Tags"), tags },
             { QStringLiteral("Clear &Selection"), selection },
@@ -747,6 +750,11 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             { QString(), false },
             { QStringLiteral("Hi&de lines like this"), false },
             { QStringLiteral("Show &only lines like this"), false },
+            { QStringLiteral("Hide lines &before this one"), false },
+            { QStringLiteral("Hide lines &after this one"), false },
+            { QString(), false },
+            // A merged log's, which a view of one log has no window to take.
+            { QStringLiteral("Show in its own lo&g"), false },
         };
         ASSERT_EQ(items.size(), expected.size());
         for (std::size_t index = 0; index < items.size(); ++index) {
@@ -769,7 +777,7 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
     EXPECT_EQ(m_doc.Store.SelExtent, 0);
 
     // Find opens the Find dialog aimed at this view: its request selects here.
-    const bool findOpened = Answer<dlgFind>([&] { rightClick("&Find"); },
+    const bool findOpened = Answer<dlgFind>([&] { rightClick("&Find...\tCtrl+F"); },
         [&](dlgFind* dialog) {
             dialog->m_editText->setText(QStringLiteral("line 000007"));
             dialog->m_btnFind->click();
@@ -778,6 +786,38 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
     EXPECT_TRUE(findOpened);
     ASSERT_TRUE(m_doc.Store.LineAt(m_doc.Store.SelStart).has_value());
     EXPECT_EQ(m_doc.Store.LineAt(m_doc.Store.SelStart)->Number, 7u);
+}
+
+// A column of five characters in the gutter, empty on every line.
+class CBlankColumn final : public CGutterColumn
+{
+public:
+    int Chars() const override { return 5; }
+    std::string TextOf(const CTextStore& /*store*/, std::int32_t /*line*/) override { return {}; }
+};
+
+TEST_F(ViewTest, ARightClickInTheGuttersColumnOffersWhatTheColumnShows)
+{
+    Open(Lines(0, 10));
+    CBlankColumn column;
+    m_view->SetGutterColumn(&column);
+    m_view->repaint();
+    const auto firstItemAt = [this](QPoint point) {
+        QString first;
+        const bool shown
+            = Answer<QMenu>([&] { QTest::mouseClick(m_view, Qt::RightButton, {}, point); },
+                [&](QMenu* menu) {
+                    first = menu->actions().value(0)->text();
+                    QTest::keyClick(menu, Qt::Key_Escape);
+                });
+        EXPECT_TRUE(shown);
+        return first;
+    };
+    const int y = Renderer().LineHeight / 2;
+    EXPECT_EQ(
+        firstItemAt(QPoint(Renderer().GutterWidth - 4, y)), QStringLiteral("Time of Each Line"));
+    EXPECT_EQ(firstItemAt(QPoint(Renderer().GutterWidth + 20, y)), QStringLiteral("&Copy\tCtrl+C"));
+    m_view->SetGutterColumn(nullptr);
 }
 
 TEST_F(ViewTest, TagKeysGoToTheNextAndPreviousTaggedLineWrappingAround)
@@ -992,6 +1032,42 @@ TEST_F(ViewTest, FollowEndIsCheckedWhileFollowingAndGoesBackToIt)
     state = m_view->Commands().StateOf(ID_FOLLOW_END);
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->Checked);
+    EXPECT_TRUE(state->Checkable);
+}
+
+TEST_F(ViewTest, SwitchesShowTheirBoxWhileOff)
+{
+    Open(Lines(0, 200));
+    m_view->HoldView();
+    for (const int command : { ID_FOLLOW_END, ID_VIEW_WORD_WRAP }) {
+        SCOPED_TRACE(command);
+        const std::optional<CommandState> state = m_view->Commands().StateOf(command);
+        ASSERT_TRUE(state);
+        EXPECT_FALSE(state->Checked);
+        EXPECT_TRUE(state->Checkable);
+    }
+}
+
+TEST_F(ViewTest, UncheckingFollowEndHoldsTheViewWhereItIsAsTheLogGrows)
+{
+    Open(Lines(0, 200));
+    ASSERT_TRUE(m_view->IsFollowing());
+    const std::int32_t top = Renderer().LastInput().FirstLine;
+
+    ASSERT_TRUE(m_view->Commands().Run(ID_FOLLOW_END));
+    EXPECT_FALSE(m_view->IsFollowing());
+    std::optional<CommandState> state = m_view->Commands().StateOf(ID_FOLLOW_END);
+    ASSERT_TRUE(state);
+    EXPECT_FALSE(state->Checked);
+    EXPECT_TRUE(state->Checkable);
+    Append(Lines(200, 20));
+    m_doc.ReadAppended();
+    EXPECT_EQ(Renderer().LastInput().FirstLine, top);
+    EXPECT_EQ(m_view->FollowStateText(), QStringLiteral("Held at line %1").arg(top + 1));
+
+    ASSERT_TRUE(m_view->Commands().Run(ID_FOLLOW_END));
+    EXPECT_TRUE(m_view->IsFollowing());
+    EXPECT_EQ(Renderer().LastInput().FirstLine, top + 20);
 }
 
 TEST_F(ViewTest, TheStartOverRuleShowsInTheView)

@@ -177,6 +177,42 @@ TEST(ViewportTest, AHeldViewKeepsItsFirstRow)
     }
 }
 
+TEST(ViewportTest, AViewHeldAtTheEndStaysAsRowsArriveUntilItMovesOrFollowsAgain)
+{
+    const struct
+    {
+        const char* name;
+        void (*resume)(CViewport&);
+    } resumes[] = {
+        { "follow the end", [](CViewport& viewport) { viewport.FollowEnd(); } },
+        { "scroll down at the end", [](CViewport& viewport) { viewport.ScrollByRows(3); } },
+    };
+    for (const WrapCase& w : WRAP_CASES) {
+        for (const auto& c : resumes) {
+            SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+            Pane pane(1000, w.wrap);
+            const std::int64_t first = pane.viewport.FirstRow();
+            pane.viewport.Hold();
+            EXPECT_FALSE(pane.viewport.IsFollowing());
+            pane.LayOut();
+            EXPECT_FALSE(pane.viewport.IsFollowing());
+            pane.Arrive(50);
+            pane.LayOut();
+            EXPECT_EQ(pane.viewport.FirstRow(), first);
+            EXPECT_FALSE(pane.viewport.IsFollowing());
+
+            Pane resumed(1000, w.wrap);
+            resumed.viewport.Hold();
+            c.resume(resumed.viewport);
+            EXPECT_TRUE(resumed.viewport.IsFollowing());
+            resumed.Arrive(50);
+            resumed.LayOut();
+            EXPECT_TRUE(resumed.viewport.IsFollowing());
+            EXPECT_GT(resumed.viewport.FirstRow(), first);
+        }
+    }
+}
+
 TEST(ViewportTest, ClampsAtBothEnds)
 {
     const struct

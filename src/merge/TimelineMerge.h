@@ -1,0 +1,74 @@
+#pragma once
+
+#include "time/StampReader.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class CTextStore;
+
+// Where a line of a merged view came from: the log (its place among the merged logs) and the
+// line's own index there (DroppedLines + index).
+struct LineOrigin
+{
+    std::uint32_t Log = 0;
+    std::int64_t Line = 0;
+};
+
+// Merges the lines of several logs into one timeline. Each Take hands over the lines that were
+// completed in any log since the last one (a log's open last line waits for its line break),
+// ordered by time: a stamp plus the log's clock offset, a line without one taking the time of
+// the stamped line before it in its log, or, at the head of a log, of the one after it. A log's
+// own lines keep their order, and lines of equal times keep the order of the logs. Lines that
+// no stamp dates take the time they arrived. Reads the stores, never changes them; each must
+// outlive the merge or be dropped from it first.
+class CTimelineMerge
+{
+public:
+    // Adds a log whose stamps are offsetMicros behind the others' clock, read with reference
+    // (the file's modification time) for stamps without a year; its lines join at the next Take.
+    void AddLog(const CTextStore* store, TimeMicros offsetMicros, TimeMicros reference);
+    // No more lines are taken from the log; the ones taken stay.
+    void DropLog(std::uint32_t log);
+
+    // Appends the new lines, each ended by a line feed, to text and where each came from to
+    // origins. arrivedAt: the time of the lines no stamp dates. An inner line feed (of a log
+    // with another terminator) is shown as "⏎" so that each line stays one.
+    void Take(TimeMicros arrivedAt, std::string& text, std::vector<LineOrigin>& origins);
+
+private:
+    struct Log
+    {
+        const CTextStore* Store = nullptr; // null once dropped
+        TimeMicros Offset = 0;
+        TimeMicros Reference = 0;
+        std::optional<CStampReader> Reader;
+        // The first lines read showed no stamp the table knows: no more guesses are made.
+        bool NoStamps = false;
+        std::optional<TimeMicros> Carried; // the time of its last stamp taken, offset added
+        std::int64_t Next = 0; // the first line not taken yet (DroppedLines + index)
+    };
+    // The lines of one log taken in this Take and the time of each.
+    struct Batch
+    {
+        std::int32_t First = 0; // store index
+        std::vector<TimeMicros> Times;
+        std::size_t Taken = 0;
+    };
+
+    // How many complete lines of the log were not taken yet.
+    static std::int64_t NewLineCount(const Log& log);
+    // About how many bytes the batch's lines take in the merge.
+    static std::size_t BatchBytes(const Log& log, const Batch& batch);
+    Batch NewLines(Log& log, TimeMicros arrivedAt);
+    // Appends the batches' lines to origins in the order of their times.
+    void MergeBatches(std::vector<Batch>& batches, std::vector<LineOrigin>& origins) const;
+    // Appends the text of the lines to text; bytes: about how much it takes.
+    void CopyLines(std::span<const LineOrigin> lines, std::size_t bytes, std::string& text) const;
+    void GuessLayout(Log& log, std::int32_t first, std::int32_t end);
+
+    std::vector<Log> m_logs;
+};

@@ -1,0 +1,113 @@
+#include "merge/MergeFeed.h"
+
+#include "document/SkimtrailDoc.h"
+#include "merge/MergedLines.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string TextOf(const CSkimtrailDoc& doc)
+{
+    return std::string(doc.Store.Text, static_cast<std::size_t>(doc.Store.TextLength));
+}
+
+// Two logs on disk, each open in a document, and their merge in a document of its own.
+class MergeFeedTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        Write(0, "2026-12-24 10:00:01 a1\n2026-12-24 10:00:03 a2\n");
+        Write(1, "2026-12-24 10:00:02 b1\n");
+        for (int log = 0; log < 2; ++log) {
+            Sources[log] = std::make_unique<CSkimtrailDoc>();
+            ASSERT_TRUE(Sources[log]->OnOpenDocument(PathOf(log)));
+        }
+        Lines = std::make_shared<CMergedLines>(std::vector<std::string> { "a.log", "b.log" });
+        ASSERT_TRUE(Merged.OpenFeed(
+            std::make_unique<CMergeFeed>(
+                std::vector<MergeSource> { { Sources[0].get(), 0 }, { Sources[1].get(), 0 } },
+                Lines),
+            QStringLiteral("Merge of a.log, b.log"), MergeKind()));
+    }
+
+    QString PathOf(int log) const
+    {
+        return m_dir.filePath(log == 0 ? QStringLiteral("a.log") : QStringLiteral("b.log"));
+    }
+    void Write(int log, const std::string& text) const
+    {
+        std::ofstream(PathOf(log).toStdString(), std::ios::app) << text;
+    }
+    // Polls the sources and takes what the merge hands over, until the merged text ends so or
+    // two seconds passed.
+    bool MergedEndsWith(const std::string& end)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        const auto ends = [&] {
+            const std::string text = TextOf(Merged);
+            return text.size() >= end.size()
+                && text.compare(text.size() - end.size(), end.size(), end) == 0;
+        };
+        while (!ends() && waited.elapsed() < 2000) {
+            for (const auto& source : Sources) {
+                if (source)
+                    source->ReadAppended();
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            Merged.ReadAppended();
+        }
+        return ends();
+    }
+
+    std::unique_ptr<CSkimtrailDoc> Sources[2];
+    std::shared_ptr<CMergedLines> Lines;
+    CSkimtrailDoc Merged;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(MergeFeedTest, OpensWithTheLinesOfEveryLogInTheOrderOfTheirTimes)
+{
+    EXPECT_EQ(
+        TextOf(Merged), "2026-12-24 10:00:01 a1\n2026-12-24 10:00:02 b1\n2026-12-24 10:00:03 a2\n");
+    ASSERT_NE(Lines->OriginOf(1), nullptr);
+    EXPECT_EQ(Lines->OriginOf(1)->Log, 1u);
+    EXPECT_EQ(Lines->OriginOf(2)->Line, 1);
+}
+
+// A line that arrives in a source log reaches the merge at the poll that brings it, with the
+// log it came from.
+TEST_F(MergeFeedTest, ALineArrivingInAnyLogFollowsInTheMerge)
+{
+    Write(1, "2026-12-24 10:00:04 b2\n");
+    ASSERT_TRUE(MergedEndsWith("10:00:03 a2\n2026-12-24 10:00:04 b2\n"));
+    const LineOrigin* origin
+        = Lines->OriginOf(Merged.Store.DroppedLines + Merged.Store.LineCount - 2);
+    ASSERT_NE(origin, nullptr);
+    EXPECT_EQ(origin->Log, 1u);
+    EXPECT_EQ(origin->Line, 1);
+}
+
+// The lines of a log that closes stay; the others go on.
+TEST_F(MergeFeedTest, ALogThatClosesKeepsItsLinesInTheMerge)
+{
+    Sources[0].reset();
+    Write(1, "2026-12-24 10:00:05 b2\n");
+    ASSERT_TRUE(MergedEndsWith("10:00:03 a2\n2026-12-24 10:00:05 b2\n"));
+    EXPECT_EQ(TextOf(Merged).find("a1"), 20u);
+}
+
+} // namespace

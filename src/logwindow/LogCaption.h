@@ -9,6 +9,9 @@
 
 class CSkimtrailDoc;
 
+// An age as a tab tells it, short: "Now", "42 s", "7 min", "3 h 5 min", "2 d 4 h".
+QString ShortAge(long elapsed);
+
 // The caption of one log: "Now" while it grows, else how long ago it last grew, written as
 // the document's title (which the child frame and its tab show). The document is only pointed
 // at and must outlive it.
@@ -23,6 +26,8 @@ public:
     void SetNow();
     // Writes the age as it is now, when it changed since the last time.
     void UpdateAge();
+    // What the log's tab shows: the file name and the age, "app.log, 42 s".
+    QString TabLabel() const;
     // When the log last grew.
     std::time_t LastChange() const { return m_lastChange; }
     // The calendar clock of the caption; tests set one of their own.

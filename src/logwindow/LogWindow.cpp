@@ -162,7 +162,10 @@ void CLogWindow::AddTimeColumnCommands()
     m_timeColumn.SetWriting(ReadColumnTimes());
     m_commands.Add(
         ID_VIEW_TIME_COLUMN, [this] { ShowTimeColumn(!m_timeColumnShown); },
-        [this](CommandState& state) { state.Checked = m_timeColumnShown; });
+        [this](CommandState& state) {
+            state.Checked = m_timeColumnShown;
+            state.Checkable = true;
+        });
     const struct
     {
         int Id;
@@ -175,6 +178,7 @@ void CLogWindow::AddTimeColumnCommands()
             choice.Id, [this, shown = choice.Shown] { ShowTimes(shown); },
             [this, shown = choice.Shown](CommandState& state) {
                 state.Checked = m_timeColumnShown && m_timeColumn.Shown() == shown;
+                state.Checkable = true;
             });
     }
     connect(&CColorNotice::Instance(), &CColorNotice::ColorsSaved, this, [this] {

@@ -126,9 +126,8 @@ bool CMDIClientHook::eventFilter(QObject* watched, QEvent* event)
         FilterClientEvent(event);
     } else if (area && watched == area->viewport()) {
         FilterViewportEvent(event);
-    } else if (event->type() == QEvent::DeferredDelete) {
-        if (auto* child = qobject_cast<QMdiSubWindow*>(watched))
-            OnChildDestroyed(child);
+    } else if (auto* child = qobject_cast<QMdiSubWindow*>(watched)) {
+        FilterChildEvent(child, event);
     }
     return false;
 }
@@ -232,6 +231,27 @@ void CMDIClientHook::FilterViewportEvent(QEvent* event)
     } else {
         // A window deleted outright is past the cast; the pass drops its tab.
         PostSyncPass();
+    }
+}
+
+void CMDIClientHook::FilterChildEvent(QMdiSubWindow* child, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DeferredDelete:
+        OnChildDestroyed(child);
+        break;
+    // What a tab shows follows its window: its title at once, for it changes every second and
+    // touches no other tab, and whether it shows at all at the next pass.
+    case QEvent::WindowTitleChange:
+        if (CMDITabBar* bar = m_tabBar)
+            bar->RefreshTab(child);
+        break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        PostSyncPass();
+        break;
+    default:
+        break;
     }
 }
 

@@ -15,8 +15,9 @@ class QWidget;
 // Ties the tab bar to a main window whose central widget is a QMdiArea. Install puts a
 // document area in the area's place that holds the tab bar and, drawn over it, the QMdiArea
 // inside the bar's display area; the hook watches the QMdiArea for the creation, destruction,
-// activation, resizing and showing of child windows. A member of the main window; the tab
-// bar and the document area belong to the main window's widget tree, nothing here is owned.
+// activation, resizing and showing of child windows and for their titles, and keeps the bar
+// in step with them. A member of the main window; the tab bar and the document area belong to
+// the main window's widget tree, nothing here is owned.
 class CMDIClientHook : public QObject
 {
     Q_OBJECT
@@ -52,6 +53,7 @@ private:
     void MoveCentralWidget(QWidget* from, QWidget* to);
     void FilterClientEvent(QEvent* event);
     void FilterViewportEvent(QEvent* event);
+    void FilterChildEvent(QMdiSubWindow* child, QEvent* event);
     void OnChildCreated();
     void OnChildDestroyed(QMdiSubWindow* child);
     void OnChildActivated(QMdiSubWindow* child);

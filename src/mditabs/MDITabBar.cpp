@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int SyncPeriodMs = 500;
-
 int ToInt(qsizetype value)
 {
     return static_cast<int>(value);
@@ -52,10 +50,9 @@ CMDITabBar::CMDITabBar()
 
 bool CMDITabBar::Create(QWidget* parent, std::uint32_t style)
 {
-    setParent(parent);
-    m_timer.start(SyncPeriodMs, this);
-    if (!m_timer.isActive())
+    if (!parent)
         return false;
+    setParent(parent);
     setFont(QApplication::font("QTabBar"));
     SetImageList(&m_imageList);
     SetHotTracking((style & TCS_HOTTRACK) != 0);
@@ -76,6 +73,7 @@ void CMDITabBar::SyncTabs()
 
     // Each window is looked up once, so that a pass costs as much as its windows, not their
     // square.
+    const int rows = GetRowCount();
     QHash<const QWidget*, int> indexOf;
     indexOf.reserve(m_tabs.size());
     for (int i = 0; i < ToInt(m_tabs.size()); ++i)
@@ -94,13 +92,9 @@ void CMDITabBar::SyncTabs()
             AddTab(window);
             index = ToInt(m_tabs.size()) - 1;
             changed = true;
-        } else {
-            const QString title = GetTabTitle(window);
-            if (title != m_tabs[index].strTitle) {
-                m_tabs[index].strTitle = title;
-                SetItemText(index, title);
-                changed = true;
-            }
+        } else if (UpdateTabText(index, window)) {
+            // A new text alone leaves the frame's layout as it was, unless the rows change.
+            changed = changed || GetRowCount() != rows;
         }
         if (window == active)
             activeIndex = index;
@@ -122,7 +116,10 @@ bool CMDITabBar::AddTab(QMdiSubWindow* pChildWnd)
     const QByteArray className = pChildWnd->metaObject()->className();
     const int image = ImageFor(pChildWnd);
     const QString title = GetTabTitle(pChildWnd);
-    InsertItem(ToInt(m_tabs.size()), title, image);
+    const int index = ToInt(m_tabs.size());
+    InsertItem(index, GetTabLabel(pChildWnd), image);
+    if (m_tabLabel)
+        SetItemTip(index, title);
     m_tabs.append(TabEntry { title, className, pChildWnd });
     return true;
 }
@@ -163,6 +160,62 @@ void CMDITabBar::SetTabNote(std::function<QString(const QMdiSubWindow*)> note)
     m_tabNote = std::move(note);
 }
 
+void CMDITabBar::SetTabLabel(std::function<QString(const QMdiSubWindow*)> label)
+{
+    m_tabLabel = std::move(label);
+}
+
+void CMDITabBar::RefreshTab(const QMdiSubWindow* pChildWnd)
+{
+    if (!m_staleTabs.contains(pChildWnd))
+        m_staleTabs.append(pChildWnd);
+    if (m_refreshTimer.isActive())
+        return;
+    const qint64 since = m_lastRefresh.isValid() ? m_lastRefresh.elapsed() : RefreshGapMs;
+    if (since >= RefreshGapMs)
+        RefreshStaleTabs();
+    else
+        m_refreshTimer.start(static_cast<int>(RefreshGapMs - since), this);
+}
+
+void CMDITabBar::RefreshStaleTabs()
+{
+    m_refreshTimer.stop();
+    m_lastRefresh.start();
+    const int rows = GetRowCount();
+    bool changed = false;
+    for (const QPointer<const QMdiSubWindow>& window : std::exchange(m_staleTabs, {})) {
+        const int index = FindTab(window);
+        if (index >= 0)
+            changed = UpdateTabText(index, m_tabs[index].pChildWnd) || changed;
+    }
+    // The frame is laid out again only when the rows of tabs take other room.
+    if (changed && GetRowCount() != rows)
+        RecalcFrameLayout();
+}
+
+QString CMDITabBar::GetTabLabel(const QMdiSubWindow* pChildWnd) const
+{
+    const QString label = m_tabLabel ? m_tabLabel(pChildWnd) : QString();
+    if (label.isEmpty())
+        return GetTabTitle(pChildWnd);
+    const QString note = m_tabNote ? m_tabNote(pChildWnd) : QString();
+    return note.isEmpty() ? label : label + QLatin1Char(' ') + note;
+}
+
+bool CMDITabBar::UpdateTabText(int index, QMdiSubWindow* pChildWnd)
+{
+    const QString title = GetTabTitle(pChildWnd);
+    const QString label = GetTabLabel(pChildWnd);
+    if (title == m_tabs[index].strTitle && label == GetItemText(index))
+        return false;
+    m_tabs[index].strTitle = title;
+    SetItemText(index, label);
+    if (m_tabLabel)
+        SetItemTip(index, title);
+    return true;
+}
+
 void CMDITabBar::SetTabAccent(const QMdiSubWindow* pChildWnd, const QColor& colour)
 {
     SetItemAccent(FindTab(pChildWnd), colour);
@@ -193,10 +246,22 @@ void CMDITabBar::OnSelChange()
     RecalcFrameLayout();
 }
 
+void CMDITabBar::OnCloseItem(int index)
+{
+    if (QMdiSubWindow* window = GetTabWindow(index))
+        window->close();
+}
+
+void CMDITabBar::OnItemMenu(int index, const QPoint& globalPos)
+{
+    if (QMdiSubWindow* window = GetTabWindow(index))
+        Q_EMIT TabMenuRequested(window, globalPos);
+}
+
 void CMDITabBar::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == m_timer.timerId())
-        SyncTabs();
+    if (event->timerId() == m_refreshTimer.timerId())
+        RefreshStaleTabs();
     else
         CTabStrip::timerEvent(event);
 }

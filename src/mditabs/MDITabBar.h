@@ -4,6 +4,7 @@
 
 #include <QBasicTimer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -46,7 +47,8 @@ public:
 };
 
 // The tab strip over the child windows of the main frame: one tab per visible child window,
-// with its icon and title, kept in step by a pass every 500 ms and whenever the hook asks.
+// with its icon and title, kept in step by a pass whenever the hook sees a window change. A
+// tab's close button and its middle click close its window; its menu is the owner's to show.
 // Owned by the document area of the hook that created it; m_pHook is not owned.
 class CMDITabBar : public CTabStrip
 {
@@ -55,7 +57,7 @@ class CMDITabBar : public CTabStrip
 public:
     CMDITabBar();
 
-    // Makes the bar a child of parent with the given window style and starts its timer.
+    // Makes the bar a child of parent with the given window style.
     bool Create(QWidget* parent, std::uint32_t style);
 
     void SyncTabs();
@@ -65,6 +67,14 @@ public:
     QString GetTabTitle(const QMdiSubWindow* pChildWnd) const;
     // What a tab shows after its window's title ("+1,204"); empty for nothing.
     void SetTabNote(std::function<QString(const QMdiSubWindow*)> note);
+    // What a tab shows in place of its window's title, which its tool tip then gives; without
+    // it, or where it gives nothing, the tab shows the title.
+    void SetTabLabel(std::function<QString(const QMdiSubWindow*)> label);
+    // Shows what the tab of a window says now, its note among it: at once, or, within
+    // RefreshGapMs of the last time, together with the other tabs that change meanwhile, so
+    // that logs growing at their own moments repaint the bar twice a second at most.
+    void RefreshTab(const QMdiSubWindow* pChildWnd);
+    static constexpr int RefreshGapMs = 500;
     // What the tab of a window shows besides its title; a window without a tab is passed by.
     void SetTabAccent(const QMdiSubWindow* pChildWnd, const QColor& colour);
     void SetTabActivity(
@@ -81,10 +91,16 @@ public:
     CMDIClientHook* m_pHook = nullptr;
     const std::int32_t m_nBorder = 5;
 
+Q_SIGNALS:
+    // The user asks for the menu of the tab of window, at globalPos.
+    void TabMenuRequested(QMdiSubWindow* window, const QPoint& globalPos);
+
 protected:
     void OnSelChange() override;
-
+    void OnCloseItem(int index) override;
+    void OnItemMenu(int index, const QPoint& globalPos) override;
     void timerEvent(QTimerEvent* event) override;
+
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -93,12 +109,21 @@ protected:
 
 private:
     int ImageFor(const QMdiSubWindow* pChildWnd);
+    QString GetTabLabel(const QMdiSubWindow* pChildWnd) const;
+    // Gives tab index its window's title and label; true when either changed.
+    bool UpdateTabText(int index, QMdiSubWindow* pChildWnd);
     bool RemoveVanishedTabs();
     // Drops the tabs of windows hidden since the last pass; those still there keep theirs.
     bool RemoveHiddenTabs();
     void RecalcFrameLayout();
     void PaintBorder();
 
-    QBasicTimer m_timer;
+    void RefreshStaleTabs();
+
     std::function<QString(const QMdiSubWindow*)> m_tabNote;
+    // The windows whose tabs wait for the gap to end, and when the tabs were last refreshed.
+    QList<QPointer<const QMdiSubWindow>> m_staleTabs;
+    QBasicTimer m_refreshTimer;
+    QElapsedTimer m_lastRefresh;
+    std::function<QString(const QMdiSubWindow*)> m_tabLabel;
 };

@@ -2,6 +2,7 @@
 
 #include "mditabs/Sparkline.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -33,49 +35,6 @@ QString EscapeMnemonics(QString text)
 int ToInt(qsizetype value)
 {
     return static_cast<int>(value);
-}
-
-// The length of a title's name: everything before its last ", ", or the whole title.
-qsizetype NameLength(const QString& text)
-{
-    const qsizetype separator = text.lastIndexOf(QLatin1String(", "));
-    return separator < 0 ? text.size() : separator;
-}
-
-// The text a title is measured as: every digit the widest digit, each run of digits padded to
-// 4, 8, 16... digits, so that a counter counting up keeps its measure: an age in seconds up to
-// 9999, and minutes and seconds of an hour, never change it.
-QString SteadyShape(const QString& text, QChar widestDigit)
-{
-    QString shape;
-    shape.reserve(text.size() + 4);
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (!text[i].isDigit()) {
-            shape.append(text[i++]);
-            continue;
-        }
-        qsizetype run = 0;
-        while (i < text.size() && text[i].isDigit()) {
-            ++run;
-            ++i;
-        }
-        qsizetype padded = 4;
-        while (padded < run)
-            padded *= 2;
-        shape.append(QString(padded, widestDigit));
-    }
-    return shape;
-}
-
-QChar WidestDigit(const QFontMetricsF& metrics)
-{
-    QChar widest = QLatin1Char('0');
-    for (char digit = '1'; digit <= '9'; ++digit) {
-        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
-            widest = QLatin1Char(digit);
-    }
-    return widest;
 }
 
 // Pixels enough for text: fractional advances round up, so that text measured fits its room.
@@ -156,6 +115,17 @@ int CTabStrip::GetItemImage(int index) const
     return index >= 0 && index < GetItemCount() ? m_items[index].image : -1;
 }
 
+void CTabStrip::SetItemTip(int index, const QString& tip)
+{
+    if (index >= 0 && index < GetItemCount())
+        m_items[index].tip = tip;
+}
+
+QString CTabStrip::GetItemTip(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? m_items[index].tip : QString();
+}
+
 void CTabStrip::SetItemAccent(int index, const QColor& colour)
 {
     if (index < 0 || index >= GetItemCount() || m_items[index].accent == colour)
@@ -193,7 +163,7 @@ void CTabStrip::SetItemActivity(int index, const std::vector<std::uint32_t>& per
     if (heights == item.sparkHeights)
         return;
     item.sparkHeights = std::move(heights);
-    update(SparkArea(CurrentLayout().rects[index]));
+    update(SparkArea(ContentRect(CurrentLayout().rects[index])));
 }
 
 QList<int> CTabStrip::GetItemSparkHeights(int index) const
@@ -241,8 +211,8 @@ int CTabStrip::SetCurSel(int index)
     const int previous = m_nCurSel;
     if (index >= -1 && index < GetItemCount() && index != m_nCurSel) {
         m_nCurSel = index;
-        // The rows may change places; the selected tab's row comes back into view.
-        m_rowScroll = 0;
+        // The selected tab's row comes into view.
+        m_bandScrolled = false;
         m_layout.reset();
         update();
     }
@@ -272,6 +242,12 @@ QRect CTabStrip::GetItemRect(int index) const
     if (index < 0 || index >= GetItemCount())
         return {};
     return CurrentLayout().rects[index];
+}
+
+QRect CTabStrip::GetCloseRect(int index) const
+{
+    const QRect tab = GetItemRect(index);
+    return tab.isEmpty() ? QRect() : CloseRect(tab);
 }
 
 int CTabStrip::GetRowCount() const
@@ -306,7 +282,7 @@ bool CTabStrip::event(QEvent* event)
         return true;
     }
     // A title is plain text, even one that looks like markup.
-    QString text = m_items[index].text;
+    QString text = m_items[index].tip.isEmpty() ? m_items[index].text : m_items[index].tip;
     if (m_items[index].hasActivity)
         text += QLatin1Char('\n') + ActivityFigures(m_items[index].activity);
     const QString tip = Qt::mightBeRichText(text)
@@ -355,19 +331,58 @@ void CTabStrip::paintEvent(QPaintEvent* event)
         if (i != m_nCurSel)
             paintIfDue(i);
     }
-    if (m_nCurSel >= 0)
-        paintIfDue(m_nCurSel);
+    if (m_nCurSel < 0)
+        return;
+    // What the style draws above a selected tab joins it to the frame; in a row further down
+    // it would cover the tab above instead.
+    const QRect& selected = layout->rects[m_nCurSel];
+    if (selected.top() > layout->displayRect.bottom() + 1) {
+        const int reach = PaintedRect(selected).left() - selected.left();
+        painter.setClipRect(client.intersected(selected.adjusted(reach, 0, -reach, -reach)));
+    }
+    paintIfDue(m_nCurSel);
 }
 
 void CTabStrip::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const int index = HitTest(event->position().toPoint());
+    const QPoint point = event->position().toPoint();
+    const int index = HitTest(point);
+    // A tab closes when the button comes up over the close button it went down on.
+    if (index >= 0 && CloseRect(GetItemRect(index)).contains(point)) {
+        m_closePressed = index;
+        return;
+    }
     if (index >= 0 && index != m_nCurSel) {
         SetCurSel(index);
         OnSelChange();
     }
+}
+
+void CTabStrip::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    const int index = HitTest(point);
+    if (event->button() == Qt::MiddleButton && index >= 0) {
+        OnCloseItem(index);
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int pressed = std::exchange(m_closePressed, -1);
+    if (pressed >= 0 && pressed == index && CloseRect(GetItemRect(index)).contains(point))
+        OnCloseItem(index);
+}
+
+void CTabStrip::contextMenuEvent(QContextMenuEvent* event)
+{
+    const int index = HitTest(event->pos());
+    if (index < 0) {
+        event->ignore();
+        return;
+    }
+    OnItemMenu(index, event->globalPos());
 }
 
 void CTabStrip::mouseMoveEvent(QMouseEvent* event)
@@ -385,7 +400,8 @@ void CTabStrip::wheelEvent(QWheelEvent* event)
         return;
     }
     // Turning the wheel down brings the rows beyond the band into it, one row a notch.
-    m_rowScroll = ((m_rowScroll - steps) % allRows + allRows) % allRows;
+    m_firstRow = ((m_firstRow - steps) % allRows + allRows) % allRows;
+    m_bandScrolled = true;
     m_layout.reset();
     SetHotItem(-1);
     update();
@@ -420,12 +436,7 @@ CTabStrip::Layout CTabStrip::LayOut(const QRect& client) const
     layout.displayRect = QRect(client.left(), client.top(), client.width(), bandTop - client.top());
     layout.rects.resize(m_items.size());
 
-    int selectedRow = 0;
-    for (int r = 0; r < ToInt(rows.size()); ++r) {
-        if (rows[r].contains(m_nCurSel))
-            selectedRow = r;
-    }
-    const int firstRow = selectedRow + m_rowScroll;
+    const int firstRow = FirstRow(rows, layout.rows);
     for (int r = 0; r < ToInt(rows.size()); ++r) {
         const QList<int>& row = rows[r];
         // Rows that the band has no room for keep empty rectangles until scrolled into it.
@@ -445,6 +456,28 @@ CTabStrip::Layout CTabStrip::LayOut(const QRect& client) const
         }
     }
     return layout;
+}
+
+int CTabStrip::FirstRow(const QList<QList<int>>& rows, int shown) const
+{
+    const int allRows = ToInt(rows.size());
+    if (shown >= allRows) {
+        m_firstRow = 0;
+        return 0;
+    }
+    m_firstRow = std::clamp(m_firstRow, 0, allRows - 1);
+    if (m_bandScrolled)
+        return m_firstRow;
+    // The band moves no further than it takes to show the selected tab's row.
+    for (int r = 0; r < allRows; ++r) {
+        if (!rows[r].contains(m_nCurSel))
+            continue;
+        if (r < m_firstRow)
+            m_firstRow = r;
+        else if (r >= m_firstRow + shown)
+            m_firstRow = r - shown + 1;
+    }
+    return m_firstRow;
 }
 
 QList<QList<int>> CTabStrip::WrapIntoRows(const QList<int>& widths, int width) const
@@ -525,9 +558,9 @@ int CTabStrip::NaturalWidth(int index) const
     const bool hasImage = ImageOf(index) != nullptr;
     if (item.width >= 0 && !item.widthStale && item.hasImage == hasImage)
         return item.width;
-    const QString name = item.text.left(NameLength(item.text));
+    const QString name = item.text.left(TitleNameLength(item.text));
     // The label shows each '&' once, as the raw text's advance measures it.
-    const int textWidth = SteadyTextWidth(item.text);
+    const int textWidth = Labels().SteadyWidth(item.text);
     // While the name stays, a new status never makes the tab narrower.
     const bool keep = item.width >= 0 && item.hasImage == hasImage && item.measuredName == name;
     item.widthStale = false;
@@ -542,45 +575,10 @@ int CTabStrip::NaturalWidth(int index) const
     return item.width;
 }
 
-int CTabStrip::SteadyTextWidth(const QString& text) const
+CTabLabels& CTabStrip::Labels() const
 {
-    CTextWidths& widths = Widths();
-    if (m_widestDigit.isNull())
-        m_widestDigit = WidestDigit(QFontMetricsF(font()));
-    const qreal steady = widths.Advance(SteadyShape(text, m_widestDigit));
-    return CeilWidth(std::max(steady, widths.Advance(text)));
-}
-
-QString CTabStrip::ShortenedLabel(const QString& text, int room) const
-{
-    CTextWidths& widths = Widths();
-    if (widths.Advance(text) <= room)
-        return text;
-    // The folders give way first, in their middle: the file name and the status stay whole
-    // while they fit. Then the status's fixed words at its start, so that the age at its end
-    // stays; last the file name, in its middle.
-    const qsizetype nameLength = NameLength(text);
-    const qsizetype fileStart = text.left(nameLength).lastIndexOf(QLatin1Char('/')) + 1;
-    const qreal ellipsis = widths.Advance(QString(QChar(0x2026)));
-    const QString kept = text.mid(fileStart);
-    const qreal folderRoom = room - SteadyTextWidth(kept);
-    if (fileStart > 0 && folderRoom >= ellipsis)
-        return widths.Elided(text.left(fileStart), Qt::ElideMiddle, folderRoom) + kept;
-    const QString fileName = text.mid(fileStart, nameLength - fileStart);
-    const qreal statusRoom = room - widths.Advance(fileName);
-    // The ", " between the name and the status stays, so that the two still read apart.
-    const qsizetype statusStart = std::min<qsizetype>(nameLength + 2, text.size());
-    const QString separator = text.mid(nameLength, statusStart - nameLength);
-    const qreal ageRoom = statusRoom - widths.Advance(separator);
-    if (nameLength < text.size() && ageRoom >= 3 * ellipsis)
-        return fileName + separator + widths.Elided(text.mid(statusStart), Qt::ElideLeft, ageRoom);
-    return widths.Elided(fileName, Qt::ElideMiddle, room);
-}
-
-CTextWidths& CTabStrip::Widths() const
-{
-    m_widths.SetFont(font());
-    return m_widths;
+    m_labels.SetFont(font());
+    return m_labels;
 }
 
 const QString& CTabStrip::Label(int index, int width) const
@@ -589,7 +587,7 @@ const QString& CTabStrip::Label(int index, int width) const
     Item& item = m_items[index];
     const int room = std::max(0, width - item.chrome);
     if (item.labelRoom != room) {
-        item.label = EscapeMnemonics(ShortenedLabel(item.text, room));
+        item.label = EscapeMnemonics(Labels().Shortened(item.text, room));
         item.labelRoom = room;
     }
     return item.label;
@@ -602,7 +600,6 @@ void CTabStrip::ForgetMeasurements()
         item.labelRoom = -1;
         item.shape = QPixmap();
     }
-    m_widestDigit = QChar();
     m_nRowHeight = -1;
     m_layout.reset();
 }
@@ -641,9 +638,10 @@ QSize CTabStrip::TabSize(int index, int textWidth) const
     const QSize iconSize = IconSize();
     const int iconRoom = ImageOf(index) ? iconSize.width() + IconPadding : 0;
     const int sparkRoom = index >= 0 && m_items[index].hasActivity ? SPARK_ROOM : 0;
+    const int closeRoom = CloseSize().width() + IconPadding;
     const int hspace = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
     const int vspace = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
-    const QSize contents(textWidth + iconRoom + sparkRoom + hspace,
+    const QSize contents(textWidth + iconRoom + sparkRoom + closeRoom + hspace,
         std::max(fontMetrics().height(), iconSize.height()) + vspace);
     return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this);
 }
@@ -672,111 +670,6 @@ const QPixmap* CTabStrip::ImageOf(int index) const
     if (!m_pImages || image < 0 || image >= ToInt(m_pImages->size()))
         return nullptr;
     return &(*m_pImages)[image];
-}
-
-QStyleOptionTab CTabStrip::TabOption(int index, const Layout& layout) const
-{
-    QStyleOptionTab option;
-    option.initFrom(this);
-    option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
-    option.rect = layout.rects[index];
-    option.shape = QTabBar::RoundedSouth;
-    option.text = Label(index, option.rect.width());
-    if (const QPixmap* image = ImageOf(index))
-        option.icon = QIcon(*image);
-    option.iconSize = IconSize();
-    option.tabIndex = index;
-    if (const QColor& accent = m_items[index].accent; accent.isValid()) {
-        option.palette.setColor(QPalette::Window, accent);
-        option.palette.setColor(QPalette::Button, accent);
-        // The label stays readable on a dark or a light accent.
-        option.palette.setColor(
-            QPalette::WindowText, accent.lightnessF() < 0.5 ? Qt::white : Qt::black);
-    }
-    if (index == m_nCurSel)
-        option.state |= QStyle::State_Selected;
-    if (m_bHotTracking && index == m_nHotItem && isEnabled())
-        option.state |= QStyle::State_MouseOver;
-
-    const auto sameRow = [&](int other) {
-        return other >= 0 && other < GetItemCount()
-            && layout.rects[other].top() == option.rect.top();
-    };
-    const bool hasPrevious = sameRow(index - 1);
-    const bool hasNext = sameRow(index + 1);
-    if (!hasPrevious && !hasNext)
-        option.position = QStyleOptionTab::OnlyOneTab;
-    else if (!hasPrevious)
-        option.position = QStyleOptionTab::Beginning;
-    else if (!hasNext)
-        option.position = QStyleOptionTab::End;
-    else
-        option.position = QStyleOptionTab::Middle;
-    if (hasPrevious && index - 1 == m_nCurSel)
-        option.selectedPosition = QStyleOptionTab::PreviousIsSelected;
-    else if (hasNext && index + 1 == m_nCurSel)
-        option.selectedPosition = QStyleOptionTab::NextIsSelected;
-    else
-        option.selectedPosition = QStyleOptionTab::NotAdjacent;
-    return option;
-}
-
-void CTabStrip::PaintDisplayFrame(QPainter& painter, const Layout& layout) const
-{
-    QStyleOptionTabWidgetFrame option;
-    option.initFrom(this);
-    option.shape = QTabBar::RoundedSouth;
-    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
-    option.rect = layout.displayRect.adjusted(0, 0, 0, overlap);
-    option.tabBarRect = QRect(layout.displayRect.left(), layout.displayRect.bottom() + 1,
-        layout.displayRect.width(), layout.rows * RowHeight());
-    option.tabBarSize = option.tabBarRect.size();
-    if (m_nCurSel >= 0)
-        option.selectedTabRect = layout.rects[m_nCurSel];
-    style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, this);
-}
-
-void CTabStrip::PaintTab(QPainter& painter, QStyleOptionTab option) const
-{
-    const Item& item = m_items[option.tabIndex];
-    // Styles draw a tab as a tab bar's row would hold it, at the top of the painter.
-    painter.save();
-    painter.translate(0, option.rect.top());
-    option.rect.moveTop(0);
-    PaintTabShape(painter, option);
-    // Styles shade a tab from the palette each in their own way: the accent is filled in.
-    if (item.accent.isValid())
-        painter.fillRect(option.rect.adjusted(3, 3, -3, -3), item.accent);
-    QStyleOptionTab label = option;
-    if (item.hasActivity)
-        label.rect.setRight(label.rect.right() - SPARK_ROOM);
-    style()->drawControl(QStyle::CE_TabBarTabLabel, &label, &painter, this);
-    if (item.hasActivity)
-        PaintSpark(painter, SparkArea(option.rect), item.sparkHeights,
-            palette().color(QPalette::WindowText));
-    painter.restore();
-}
-
-void CTabStrip::PaintTabShape(QPainter& painter, const QStyleOptionTab& option) const
-{
-    // A label that ticks repaints its tab each second; the shape under it, its curves and
-    // shading, is drawn once for as long as the tab keeps its size and state.
-    Item& item = m_items[option.tabIndex];
-    const qreal pixelRatio = devicePixelRatioF();
-    const ShapeKey key { option.rect.size(), static_cast<int>(option.state), option.position,
-        option.selectedPosition, item.accent, palette().cacheKey(), pixelRatio };
-    const QRect area = PaintedRect(option.rect);
-    if (item.shape.isNull() || item.shapeKey != key) {
-        item.shape = QPixmap((QSizeF(area.size()) * pixelRatio).toSize());
-        item.shape.setDevicePixelRatio(pixelRatio);
-        item.shape.fill(Qt::transparent);
-        QPainter shapePainter(&item.shape);
-        shapePainter.translate(-area.topLeft());
-        style()->drawControl(QStyle::CE_TabBarTabShape, &option, &shapePainter, this);
-        item.shapeKey = key;
-    }
-    painter.drawPixmap(area.topLeft(), item.shape);
 }
 
 void CTabStrip::SetHotItem(int index)

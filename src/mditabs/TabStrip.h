@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mditabs/TextWidths.h"
+#include "mditabs/TabLabels.h"
 
 #include <QColor>
 #include <QList>
@@ -16,10 +16,11 @@ class QPainter;
 class QStyleOptionTab;
 
 // A tab control whose tabs wrap into as many rows as their widths need along its bottom edge,
-// with the display area above them, painted with the current QStyle. The row of the selected
-// tab always sits next to the display area; the rows before it move to the far side; with no
-// tab there is no row and the display area fills the client area. The client area is the
-// widget less its contents margins. The image list that the items index belongs to the owner
+// with the display area above them, painted with the current QStyle. The rows keep the order of
+// their tabs, the first next to the display area, whichever tab is selected; with no tab there
+// is no row and the display area fills the client area. Each tab has a close button at its
+// right end; it, and a middle click anywhere on the tab, ask for the tab to close. The client area
+// is the widget less its contents margins. The image list that the items index belongs to the owner
 // of the strip. What the strip measures (tab widths, shortened labels, the layout) is kept until
 // a text, the font, the style or the size changes, and a text change repaints only the tabs it
 // moves, so that titles that change every second cost little.
@@ -29,8 +30,8 @@ class QStyleOptionTab;
 // as its title with every digit measured as the widest digit and each run of digits as if it
 // were 4, 8, 16... digits long, and while its name stays a tab never gets narrower. With a limit
 // on the band of rows, tabs too wide for it are cut to one width; their labels elide in the
-// middle of the name's folders, keeping the file name and the status. Every tab's tool tip is
-// its full title.
+// middle of the name's folders, keeping the file name and the status. A tab's tool tip is its
+// tip, or its title without one.
 //
 // A tab may also show its activity, a small sparkline of lines a second over the last minute
 // (its figures in the tool tip), and an accent colour that fills it. Each repaints only the
@@ -48,6 +49,9 @@ public:
     QString GetItemText(int index) const;
     void SetItemText(int index, const QString& text);
     int GetItemImage(int index) const;
+    // What the tool tip over the tab says instead of its title; empty for the title.
+    void SetItemTip(int index, const QString& tip);
+    QString GetItemTip(int index) const;
     // Fills the tab with colour; an invalid colour takes the accent away.
     void SetItemAccent(int index, const QColor& colour);
     QColor GetItemAccent(int index) const;
@@ -76,6 +80,8 @@ public:
     // The item under point (widget coordinates), or -1.
     int HitTest(const QPoint& point) const;
     QRect GetItemRect(int index) const;
+    // The close button of tab index; empty for a tab out of view.
+    QRect GetCloseRect(int index) const;
     // The rows in view.
     int GetRowCount() const;
     // The display area inside rect, a rectangle of the client area: the band that the rows of
@@ -87,12 +93,18 @@ protected:
     QRect ClientRect() const;
     // Called after a click has changed the selection.
     virtual void OnSelChange() { }
+    // Called when the user asks for tab index to close.
+    virtual void OnCloseItem(int /*index*/) { }
+    // Called when the user asks for the menu of tab index, at globalPos.
+    virtual void OnItemMenu(int /*index*/, const QPoint& /*globalPos*/) { }
 
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -112,6 +124,7 @@ private:
     struct Item
     {
         QString text;
+        QString tip;
         int image = -1;
         // Measurements of text, made when first needed: the natural width of the tab (-1 while
         // unmeasured) and the text width it holds, the name it was measured for, its width
@@ -147,6 +160,8 @@ private:
 
     const Layout& CurrentLayout() const;
     Layout LayOut(const QRect& client) const;
+    // The first row in view, given the rows and how many of them show.
+    int FirstRow(const QList<QList<int>>& rows, int shown) const;
     QList<QList<int>> WrapIntoRows(const QList<int>& widths, int width) const;
     QList<int> TabWidths(int maxWidth) const;
     // The rows that the band limit leaves room for, or -1 without a limit.
@@ -154,15 +169,17 @@ private:
     int ShownRows(int rows) const;
     QList<int> CappedWidths(const QList<int>& widths, int cap) const;
     int NaturalWidth(int index) const;
-    int SteadyTextWidth(const QString& text) const;
-    QString ShortenedLabel(const QString& text, int room) const;
     // The measures in the strip's font as it is now.
-    CTextWidths& Widths() const;
+    CTabLabels& Labels() const;
     const QString& Label(int index, int width) const;
     void ForgetMeasurements();
     void UpdateMovedTabs(const Layout& before);
     QRect PaintedRect(const QRect& tabRect) const;
     QSize TabSize(int index, int textWidth) const;
+    // The tab's rectangle less its close button: where its label and sparkline go.
+    QRect ContentRect(const QRect& tabRect) const;
+    QRect CloseRect(const QRect& tabRect) const;
+    QSize CloseSize() const;
     int RowHeight() const;
     int InnerMargin() const;
     QSize IconSize() const;
@@ -179,11 +196,15 @@ private:
     mutable QList<Item> m_items;
     mutable std::optional<Layout> m_layout;
     mutable int m_nRowHeight = -1;
-    mutable QChar m_widestDigit;
-    mutable CTextWidths m_widths;
+    mutable CTabLabels m_labels;
     int m_nMaxBandHeight = -1;
-    // How many rows past the selected tab's row the band starts.
-    int m_rowScroll = 0;
+    // The row that the band starts with, kept where it was while the selected tab's row is in
+    // view; the wheel moves it on, and then the band stays where the wheel left it until
+    // another tab is selected.
+    mutable int m_firstRow = 0;
+    bool m_bandScrolled = false;
+    // The tab whose close button a left press went down on, or -1.
+    int m_closePressed = -1;
     const QList<QPixmap>* m_pImages = nullptr;
     int m_nCurSel = -1;
     int m_nHotItem = -1;

@@ -85,6 +85,8 @@ void CAlertRelay::ShowActivity(CChildFrame* child)
     const auto& shown = child->LogWindow()->Activity().Shown();
     m_frame->m_pHook->m_tabBar->SetTabActivity(
         child, std::vector<std::uint32_t>(shown.begin(), shown.end()));
+    // New lines change the count in the tab's note as well.
+    m_frame->m_pHook->m_tabBar->RefreshTab(child);
 }
 
 void CAlertRelay::BringUp(CChildFrame* child, std::int64_t line)

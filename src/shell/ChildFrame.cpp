@@ -10,7 +10,10 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMenu>
+#include <QRegion>
 #include <QStatusTipEvent>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include <utility>
 
@@ -62,6 +65,51 @@ CSearchArea* CChildFrame::GetSearchArea() const
 const CCommandHandlers& CChildFrame::Commands() const
 {
     return m_logWindow->Commands();
+}
+
+bool CChildFrame::IsCaptionInSight() const
+{
+    if (!isVisible() || window()->isMinimized())
+        return false;
+    const QMdiArea* area = mdiArea();
+    if (!area)
+        return true;
+    QRegion bar(CaptionRect().translated(pos()));
+    bar &= area->viewport()->rect();
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = windows.indexOf(this) + 1; i > 0 && i < windows.size(); ++i) {
+        if (!windows[i]->isHidden())
+            bar -= windows[i]->geometry();
+    }
+    return !bar.isEmpty();
+}
+
+QRect CChildFrame::CaptionRect() const
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(this);
+    option.rect
+        = QRect(0, 0, width(), style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, this));
+    option.titleBarFlags = windowFlags();
+    option.titleBarState = static_cast<int>(windowState());
+    option.subControls = QStyle::SC_All;
+    return style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, this);
+}
+
+bool CChildFrame::event(QEvent* event)
+{
+    // The title is kept, and the tab bar and the main window hear of it as ever; only the
+    // drawing of it waits.
+    if (event->type() == QEvent::WindowTitleChange && !IsCaptionInSight()) {
+        m_titleBehind = true;
+        return true;
+    }
+    if (event->type() == QEvent::Paint && m_titleBehind) {
+        m_titleBehind = false;
+        QEvent change(QEvent::WindowTitleChange);
+        QMdiSubWindow::event(&change);
+    }
+    return QMdiSubWindow::event(event);
 }
 
 void CChildFrame::CompleteSystemMenu()

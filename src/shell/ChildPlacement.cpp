@@ -19,3 +19,12 @@ QRect CascadedChildGeometry(const QSize& area, int step, const std::optional<QPo
     }
     return QRect(corner, size);
 }
+
+QRect FittedChildGeometry(const QRect& geometry, const QSize& area)
+{
+    const QSize size(std::max(0, std::min(geometry.width(), area.width())),
+        std::max(0, std::min(geometry.height(), area.height())));
+    const QPoint corner(std::clamp(geometry.x(), 0, std::max(0, area.width() - size.width())),
+        std::clamp(geometry.y(), 0, std::max(0, area.height() - size.height())));
+    return QRect(corner, size);
+}

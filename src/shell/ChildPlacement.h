@@ -11,3 +11,7 @@
 // the window opened before it (`previous`, its top-left corner, if there is one), and back at
 // the top-left corner once the next step would leave that room.
 QRect CascadedChildGeometry(const QSize& area, int step, const std::optional<QPoint>& previous);
+
+// Where a window at geometry goes when the document area has the given size: moved back in as
+// far as it reaches out, and as large as it was unless it must shrink to fit.
+QRect FittedChildGeometry(const QRect& geometry, const QSize& area);

@@ -13,11 +13,13 @@
 #include "search/FilterStack.h"
 #include "settings/SettingsDlg.h"
 #include "shell/AlertRelay.h"
+#include "shell/ChildArrangement.h"
 #include "shell/ChildFrame.h"
 #include "shell/ChildPlacement.h"
 #include "shell/FrameMenu.h"
 #include "shell/LockKeys.h"
 #include "shell/RecentFileList.h"
+#include "shell/TabMenu.h"
 #include "view/SkimtrailView.h"
 
 #include <QAction>
@@ -41,7 +43,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -53,17 +54,6 @@ const QString g_initialCaption = QStringLiteral("Skimtrail V1.0.0.1");
 QString FrameTitle()
 {
     return LoadString(IDR_MAINFRAME).section(QLatin1Char('\n'), 0, 0);
-}
-
-QList<QMdiSubWindow*> WindowsWhere(const QMdiArea* area, bool minimized)
-{
-    QList<QMdiSubWindow*> windows;
-    const QList<QMdiSubWindow*> all = area->subWindowList(QMdiArea::CreationOrder);
-    for (QMdiSubWindow* window : all) {
-        if (!window->isHidden() && window->isMinimized() == minimized)
-            windows.append(window);
-    }
-    return windows;
 }
 
 } // namespace
@@ -80,6 +70,7 @@ CMainFrame::CMainFrame(const CCommandHandlers* application, const CRecentFileLis
     setWindowIcon(ApplicationIcon());
     m_pMDIClient->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(m_pMDIClient);
+    m_arrangement = new CChildArrangement(m_pMDIClient);
     CreateStatusBar();
     CreateFindAllDock();
     // Without tabs the frame works on: the document area then fills the space alone.
@@ -103,6 +94,14 @@ CMainFrame::CMainFrame(const CCommandHandlers* application, const CRecentFileLis
             const auto* child = qobject_cast<const CChildFrame*>(window);
             return child ? child->LogWindow()->NewSince().TabNote() : QString();
         });
+    if (CMDITabBar* bar = m_pHook->m_tabBar) {
+        bar->SetTabLabel([](const QMdiSubWindow* window) {
+            const auto* child = qobject_cast<const CChildFrame*>(window);
+            return child ? child->LogWindow()->Caption().TabLabel() : QString();
+        });
+        connect(bar, &CMDITabBar::TabMenuRequested, this,
+            [bar](QMdiSubWindow* window, const QPoint& at) { ShowTabMenu(*bar, window, at); });
+    }
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableSize() * 3 / 4);
@@ -611,65 +610,17 @@ void CMainFrame::OnFileCloseAll()
 
 void CMainFrame::OnWindowCascade()
 {
-    // From the back of the stack to the front, each window one title bar down and right of the
-    // one behind it and as large as a new window, so that the active one ends in front.
-    const QList<QMdiSubWindow*> stack = m_pMDIClient->subWindowList(QMdiArea::StackingOrder);
-    std::optional<QPoint> previous;
-    for (QMdiSubWindow* window : stack) {
-        if (window->isHidden() || window->isMinimized())
-            continue;
-        if (window->isMaximized())
-            window->showNormal();
-        const QRect place = CascadedChildGeometry(
-            m_pMDIClient->viewport()->size(), window->contentsMargins().top(), previous);
-        window->setGeometry(place);
-        previous = place.topLeft();
-    }
+    m_arrangement->Cascade();
 }
 
 void CMainFrame::OnWindowTileHorz()
 {
-    // One window above another; from four windows on, in as many columns as the square
-    // root of their number, the last columns taking the windows left over.
-    const QList<QMdiSubWindow*> windows = WindowsWhere(m_pMDIClient, false);
-    if (windows.isEmpty())
-        return;
-    const int count = static_cast<int>(windows.size());
-    const int columns = count > 3 ? static_cast<int>(std::sqrt(count)) : 1;
-    const QRect area = m_pMDIClient->viewport()->rect();
-    int next = 0;
-    for (int column = 0; column < columns; ++column) {
-        const int rows = count / columns + (column >= columns - count % columns ? 1 : 0);
-        const int left = area.width() * column / columns;
-        const int right = area.width() * (column + 1) / columns;
-        for (int row = 0; row < rows; ++row) {
-            QMdiSubWindow* window = windows[next++];
-            if (window->isMaximized())
-                window->showNormal();
-            const int top = area.height() * row / rows;
-            const int bottom = area.height() * (row + 1) / rows;
-            window->setGeometry(left, top, right - left, bottom - top);
-        }
-    }
+    m_arrangement->Tile();
 }
 
 void CMainFrame::OnWindowArrange()
 {
-    // Minimised windows in a row along the bottom edge, from the left, in further rows
-    // above when one row is full.
-    const QList<QMdiSubWindow*> windows = WindowsWhere(m_pMDIClient, true);
-    const QRect area = m_pMDIClient->viewport()->rect();
-    int x = 0;
-    int rowBottom = area.height();
-    for (QMdiSubWindow* window : windows) {
-        const QSize size = window->size();
-        if (x > 0 && x + size.width() > area.width()) {
-            x = 0;
-            rowBottom -= size.height();
-        }
-        window->move(x, rowBottom - size.height());
-        x += size.width();
-    }
+    m_arrangement->ArrangeIcons();
 }
 
 void CMainFrame::OnChildActivated()

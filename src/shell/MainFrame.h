@@ -15,6 +15,7 @@
 #include <optional>
 
 class CAlertRelay;
+class CChildArrangement;
 class CChildFrame;
 class CCommandActions;
 class CFindAllPane;
@@ -57,6 +58,8 @@ public:
     QMdiArea* MDIClient() const { return m_pMDIClient; }
     // Takes the alerts and the activity of the log windows to their tabs and the desktop.
     CAlertRelay& Alerts() const { return *m_alerts; }
+    // How the log windows are arranged in the document area.
+    CChildArrangement& Arrangement() const { return *m_arrangement; }
     // The active log window, or null.
     CChildFrame* MDIGetActive() const;
     CSkimtrailView* GetActiveView() const;
@@ -165,6 +168,7 @@ private:
     CCommandActions* m_actions;
     QMdiArea* m_pMDIClient;
     CAlertRelay* m_alerts = nullptr;
+    CChildArrangement* m_arrangement = nullptr;
     QLabel* m_pMessagePane = nullptr;
     // Runs while a message shows.
     QTimer* m_messageTimeout = nullptr;

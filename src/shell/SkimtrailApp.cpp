@@ -20,6 +20,7 @@
 #include "shell/MergedWindow.h"
 #include "shell/NativePath.h"
 #include "shell/StopSignals.h"
+#include "shell/WindowPlacement.h"
 #include "source/OpenCommandDlg.h"
 #include "source/OpenRemoteDlg.h"
 #include "source/SourceKinds.h"
@@ -111,6 +112,15 @@ bool CSkimtrailApp::InitInstance(const CCommandLineInfo& commandLine)
     connect(m_pMainWnd.get(), &CMainFrame::FilesDropped, this, &CSkimtrailApp::OpenDocumentFiles);
     connect(m_pMainWnd.get(), &CMainFrame::Closing, this, &CSkimtrailApp::SaveSession);
 
+    const CWindowPlacement placement = CWindowPlacement::Read();
+    placement.PlaceFrame(*m_pMainWnd);
+    OpenStartingLogs(commandLine);
+    placement.ArrangeLogs(*m_pMainWnd);
+    return true;
+}
+
+void CSkimtrailApp::OpenStartingLogs(const CCommandLineInfo& commandLine)
+{
     // The frame is shown inside the hold too: showing it shows every log window at once.
     const HeldActivation held(m_pMainWnd.get());
     // A file that does not open has been reported; the program goes on without it.
@@ -136,7 +146,6 @@ bool CSkimtrailApp::InitInstance(const CCommandLineInfo& commandLine)
         RestoreLastSession();
     }
     m_pMainWnd->show();
-    return true;
 }
 
 CSkimtrailDoc* CSkimtrailApp::OpenDocumentFile(const QString& path)
@@ -271,6 +280,7 @@ void CSkimtrailApp::SaveSession() const
                 : document->NativePath);
     }
     session.Write();
+    CWindowPlacement::Of(*m_pMainWnd).Write();
 }
 
 void CSkimtrailApp::RegisterCommands()

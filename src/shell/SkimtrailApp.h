@@ -57,6 +57,8 @@ public:
     const CRecentFileList& GetRecentFileList() const { return m_recentFileList; }
 
 private:
+    // Opens what the command line names, or the last session's logs, and shows the frame.
+    void OpenStartingLogs(const CCommandLineInfo& commandLine);
     // Reopens the logs of the last session; those that no longer open are named in the
     // status bar rather than in a message box each.
     void RestoreLastSession();

@@ -4,14 +4,12 @@
 
 #include <libssh/libssh.h>
 #include <poll.h>
-#include <thread>
 
 namespace {
 
 // The longest a command's new text may wait: another log of the host may have read it off
 // the connection into the channel, where no socket wakes the worker.
 constexpr int CHANNEL_CHECK_MS = 50;
-constexpr auto LOCK_WAIT = std::chrono::milliseconds(5);
 // How long after the end of its output a command's exit status may still come.
 constexpr auto EXIT_STATUS_WAIT = std::chrono::seconds(2);
 
@@ -61,13 +59,11 @@ CRemoteCommandFeed::~CRemoteCommandFeed()
     StopWorker();
 }
 
-bool CRemoteCommandFeed::TakeLock(std::unique_lock<std::mutex>& lock)
+bool CRemoteCommandFeed::TakeLock(std::unique_lock<CHostLock>& lock)
 {
-    while (!lock.try_lock()) {
-        if (Stopping())
-            return false;
-        std::this_thread::sleep_for(LOCK_WAIT);
-    }
+    if (!lock.mutex()->LockUnless([this] { return Stopping().load(); }))
+        return false;
+    lock = std::unique_lock(*lock.mutex(), std::adopt_lock);
     return true;
 }
 

@@ -68,7 +68,7 @@ private:
     // Opens a channel on the connection and starts the command on it; nullptr with error set.
     ssh_channel_struct* Exec(std::string& error);
     // Takes the host's lock, giving up when the feed closes.
-    bool TakeLock(std::unique_lock<std::mutex>& lock);
+    bool TakeLock(std::unique_lock<CHostLock>& lock);
     // The channel is still there: the connection it was opened on was not dropped since.
     bool ChannelAlive() const;
     // Tells the command to end and closes its channel.

@@ -1,15 +1,10 @@
 #include "source/SftpSource.h"
 
-#include <chrono>
 #include <fcntl.h>
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
-#include <thread>
 
 namespace {
-
-// How often a log that waits for its host's connection looks whether it must end.
-constexpr auto LOCK_WAIT = std::chrono::milliseconds(5);
 
 const char* SftpReason(int code)
 {
@@ -50,11 +45,9 @@ CSftpSource::CTurn::~CTurn()
 
 bool CSftpSource::CTurn::Take()
 {
-    while (!m_lock.try_lock()) {
-        std::this_thread::sleep_for(LOCK_WAIT);
-        if (m_source.m_abort)
-            return false;
-    }
+    if (!m_lock.mutex()->LockUnless([this] { return m_source.m_abort.load(); }))
+        return false;
+    m_lock = std::unique_lock(*m_lock.mutex(), std::adopt_lock);
     // Busy before closed is looked at, and Abort the other way round: a close meanwhile is
     // either seen here or sees the log busy.
     m_source.m_busy = true;
@@ -64,6 +57,7 @@ bool CSftpSource::CTurn::Take()
 void CSftpSource::Abort()
 {
     m_abort = true;
+    m_host->Lock.WakeWaiters();
     // A connection still used by other logs stays, unless this log's own request holds it:
     // the host may not answer it, and the other logs reconnect with nothing lost.
     if (m_host.use_count() == 1)

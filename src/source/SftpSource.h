@@ -35,7 +35,7 @@ private:
 
     private:
         CSftpSource& m_source;
-        std::unique_lock<std::mutex> m_lock;
+        std::unique_lock<CHostLock> m_lock;
     };
 
     // Takes the turn and makes sure the host is connected; false with error and lost set.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "source/DeadlineWatch.h"
+#include "source/HostLock.h"
 
 #include <QString>
 
@@ -74,7 +75,7 @@ public:
     // The host of target, shared with the other logs open on it.
     static std::shared_ptr<CSshHost> Shared(const SshTarget& target, const SshOptions& options);
 
-    std::mutex Lock;
+    CHostLock Lock;
     // Connects, checks the host key and logs in unless connected; gives up when closing
     // becomes true meanwhile. False with error set.
     bool Connect(std::string& error, const std::atomic<bool>& closing);

@@ -184,4 +184,41 @@ TEST_F(LogCaptionTest, AtOpenTheAgeCountsFromTheModificationTime)
     }
 }
 
+// A tab has room for the file name and a short age, which moves on with the caption's.
+TEST_F(LogCaptionTest, TheTabLabelIsTheFileNameAndTheShortAgeOfTheCaption)
+{
+    Open(Lines(0, 3));
+    Caption().SetClock([this] { return m_now; });
+    Caption().SetNow();
+    EXPECT_EQ(Caption().TabLabel(), QStringLiteral("app.log, Now"));
+    m_now += 61;
+    Read();
+    EXPECT_EQ(Caption().TabLabel(), QStringLiteral("app.log, 1 min"));
+    ASSERT_TRUE(QFile::rename(m_path, m_path + QStringLiteral(".1")));
+    m_now += 3600;
+    Read();
+    EXPECT_EQ(Caption().TabLabel(), QStringLiteral("app.log (deleted), 1 h 1 min"));
+}
+
+TEST(ShortAgeTest, GivesTheLargestUnitsThatTheAgeHas)
+{
+    const struct
+    {
+        long Elapsed;
+        const char* Shown;
+    } cases[] = {
+        { 0, "Now" },
+        { -5, "Now" },
+        { 1, "1 s" },
+        { 59, "59 s" },
+        { 60, "1 min" },
+        { 3599, "59 min" },
+        { 3600, "1 h 0 min" },
+        { 86399, "23 h 59 min" },
+        { 2 * 86400 + 4 * 3600 + 59, "2 d 4 h" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShortAge(c.Elapsed), QString::fromLatin1(c.Shown)) << c.Elapsed;
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "logwindow/LogWindow.h"
 
 #include "document/SkimtrailDoc.h"
+#include "resources/ResourceIds.h"
 #include "search/SearchArea.h"
 #include "view/SkimtrailView.h"
 
@@ -57,6 +58,23 @@ TEST(LogWindow, TheLogPaneShowsTheLinesTheFiltersLetThrough)
     ASSERT_EQ(rows.RowCount(log->Store), 3);
     EXPECT_EQ(rows.LineOfRow(log->Store, 1), 4);
     EXPECT_EQ(said.last().at(0).toString(), QStringLiteral("2 of 5 lines shown"));
+}
+
+// The time column's items are switches: their menu items show a box while off too.
+TEST(LogWindow, TheTimeColumnItemsShowTheirBoxWhileOff)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<CSkimtrailDoc> document = OpenedLog(dir, "2026-12-25 10:00:00 one\n");
+    ASSERT_NE(document, nullptr);
+    CLogWindow window(std::move(document));
+    for (const int command : { ID_VIEW_TIME_COLUMN, ID_TIME_OF_LINE, ID_TIME_SINCE_LINE_BEFORE,
+             ID_TIME_SINCE_THIS_LINE }) {
+        SCOPED_TRACE(command);
+        const std::optional<CommandState> state = window.Commands().StateOf(command);
+        ASSERT_TRUE(state);
+        EXPECT_FALSE(state->Checked);
+        EXPECT_TRUE(state->Checkable);
+    }
 }
 
 // What the search says reaches the status bar, which hears the log pane of the active window.

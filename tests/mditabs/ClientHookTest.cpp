@@ -13,7 +13,7 @@ namespace {
 
 // The layout the hook keeps: the bar covers the document area, the QMdiArea sits inside the
 // bar's border with one margin on every side, right above the rows of tabs, and the row of
-// the selected tab is the one next to it.
+// the selected tab is in view.
 void ExpectLaidOut(const QMainWindow& frame, const CMDITabBar& bar, const QMdiArea& area)
 {
     const QRect document = frame.centralWidget()->rect();
@@ -41,7 +41,7 @@ void ExpectLaidOut(const QMainWindow& frame, const CMDITabBar& bar, const QMdiAr
     ASSERT_GT(bar.GetItemCount(), 0);
     EXPECT_EQ(rowsTop - mdi.bottom() - 1, margin);
     EXPECT_EQ(rowsBottom, document.bottom() - border);
-    EXPECT_EQ(bar.GetItemRect(bar.GetCurSel()).top(), rowsTop);
+    EXPECT_FALSE(bar.GetItemRect(bar.GetCurSel()).isEmpty());
 }
 
 TEST_F(MdiFrameTest, InstallingTwiceIsRefusedAndChangesNothing)
@@ -185,7 +185,9 @@ TEST_F(MdiFrameTest, ResizingKeepsTheLayoutAsTabsWrapAndUnwrap)
     }
 }
 
-TEST_F(MdiFrameTest, SelectingATabInAnotherRowBringsThatRowNextToTheArea)
+// A tab stays where the user last saw it: the rows are in the order of their tabs, the first
+// next to the area, whichever tab is selected.
+TEST_F(MdiFrameTest, SelectingATabInAnotherRowLeavesEveryRowInItsPlace)
 {
     QMdiSubWindow* first = OpenLog(LogTitle(1));
     OpenLog(LogTitle(2));
@@ -193,14 +195,17 @@ TEST_F(MdiFrameTest, SelectingATabInAnotherRowBringsThatRowNextToTheArea)
     frame->resize(420, 600);
     Settle();
     ASSERT_GT(bar->GetRowCount(), 1);
-    const int frontRow = bar->GetItemRect(bar->GetCurSel()).top();
-    ASSERT_NE(bar->GetItemRect(bar->FindTab(first)).top(), frontRow);
+    QList<QRect> before;
+    for (int i = 0; i < bar->GetItemCount(); ++i)
+        before.append(bar->GetItemRect(i));
+    ASSERT_LT(before.first().top(), before.last().top());
 
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->GetItemRect(bar->FindTab(first)).center());
     Settle();
 
     EXPECT_EQ(area->currentSubWindow(), first);
-    EXPECT_EQ(bar->GetItemRect(bar->FindTab(first)).top(), frontRow);
+    for (int i = 0; i < bar->GetItemCount(); ++i)
+        EXPECT_EQ(bar->GetItemRect(i), before[i]) << "tab " << i;
     ExpectLaidOut(*frame, *bar, *area);
 }
 

@@ -1,11 +1,13 @@
 #include "MdiFrameFixture.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -118,6 +120,74 @@ TEST_F(MdiFrameTest, TitleChangeShowsOnItsTabAtThePeriodicPass)
         EXPECT_EQ(bar->m_tabs[0].strTitle, title);
         EXPECT_EQ(bar->GetItemImage(0), image);
     }
+}
+
+// A title that changes reaches its tab as soon as the events of the change are handled, with
+// no pass that runs on a timer.
+TEST_F(MdiFrameTest, TitleChangeShowsOnItsTabAtOnce)
+{
+    QMdiSubWindow* log = OpenLog(QStringLiteral("/tmp/a.log, Last Modified: Now"));
+    const QString title = QStringLiteral("/tmp/a.log, Last Modified: 1 Seconds ago");
+    log->setWindowTitle(title);
+    Settle();
+    EXPECT_EQ(bar->GetItemText(0), title);
+}
+
+TEST_F(MdiFrameTest, ATabShowsItsLabelWithTheTitleAsToolTip)
+{
+    bar->SetTabLabel([](const QMdiSubWindow* window) {
+        return window->windowTitle().section(QLatin1Char('/'), -1);
+    });
+    QMdiSubWindow* log = OpenLog(QStringLiteral("/tmp/x/a.log, Last Modified: Now"));
+    EXPECT_EQ(bar->GetItemText(0), QStringLiteral("a.log, Last Modified: Now"));
+    EXPECT_EQ(bar->GetItemTip(0), QStringLiteral("/tmp/x/a.log, Last Modified: Now"));
+    log->setWindowTitle(QStringLiteral("/tmp/x/a.log, Last Modified: 1 Seconds ago"));
+    Settle();
+    EXPECT_EQ(bar->GetItemText(0), QStringLiteral("a.log, Last Modified: 1 Seconds ago"));
+    EXPECT_EQ(bar->GetItemTip(0), QStringLiteral("/tmp/x/a.log, Last Modified: 1 Seconds ago"));
+}
+
+const struct TabCloseCase
+{
+    const char* name;
+    Qt::MouseButton button;
+    bool onCloseButton;
+} kTabCloses[] = {
+    { "close button", Qt::LeftButton, true },
+    { "middle click", Qt::MiddleButton, false },
+};
+
+class TabCloseTest : public MdiFrameTest, public ::testing::WithParamInterface<TabCloseCase>
+{
+};
+
+TEST_P(TabCloseTest, ClosesTheWindowOfTheTab)
+{
+    QMdiSubWindow* first = OpenLog(LogTitle(1));
+    QPointer<QMdiSubWindow> second = OpenLog(LogTitle(2));
+    const int tab = bar->FindTab(second);
+    const QPoint at = GetParam().onCloseButton ? bar->GetCloseRect(tab).center()
+                                               : bar->GetItemRect(tab).center();
+    QTest::mouseClick(bar, GetParam().button, {}, at);
+    Settle();
+    EXPECT_TRUE(second.isNull());
+    ASSERT_EQ(bar->GetItemCount(), 1);
+    EXPECT_EQ(bar->GetTabWindow(0), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TabCloseTest, ::testing::ValuesIn(kTabCloses), CaseName());
+
+TEST_F(MdiFrameTest, TheMenuOfATabIsAskedForWithItsWindow)
+{
+    OpenLog(LogTitle(1));
+    QMdiSubWindow* second = OpenLog(LogTitle(2));
+    QList<QMdiSubWindow*> asked;
+    QObject::connect(bar, &CMDITabBar::TabMenuRequested,
+        [&asked](QMdiSubWindow* window, const QPoint&) { asked.append(window); });
+    const QPoint at = bar->GetItemRect(bar->FindTab(second)).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+    QCoreApplication::sendEvent(bar, &menu);
+    EXPECT_EQ(asked, QList<QMdiSubWindow*> { second });
 }
 
 enum class SecondIcon

@@ -453,7 +453,7 @@ TEST_P(BandLimitTest, LongTitlesKeepFileNameAndAge)
 TEST(TabStrip, ATabTooNarrowForTheStatusKeepsTheAge)
 {
     auto strip = std::make_unique<CTabStrip>();
-    strip->resize(1200, 700);
+    strip->resize(1400, 700);
     QStringList titles;
     for (int n = 0; n < 40; ++n) {
         const QString age = n % 2 == 0 ? QStringLiteral("Now") : QStringLiteral("7 Seconds ago");
@@ -474,6 +474,127 @@ TEST(TabStrip, ATabTooNarrowForTheStatusKeepsTheAge)
         EXPECT_TRUE(label.endsWith(n % 2 == 0 ? QStringLiteral(": Now") : QStringLiteral(" ago")))
             << label.toStdString();
     }
+}
+
+// A strip that records the tabs the user asked to close.
+class ClosingStrip : public CTabStrip
+{
+public:
+    QList<int> Closed;
+
+protected:
+    void OnCloseItem(int index) override { Closed.append(index); }
+};
+
+struct CloseGestureCase
+{
+    const char* name;
+    std::function<void(CTabStrip&, int tab)> gesture;
+    bool closes;
+};
+
+const CloseGestureCase kCloseGestures[] = {
+    { "click on the close button",
+        [](CTabStrip& strip, int tab) {
+            QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.GetCloseRect(tab).center());
+        },
+        true },
+    { "middle click on the label",
+        [](CTabStrip& strip, int tab) {
+            QTest::mouseClick(&strip, Qt::MiddleButton, {}, strip.GetItemRect(tab).center());
+        },
+        true },
+    { "click on the label",
+        [](CTabStrip& strip, int tab) {
+            QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.GetItemRect(tab).center());
+        },
+        false },
+    { "press on the close button, release off it",
+        [](CTabStrip& strip, int tab) {
+            QTest::mousePress(&strip, Qt::LeftButton, {}, strip.GetCloseRect(tab).center());
+            QTest::mouseRelease(&strip, Qt::LeftButton, {}, strip.GetItemRect(tab).center());
+        },
+        false },
+};
+
+class CloseGestureTest : public ::testing::TestWithParam<CloseGestureCase>
+{
+};
+
+TEST_P(CloseGestureTest, AsksForTheTabToCloseOnlyWhenMeant)
+{
+    ClosingStrip strip;
+    strip.resize(kStripSize);
+    for (int n = 0; n < 3; ++n)
+        strip.InsertItem(n, ShortTitle(n), -1);
+    strip.SetCurSel(0);
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    const QRect close = strip.GetCloseRect(1);
+    ASSERT_FALSE(close.isEmpty());
+    ASSERT_TRUE(strip.GetItemRect(1).contains(close));
+
+    GetParam().gesture(strip, 1);
+
+    EXPECT_EQ(strip.Closed, GetParam().closes ? QList<int> { 1 } : QList<int> {});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, CloseGestureTest, ::testing::ValuesIn(kCloseGestures), CaseName());
+
+// The label of a tab may be short; the tool tip then gives the whole of what it stands for.
+TEST(TabStrip, TheToolTipGivesTheTipOfATabThatHasOne)
+{
+    auto strip = MakeStrip({ ShortTitle(1), ShortTitle(2) }, 0);
+    strip->SetItemTip(1, LongTitle(2));
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    for (const auto& [tab, tip] :
+        { std::pair { 0, ShortTitle(1) }, std::pair { 1, LongTitle(2) } }) {
+        const QPoint at = strip->GetItemRect(tab).center();
+        QHelpEvent help(QEvent::ToolTip, at, strip->mapToGlobal(at));
+        QCoreApplication::sendEvent(strip.get(), &help);
+        EXPECT_EQ(QToolTip::text(), tip) << "tab " << tab;
+    }
+}
+
+// The selected tab may sit in any row now; what the style draws above it to join it to the
+// frame must not blot out the tab in the row above.
+TEST(TabStrip, TheTabAboveASelectedTabInALowerRowShowsWhole)
+{
+    QStringList titles;
+    for (int n = 0; n < 8; ++n)
+        titles.append(ShortTitle(n) + QStringLiteral(" with some words"));
+    auto strip = MakeStrip(titles, -1);
+    strip->resize(360, 200);
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    ASSERT_GT(strip->GetRowCount(), 1);
+    const int last = strip->GetItemCount() - 1;
+    int above = -1;
+    for (int i = 0; i < last; ++i) {
+        if (strip->GetItemRect(i).bottom() + 1 == strip->GetItemRect(last).top()
+            && strip->GetItemRect(i).intersects(strip->GetItemRect(last).adjusted(0, -4, 0, 0)))
+            above = i;
+    }
+    ASSERT_GE(above, 0);
+    const QRect inside = strip->GetItemRect(above).adjusted(6, 6, -6, -6);
+    const QImage unselected = strip->grab(inside).toImage();
+
+    strip->SetCurSel(last);
+    EXPECT_EQ(strip->grab(inside).toImage(), unselected);
+}
+
+// Only the status ticks: the digits of a name take the room they need and no more, so that
+// many tabs of numbered logs fit in few rows.
+TEST(TabStrip, DigitsInANameTakeOnlyTheirOwnRoom)
+{
+    auto strip = MakeStrip(
+        { QStringLiteral("worker-1.log, 5 s"), QStringLiteral("worker-1111.log, 5 s") }, 0);
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    ASSERT_EQ(strip->GetRowCount(), 1);
+    EXPECT_LT(strip->GetItemRect(0).width(), strip->GetItemRect(1).width());
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, BandLimitTest, ::testing::ValuesIn(kLimitCases), CaseName());

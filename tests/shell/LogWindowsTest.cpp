@@ -8,6 +8,7 @@
 #include "view/SkimtrailView.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -80,8 +81,8 @@ QList<QMdiSubWindow*> Windows(const CMainFrame& frame)
     return frame.MDIClient()->subWindowList(QMdiArea::CreationOrder);
 }
 
-// The tabs stand for the open windows in the order they were opened, and the active one's
-// is selected.
+// The tabs stand for the open windows in the order they were opened, each with its window's
+// caption as tool tip, and the active one's is selected.
 void ExpectTabsFollowTheWindows(const CMainFrame& frame)
 {
     const CMDITabBar* bar = TabBar(frame);
@@ -90,7 +91,7 @@ void ExpectTabsFollowTheWindows(const CMainFrame& frame)
     ASSERT_EQ(bar->GetItemCount(), windows.size());
     for (int index = 0; index < bar->GetItemCount(); ++index) {
         EXPECT_EQ(bar->GetTabWindow(index), windows[index]) << index;
-        EXPECT_EQ(bar->GetItemText(index), windows[index]->windowTitle()) << index;
+        EXPECT_EQ(bar->GetItemTip(index), windows[index]->windowTitle()) << index;
     }
     EXPECT_EQ(bar->GetCurSel(), bar->FindTab(frame.MDIGetActive()));
 }
@@ -388,7 +389,7 @@ TEST_F(LogWindowsTest, DoubleClickOnTheStripMaximisesAndRestoresWithCaptionsAndB
     EXPECT_EQ(horz.right() + 1, view->width() - extent);
     EXPECT_EQ(view->VertScrollBar->value(), view->VertScrollBar->maximum());
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Skimtrail - ") + title);
-    EXPECT_EQ(bar->GetItemText(1), title);
+    EXPECT_EQ(bar->GetItemTip(1), title);
     ExpectTabsFollowTheWindows(Frame());
 
     QTest::mouseDClick(bar, Qt::LeftButton, {}, emptyStrip);
@@ -412,19 +413,23 @@ TEST_F(LogWindowsTest, TabsCountTheAgeOfTheirLogUp)
     {
         int seconds;
         const char* age;
+        const char* tabAge;
     } steps[] = {
-        { 0, "Now" },
-        { 1, "1 Seconds ago" },
-        { 1, "2 Seconds ago" },
-        { 58, "60 Seconds ago (1 min: 0 sec)" },
+        { 0, "Now", "Now" },
+        { 1, "1 Seconds ago", "1 s" },
+        { 1, "2 Seconds ago", "2 s" },
+        { 58, "60 Seconds ago (1 min: 0 sec)", "1 min" },
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.age);
         now += step.seconds;
         const QString caption
             = path + QStringLiteral(", Last Modified: ") + QLatin1String(step.age);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->GetItemText(0) == caption; }, 3000))
+        const QString label
+            = QFileInfo(path).fileName() + QStringLiteral(", ") + QLatin1String(step.tabAge);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->GetItemText(0) == label; }, 3000))
             << bar->GetItemText(0).toStdString();
+        EXPECT_EQ(bar->GetItemTip(0), caption);
         EXPECT_EQ(child->windowTitle(), caption);
     }
 }

@@ -119,7 +119,7 @@ TEST_F(NewSinceTest, ComingBackRulesOffWhatCameMeanwhileAndTheTabCountsItForAWhi
         EXPECT_TRUE(note.startsWith(QStringLiteral("3 new lines since "))) << note.toStdString();
         EXPECT_EQ(Note(), QStringLiteral("+3"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return Note().isEmpty(); }, 2000));
-        EXPECT_EQ(TabText(), m_watched->windowTitle());
+        EXPECT_EQ(TabText(), m_watched->LogWindow()->Caption().TabLabel());
         firstNew += 3;
     }
 

@@ -97,6 +97,7 @@ protected:
             QStringLiteral("Skimtrail"));
         store.remove(QStringLiteral("Recent File List"));
         store.remove(QStringLiteral("Last Session"));
+        store.remove(QStringLiteral("Window Placement"));
     }
 
     void TearDown() override

@@ -1,0 +1,142 @@
+#include "mditabs/Sparkline.h"
+#include "mditabs/TabStrip.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionTab>
+#include <QStyleOptionTabWidgetFrame>
+
+// How a tab and the frame of the display area are drawn.
+
+QRect CTabStrip::ContentRect(const QRect& tabRect) const
+{
+    return tabRect.adjusted(0, 0, -(CloseSize().width() + IconPadding), 0);
+}
+
+QRect CTabStrip::CloseRect(const QRect& tabRect) const
+{
+    const QSize size = CloseSize();
+    const int hspace = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this);
+    return QRect(QPoint(tabRect.right() + 1 - hspace / 2 - size.width(),
+                     tabRect.top() + (tabRect.height() - size.height()) / 2),
+        size);
+}
+
+QSize CTabStrip::CloseSize() const
+{
+    return QSize(style()->pixelMetric(QStyle::PM_TabCloseIndicatorWidth, nullptr, this),
+        style()->pixelMetric(QStyle::PM_TabCloseIndicatorHeight, nullptr, this));
+}
+
+QStyleOptionTab CTabStrip::TabOption(int index, const Layout& layout) const
+{
+    QStyleOptionTab option;
+    option.initFrom(this);
+    option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    option.rect = layout.rects[index];
+    option.shape = QTabBar::RoundedSouth;
+    option.text = Label(index, option.rect.width());
+    if (const QPixmap* image = ImageOf(index))
+        option.icon = QIcon(*image);
+    option.iconSize = IconSize();
+    option.tabIndex = index;
+    if (const QColor& accent = m_items[index].accent; accent.isValid()) {
+        option.palette.setColor(QPalette::Window, accent);
+        option.palette.setColor(QPalette::Button, accent);
+        // The label stays readable on a dark or a light accent.
+        option.palette.setColor(
+            QPalette::WindowText, accent.lightnessF() < 0.5 ? Qt::white : Qt::black);
+    }
+    if (index == m_nCurSel)
+        option.state |= QStyle::State_Selected;
+    if (m_bHotTracking && index == m_nHotItem && isEnabled())
+        option.state |= QStyle::State_MouseOver;
+
+    const auto sameRow = [&](int other) {
+        return other >= 0 && other < GetItemCount()
+            && layout.rects[other].top() == option.rect.top();
+    };
+    const bool hasPrevious = sameRow(index - 1);
+    const bool hasNext = sameRow(index + 1);
+    if (!hasPrevious && !hasNext)
+        option.position = QStyleOptionTab::OnlyOneTab;
+    else if (!hasPrevious)
+        option.position = QStyleOptionTab::Beginning;
+    else if (!hasNext)
+        option.position = QStyleOptionTab::End;
+    else
+        option.position = QStyleOptionTab::Middle;
+    if (hasPrevious && index - 1 == m_nCurSel)
+        option.selectedPosition = QStyleOptionTab::PreviousIsSelected;
+    else if (hasNext && index + 1 == m_nCurSel)
+        option.selectedPosition = QStyleOptionTab::NextIsSelected;
+    else
+        option.selectedPosition = QStyleOptionTab::NotAdjacent;
+    return option;
+}
+
+void CTabStrip::PaintDisplayFrame(QPainter& painter, const Layout& layout) const
+{
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(this);
+    option.shape = QTabBar::RoundedSouth;
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
+    option.rect = layout.displayRect.adjusted(0, 0, 0, overlap);
+    option.tabBarRect = QRect(layout.displayRect.left(), layout.displayRect.bottom() + 1,
+        layout.displayRect.width(), layout.rows * RowHeight());
+    option.tabBarSize = option.tabBarRect.size();
+    if (m_nCurSel >= 0)
+        option.selectedTabRect = layout.rects[m_nCurSel];
+    style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, this);
+}
+
+void CTabStrip::PaintTab(QPainter& painter, QStyleOptionTab option) const
+{
+    const Item& item = m_items[option.tabIndex];
+    // Styles draw a tab as a tab bar's row would hold it, at the top of the painter.
+    painter.save();
+    painter.translate(0, option.rect.top());
+    option.rect.moveTop(0);
+    PaintTabShape(painter, option);
+    // Styles shade a tab from the palette each in their own way: the accent is filled in.
+    if (item.accent.isValid())
+        painter.fillRect(option.rect.adjusted(3, 3, -3, -3), item.accent);
+    QStyleOptionTab label = option;
+    label.rect = ContentRect(option.rect);
+    if (item.hasActivity)
+        label.rect.setRight(label.rect.right() - SPARK_ROOM);
+    style()->drawControl(QStyle::CE_TabBarTabLabel, &label, &painter, this);
+    if (item.hasActivity)
+        PaintSpark(painter, SparkArea(ContentRect(option.rect)), item.sparkHeights,
+            palette().color(QPalette::WindowText));
+    QStyleOption close;
+    close.initFrom(this);
+    close.state &= ~QStyle::State_MouseOver;
+    close.rect = CloseRect(option.rect);
+    if (option.state & QStyle::State_Selected)
+        close.state |= QStyle::State_Selected;
+    style()->drawPrimitive(QStyle::PE_IndicatorTabClose, &close, &painter, this);
+    painter.restore();
+}
+
+void CTabStrip::PaintTabShape(QPainter& painter, const QStyleOptionTab& option) const
+{
+    // A label that ticks repaints its tab each second; the shape under it, its curves and
+    // shading, is drawn once for as long as the tab keeps its size and state.
+    Item& item = m_items[option.tabIndex];
+    const qreal pixelRatio = devicePixelRatioF();
+    const ShapeKey key { option.rect.size(), static_cast<int>(option.state), option.position,
+        option.selectedPosition, item.accent, palette().cacheKey(), pixelRatio };
+    const QRect area = PaintedRect(option.rect);
+    if (item.shape.isNull() || item.shapeKey != key) {
+        item.shape = QPixmap((QSizeF(area.size()) * pixelRatio).toSize());
+        item.shape.setDevicePixelRatio(pixelRatio);
+        item.shape.fill(Qt::transparent);
+        QPainter shapePainter(&item.shape);
+        shapePainter.translate(-area.topLeft());
+        style()->drawControl(QStyle::CE_TabBarTabShape, &option, &shapePainter, this);
+        item.shapeKey = key;
+    }
+    painter.drawPixmap(area.topLeft(), item.shape);
+}

@@ -1,0 +1,95 @@
+#include "ShellFixture.h"
+#include "document/SkimtrailDoc.h"
+#include "mditabs/MDIClientHook.h"
+#include "mditabs/MDITabBar.h"
+
+#include <QMdiSubWindow>
+
+namespace {
+
+// Captions change every second; a title bar that nobody can see draws its new one only when
+// it shows again, while the title itself, the tab and the main window keep up at once.
+class TitleBarTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Start({ QStringLiteral("--new-window"),
+            MakeLog(QStringLiteral("under.log")), MakeLog(QStringLiteral("over.log")) }));
+        const QList<QMdiSubWindow*> windows
+            = Frame().MDIClient()->subWindowList(QMdiArea::CreationOrder);
+        ASSERT_EQ(windows.size(), 2);
+        under = qobject_cast<CChildFrame*>(windows[0]);
+        over = qobject_cast<CChildFrame*>(windows[1]);
+        ASSERT_TRUE(under && over);
+        ASSERT_EQ(Frame().MDIGetActive(), over);
+    }
+
+    static void Retitle(CChildFrame* child, const QString& title)
+    {
+        child->GetActiveDocument()->SetTitle(title);
+        Settle();
+    }
+
+    CChildFrame* under = nullptr;
+    CChildFrame* over = nullptr;
+};
+
+TEST_F(TitleBarTest, ACoveredTitleBarDrawsItsCaptionWhenItShowsAgain)
+{
+    over->setGeometry(under->geometry());
+    Settle();
+    EXPECT_FALSE(under->IsCaptionInSight());
+    EXPECT_TRUE(over->IsCaptionInSight());
+
+    const QString title = QStringLiteral("/var/log/under.log, Last Modified: 3 Seconds ago");
+    Retitle(under, title);
+    EXPECT_TRUE(under->IsTitleBehind());
+    EXPECT_EQ(under->windowTitle(), title);
+    const CMDITabBar* bar = Frame().m_pHook->m_tabBar;
+    // The tab catches up at once, or with the other tabs that changed just before.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return bar->GetItemTip(bar->FindTab(under)) == title; }, 2000));
+
+    Retitle(over, QStringLiteral("/var/log/over.log, Last Modified: 3 Seconds ago"));
+    EXPECT_FALSE(over->IsTitleBehind());
+
+    Frame().ActivateChild(under);
+    Settle();
+    EXPECT_TRUE(under->IsCaptionInSight());
+    EXPECT_FALSE(under->IsTitleBehind());
+}
+
+TEST_F(TitleBarTest, ATitleBarInPartOutOfSightStillDrawsAtOnce)
+{
+    over->setGeometry(under->geometry().translated(0, under->contentsMargins().top() / 2));
+    Settle();
+    EXPECT_TRUE(under->IsCaptionInSight());
+    Retitle(under, QStringLiteral("/var/log/under.log, Last Modified: 4 Seconds ago"));
+    EXPECT_FALSE(under->IsTitleBehind());
+}
+
+// The buttons at the end of a title bar may show while the caption's place does not.
+TEST_F(TitleBarTest, ATitleBarShowingOnlyItsButtonsDrawsNoCaption)
+{
+    const QRect place = under->geometry();
+    over->setGeometry(place.adjusted(0, 0, -30, 0));
+    Settle();
+    EXPECT_FALSE(under->IsCaptionInSight());
+    Retitle(under, QStringLiteral("/var/log/under.log, Last Modified: 6 Seconds ago"));
+    EXPECT_TRUE(under->IsTitleBehind());
+}
+
+TEST_F(TitleBarTest, NoTitleBarIsInSightWhileTheMainWindowIsMinimised)
+{
+    Frame().showMinimized();
+    Settle();
+    EXPECT_FALSE(over->IsCaptionInSight());
+    Retitle(over, QStringLiteral("/var/log/over.log, Last Modified: 5 Seconds ago"));
+    EXPECT_TRUE(over->IsTitleBehind());
+    EXPECT_EQ(Frame().windowTitle(),
+        QStringLiteral("Skimtrail - /var/log/over.log, Last Modified: 5 Seconds ago"));
+}
+
+} // namespace

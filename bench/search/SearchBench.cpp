@@ -149,7 +149,7 @@ int Scan(const char* path, const std::string& kind, const std::string& pattern, 
     control.Threads = threads;
     // The last line is empty when the file ends with its terminator; ripgrep counts none there.
     std::int32_t lines = store.LineCount;
-    if (lines > 0 && store.Lines[lines - 1].Length == 0) {
+    if (lines > 0 && store.LineLength(lines - 1) == 0) {
         --lines;
     }
     double best = 1e30;

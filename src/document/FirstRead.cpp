@@ -144,8 +144,9 @@ bool CFirstRead::ReadText(int fd)
     }
     FileLength = start + done;
     if (start > 0) {
-        const textstore::Terminator terminator = textstore::LearnTerminator(
-            m_store.Text, static_cast<std::size_t>(m_store.TextLength));
+        const textstore::Terminator terminator
+            = textstore::LearnTerminator(m_store.TextRange(0, m_store.TextSize()).data(),
+                static_cast<std::size_t>(m_store.TextSize()));
         std::int64_t counted = done;
         const std::int64_t lines
             = CountTerminatorsBefore(fd, start, terminator, [this, &counted](std::int64_t piece) {
@@ -207,15 +208,16 @@ std::int64_t CFirstRead::StartPastMark(int fd, std::int64_t start)
 
 bool CFirstRead::ConvertText()
 {
-    const std::int64_t length = m_store.TextLength;
+    const std::string_view held = m_store.TextRange(0, m_store.TextSize());
+    const auto length = std::ssize(held);
     if (LastBytes.empty()) {
         const std::int64_t kept = std::min(length, LAST_BYTES_KEPT);
-        LastBytes.assign(m_store.Text + length - kept, static_cast<std::size_t>(kept));
+        LastBytes = held.substr(static_cast<std::size_t>(length - kept));
     }
-    if (!m_intake.Changes(m_store.Text, length) || m_cancel.load(std::memory_order_relaxed))
+    if (!m_intake.Changes(held.data(), length) || m_cancel.load(std::memory_order_relaxed))
         return true;
     std::string text;
-    m_intake.Take(m_store.Text, length, m_store.DroppedBytes, text);
+    m_intake.Take(held.data(), length, m_store.DroppedBytes, text);
     CTextStore converted;
     converted.DroppedBytes = m_store.DroppedBytes;
     converted.DroppedLines = m_store.DroppedLines;

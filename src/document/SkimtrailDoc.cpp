@@ -161,10 +161,10 @@ public:
         m_change.emplace(m_document);
         m_offset = offset;
         m_converting = m_document.m_intake.Converts();
-        char* room = m_converting ? ConvertRoom(n) : StoreRoom(n);
-        if (room == nullptr)
+        m_room = m_converting ? ConvertRoom(n) : StoreRoom(n);
+        if (m_room == nullptr)
             m_change.reset();
-        return room;
+        return m_room;
     }
 
     bool Arrived(std::int64_t got) override
@@ -206,10 +206,10 @@ private:
     bool TakeStored(std::int64_t got)
     {
         CTextStore& store = m_document.Store;
-        char* text = store.Text + store.TextLength;
+        char* text = m_room;
         const auto n = static_cast<std::int32_t>(got);
         const std::int32_t kept
-            = m_document.m_intake.FilterInPlace(text, n, store.DroppedBytes + store.TextLength);
+            = m_document.m_intake.FilterInPlace(text, n, store.DroppedBytes + store.TextSize());
         // The store expects the room it reserved beyond what is appended to be zero.
         std::memset(text + kept, 0, static_cast<std::size_t>(n - kept));
         if (kept == 0) {
@@ -225,7 +225,7 @@ private:
         CTextStore& store = m_document.Store;
         m_text.clear();
         m_document.m_intake.Take(
-            m_bytes.data(), got, store.DroppedBytes + store.TextLength, m_text);
+            m_bytes.data(), got, store.DroppedBytes + store.TextSize(), m_text);
         if (m_text.empty())
             return true;
         const auto n = static_cast<std::int32_t>(m_text.size());
@@ -240,6 +240,7 @@ private:
     CSkimtrailDoc& m_document;
     std::optional<CStoreChange> m_change;
     std::int64_t m_offset = 0;
+    char* m_room = nullptr;
     // The piece goes through the intake's decoding rather than straight into the store.
     bool m_converting = false;
     std::int32_t m_appended = 0;
@@ -561,23 +562,25 @@ std::int64_t CSkimtrailDoc::MakeRoom(std::int64_t n, const SAppendGrowth& growth
     std::int64_t drop = 0;
     // Down to three quarters of the cap, or of the lines, at once: the oldest text moves once
     // for every quarter appended, so the cost per appended byte or line stays flat.
-    if (Store.TextLength + textOf(n) > cap)
-        drop = Store.TextLength + textOf(n) - cap / 4 * 3;
+    if (Store.TextSize() + textOf(n) > cap)
+        drop = Store.TextSize() + textOf(n) - cap / 4 * 3;
     if (n > lineRoom())
         drop = std::max<std::int64_t>(drop, LineStart(Store.LineCount - MaxLines / 4 * 3));
     if (drop > 0) {
-        m_droppedForLines = Store.TextLength + textOf(n) <= cap;
-        Store.DropOldest(static_cast<std::int32_t>(std::min<std::int64_t>(drop, Store.TextLength)));
+        m_droppedForLines = Store.TextSize() + textOf(n) <= cap;
+        Store.DropOldest(static_cast<std::int32_t>(std::min(drop, Store.TextSize())));
         m_intake.DropColoursBefore(Store.DroppedBytes);
     }
-    return std::min({ n, (cap - Store.TextLength - growth.Carried) / growth.PerByte, lineRoom() });
+    return std::min({ n, (cap - Store.TextSize() - growth.Carried) / growth.PerByte, lineRoom() });
 }
 
 std::int32_t CSkimtrailDoc::LineStart(std::int64_t line) const
 {
     if (line <= 0)
         return 0;
-    return line < Store.LineCount ? Store.Lines[line].Offset : Store.TextLength;
+    return static_cast<std::int32_t>(line < Store.LineCount
+            ? Store.LineStart(static_cast<std::int32_t>(line))
+            : Store.TextSize());
 }
 
 bool CSkimtrailDoc::EndOldTextForNewFile()
@@ -591,9 +594,9 @@ void CSkimtrailDoc::NoteNewFileStart(std::int32_t appended)
     if (!m_startOverPending)
         return;
     // The rule goes above the line that holds the new file's first byte.
-    const LineEntry* first = Store.LineAt(Store.TextLength - appended);
-    if (first != nullptr)
-        StartOverLines.push_back(Store.DroppedLines + (first - Store.Lines));
+    const std::int32_t first = Store.LineIndexAt(Store.TextSize() - appended);
+    if (first >= 0)
+        StartOverLines.push_back(Store.DroppedLines + first);
     m_startOverPending = false;
 }
 
@@ -624,7 +627,7 @@ bool CSkimtrailDoc::Reread()
         // Told as the oldest lines dropped, so that whoever keeps something of the old text
         // lets it go.
         const CStoreChange change(*this);
-        Store.DropOldest(Store.TextLength);
+        Store.DropOldest(static_cast<std::int32_t>(Store.TextSize()));
         StartOverLines.clear();
     }
     const QByteArray nativePath = NativePath;

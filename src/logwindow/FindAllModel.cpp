@@ -214,9 +214,7 @@ QVariant CFindAllModel::LineData(
     if (role != Qt::DisplayRole && role != HITS_ROLE)
         return {};
     const std::shared_ptr<const CMatcher> matcher = log.Filter().Matcher();
-    const LineEntry& entry = store.Lines[line];
-    const std::string_view shown = ShownPart(
-        { store.Text + entry.Offset, static_cast<std::size_t>(entry.Length) }, *matcher);
+    const std::string_view shown = ShownPart(store.LineText(line), *matcher);
     if (role == HITS_ROLE)
         return QVariant::fromValue(HitsInCharacters(shown, *matcher));
     return QString::fromUtf8(shown);

@@ -147,7 +147,8 @@ void CFindAllPane::ShowLine(CLogWindow* log, std::int32_t line)
     if (found.Status == MatchStatus::Hit)
         log->LogPane()->ShowText(found.Hit.Start, found.Hit.Length);
     else
-        log->LogPane()->ShowText(store.Lines[line].Offset, store.Lines[line].Length);
+        log->LogPane()->ShowText(
+            static_cast<std::int32_t>(store.LineStart(line)), store.LineLength(line));
 }
 
 void CFindAllPane::SpanHeaders()

@@ -186,10 +186,9 @@ LogKind CLineDetailsPane::Kind()
         : std::max<std::int64_t>(0, startOvers.back() - store.DroppedLines);
     if (start >= store.LineCount)
         return LogKind::Text;
-    const std::int32_t offset = store.Lines[start].Offset;
-    const std::size_t room = static_cast<std::size_t>(store.TextLength - offset);
     const LogKind kind
-        = DetectLogKind({ store.Text + offset, std::min(room, LOG_KIND_SAMPLE_BYTES) });
+        = DetectLogKind(store.TextRange(store.LineStart(static_cast<std::int32_t>(start)),
+            static_cast<std::int64_t>(LOG_KIND_SAMPLE_BYTES)));
     // Until its first line has ended, a log may still turn out to be of another kind.
     if (start + 1 < store.LineCount)
         m_kind = kind;

@@ -80,7 +80,7 @@ QString CLogCaption::PathOfDocument() const
 {
     const CSkimtrailDoc& document = *m_document;
     const QString path = CaptionPath(document.FilePath,
-        document.Store.DroppedBytes > 0 ? document.Store.TextLength : 0, document.IsFileGone());
+        document.Store.DroppedBytes > 0 ? document.Store.TextSize() : 0, document.IsFileGone());
     const QString note = document.SourceNote();
     return note.isEmpty() ? path : path + QLatin1Char(' ') + note;
 }

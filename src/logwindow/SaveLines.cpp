@@ -19,22 +19,18 @@ bool SelectedLines(const CTextStore& store, std::int32_t& first, std::int32_t& l
         return false;
     const std::int32_t end = extent > 0 ? start + extent : start;
     const std::int32_t begin = extent > 0 ? start : start + extent;
-    const LineEntry* firstEntry = store.LineAt(begin);
-    const LineEntry* lastEntry = store.LineAt(end - 1);
-    if (firstEntry == nullptr || lastEntry == nullptr)
-        return false;
-    first = static_cast<std::int32_t>(firstEntry - store.Lines);
-    last = static_cast<std::int32_t>(lastEntry - store.Lines);
-    return true;
+    first = store.LineIndexAt(begin);
+    last = store.LineIndexAt(end - 1);
+    return first >= 0 && last >= 0;
 }
 
 // The line's text and the line break after it, as held.
 std::string_view WithLineBreak(const CTextStore& store, std::int32_t line)
 {
-    const std::int32_t begin = store.Lines[line].Offset;
-    const std::int32_t end
-        = line + 1 < store.LineCount ? store.Lines[line + 1].Offset : store.TextLength;
-    return { store.Text + begin, static_cast<std::size_t>(end - begin) };
+    const std::int64_t begin = store.LineStart(line);
+    const std::int64_t end
+        = line + 1 < store.LineCount ? store.LineStart(line + 1) : store.TextSize();
+    return store.TextRange(begin, end - begin);
 }
 
 bool IsSameFile(const QString& path, const QByteArray& logNativePath)

@@ -102,11 +102,10 @@ std::size_t CTimelineMerge::BatchBytes(const Log& log, const Batch& batch)
     if (batch.Times.empty())
         return 0;
     const CTextStore& store = *log.Store;
-    const LineEntry& first = store.Lines[batch.First];
-    const LineEntry& last
-        = store.Lines[batch.First + static_cast<std::int32_t>(batch.Times.size()) - 1];
+    const std::int32_t last = batch.First + static_cast<std::int32_t>(batch.Times.size()) - 1;
+    const std::int64_t end = store.LineStart(last) + store.LineLength(last);
     // Each line's own terminator makes room for the line feed that ends it in the merge.
-    return static_cast<std::size_t>(last.Offset + last.Length - first.Offset) + batch.Times.size();
+    return static_cast<std::size_t>(end - store.LineStart(batch.First)) + batch.Times.size();
 }
 
 CTimelineMerge::Batch CTimelineMerge::NewLines(Log& log, TimeMicros arrivedAt)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -35,14 +36,14 @@ std::uint64_t SampleBefore(const unsigned char* text, std::int32_t byte)
 
 std::int32_t VisibleLength(const CTextStore& store, std::int32_t line)
 {
-    const LineEntry& entry = store.Lines[line];
-    const std::int32_t length = entry.Length;
-    const bool lfLog = store.TermLength == 1 && store.Text[store.TermOffset] == '\n';
+    const std::int32_t length = store.LineLength(line);
+    const textstore::Terminator& term = store.LineTerminator();
+    const bool lfLog = term.Length == 1 && term.Bytes[0] == '\n';
     if (!lfLog || length < 1)
         return length;
-    // The text is always followed by a zero byte, so the byte after the last line can be read.
-    const char* text = store.LineText(line).data();
-    return text[length - 1] == '\r' && text[length] == '\n' ? length - 1 : length;
+    const std::string_view text = store.LineText(line);
+    const std::string_view after = store.TextRange(store.LineStart(line) + length, 1);
+    return text.back() == '\r' && after == "\n" ? length - 1 : length;
 }
 
 CCellCursor::CCellCursor(
@@ -133,7 +134,7 @@ SCharHit CharAtX(
 
 std::int64_t CWidestLine::Measure(const CTextStore& store, const SCellMetrics& metrics)
 {
-    const std::int64_t end = store.DroppedBytes + store.TextLength;
+    const std::int64_t end = store.DroppedBytes + store.TextSize();
     if (!(metrics == m_metrics) || end < m_seenEnd || store.DroppedLines < m_seenDroppedLines) {
         m_metrics = metrics;
         m_measuredLines = 0;
@@ -184,15 +185,14 @@ SCellPos CCellCheckpoints::Before(const CTextStore& store, std::int32_t line, st
     const SCellMetrics& metrics, std::int64_t x)
 {
     // A log only grows at its end; one whose end went back started over.
-    const std::int64_t end = store.DroppedBytes + store.TextLength;
+    const std::int64_t end = store.DroppedBytes + store.TextSize();
     if (end < m_seenEnd)
         m_lines.clear();
     m_seenEnd = end;
     if (length < MIN_LINE)
         return {};
-    const LineEntry& lineEntry = store.Lines[line];
     const auto* text = reinterpret_cast<const unsigned char*>(store.LineText(line).data());
-    const std::int64_t start = store.DroppedBytes + lineEntry.Offset;
+    const std::int64_t start = store.DroppedBytes + store.LineStart(line);
 
     auto found = m_lines.find(line);
     if (found == m_lines.end()) {

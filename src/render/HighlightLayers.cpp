@@ -62,7 +62,7 @@ std::optional<COLORREF> LevelColor(
 SHighlightRange ClippedToLine(
     const CTextStore& store, const SHighlightLine& line, std::int64_t start, std::int64_t end)
 {
-    const std::int64_t offset = store.Lines[line.Line].Offset;
+    const std::int64_t offset = store.LineStart(line.Line);
     SHighlightRange bytes;
     bytes.Start
         = static_cast<std::int32_t>(std::clamp<std::int64_t>(start - offset, 0, line.Length));
@@ -299,8 +299,8 @@ std::int32_t CSelectionLayer::Collect(
     SHighlightRange selected = ClippedToLine(m_store, line, first, end);
     // The line break is the bytes up to the next line; the last line has none. The row runs on
     // selected past its end when the selection holds any of them, as Copy then gives the break.
-    const std::int64_t textEnd = std::int64_t { m_store.Lines[line.Line].Offset } + line.Length;
-    if (line.Line + 1 < m_store.LineCount && first < m_store.Lines[line.Line + 1].Offset
+    const std::int64_t textEnd = m_store.LineStart(line.Line) + line.Length;
+    if (line.Line + 1 < m_store.LineCount && first < m_store.LineStart(line.Line + 1)
         && end > textEnd)
         selected.End = line.Length + 1;
     if (selected.Start >= selected.End)

@@ -122,14 +122,13 @@ void CHighlightRules::Alerts(std::string_view line, std::vector<std::int32_t>& o
 const LineHighlight& CHighlightCache::For(
     const CHighlightRules& rules, const CTextStore& store, std::int32_t line)
 {
-    const std::int64_t end = store.DroppedBytes + store.TextLength;
+    const std::int64_t end = store.DroppedBytes + store.TextSize();
     if (m_serial != rules.Serial() || end < m_seenEnd || m_lines.size() >= CACHE_LINES) {
         m_lines.clear();
         m_serial = rules.Serial();
     }
     m_seenEnd = end;
-    const LineEntry& entry = store.Lines[line];
-    const std::int64_t offset = store.DroppedBytes + entry.Offset;
+    const std::int64_t offset = store.DroppedBytes + store.LineStart(line);
     const std::int32_t length = std::max(0, VisibleLength(store, line));
     SEntry& cached = m_lines[store.DroppedLines + line];
     if (cached.Offset != offset || cached.Length != length) {

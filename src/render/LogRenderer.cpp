@@ -213,7 +213,7 @@ void CLogRenderer::DrawFoldMark(QPainter& painter, int y) const
 void CLogRenderer::DrawTagMark(
     QPainter& painter, const CTextStore& store, std::int32_t line, int y) const
 {
-    if ((store.Lines[line].Marks & MARK_TAG) != 0)
+    if ((store.LineMarks(line) & MARK_TAG) != 0)
         painter.fillRect(QRect(1, y + 1, 2 * CharWidth - 2, LineHeight - 2), ToQColor(TagColor));
 }
 
@@ -403,7 +403,7 @@ void CLogRenderer::DrawLineNumber(
     CLinePainter& lines, const CTextStore& store, std::int32_t line, int y) const
 {
     std::int32_t countdown = 0;
-    store.GetCharAttributes(line, store.Lines[line].Length - 1, nullptr, &countdown);
+    store.GetCharAttributes(line, store.LineLength(line) - 1, nullptr, &countdown);
     const COLORREF color = countdown != 0 ? NewTextColor : LineColor;
     char number[24];
     const int length = std::snprintf(number, sizeof number, "%06lld",

@@ -6,6 +6,7 @@
 #include "textstore/TextStore.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -33,12 +34,9 @@ void AppendUtf8(std::string& out, const unsigned char* text, std::int32_t length
 }
 
 // The line whose text or following line break holds offset (lines lie in offset order).
-std::int32_t LineHolding(const CTextStore& store, std::int32_t offset)
+std::int32_t LineHolding(const CTextStore& store, std::int64_t offset)
 {
-    const LineEntry* lines = store.Lines;
-    const LineEntry* after = std::upper_bound(lines, lines + store.LineCount, offset,
-        [](std::int32_t value, const LineEntry& line) { return value < line.Offset; });
-    return after == lines ? 0 : static_cast<std::int32_t>(after - lines) - 1;
+    return std::max(store.LineStartingAtOrBefore(offset), 0);
 }
 
 } // namespace
@@ -48,27 +46,28 @@ std::string SelectedText(
 {
     std::string out;
     first = std::max<std::int64_t>(first, 0);
-    last = std::min<std::int64_t>(last, std::int64_t { store.TextLength } - 1);
+    last = std::min(last, store.TextSize() - 1);
     if (store.LineCount <= 0 || first > last)
         return out;
     out.reserve(static_cast<std::size_t>(last - first + 1));
-    const auto* text = reinterpret_cast<const unsigned char*>(store.Text);
     const std::int32_t rowCount = rows.RowCount(store);
-    for (std::int32_t row
-         = rows.RowAtOrAfter(store, LineHolding(store, static_cast<std::int32_t>(first)));
-         row < rowCount; ++row) {
+    for (std::int32_t row = rows.RowAtOrAfter(store, LineHolding(store, first)); row < rowCount;
+         ++row) {
         const std::int32_t line = rows.LineOfRow(store, row);
-        if (store.Lines[line].Offset > last)
+        const std::int64_t textStart = store.LineStart(line);
+        if (textStart > last)
             break;
-        const std::int64_t textStart = store.Lines[line].Offset;
         const std::int64_t textEnd = textStart + VisibleLength(store, line);
         const std::int64_t from = std::max(first, textStart);
         const std::int64_t to = std::min(last + 1, textEnd);
-        if (from < to)
-            AppendUtf8(out, text + from, static_cast<std::int32_t>(to - from));
+        if (from < to) {
+            const std::string_view bytes = store.TextRange(from, to - from);
+            AppendUtf8(out, reinterpret_cast<const unsigned char*>(bytes.data()),
+                static_cast<std::int32_t>(bytes.size()));
+        }
         // The bytes up to the next line are its line break (a hidden CR included).
         if (line + 1 < store.LineCount) {
-            const std::int64_t nextStart = store.Lines[line + 1].Offset;
+            const std::int64_t nextStart = store.LineStart(line + 1);
             if (std::max(first, textEnd) < std::min(last + 1, nextStart))
                 out += '\n';
         }

@@ -60,7 +60,7 @@ std::int32_t CTermColourLayer::Collect(
 {
     if (m_colours.Empty())
         return LINE_END;
-    const std::int64_t base = m_store.DroppedBytes + m_store.Lines[line.Line].Offset;
+    const std::int64_t base = m_store.DroppedBytes + m_store.LineStart(line.Line);
     m_changes.clear();
     m_colours.Changes(base + from, base + line.Length, m_changes);
     for (std::size_t i = 0; i < m_changes.size(); ++i) {

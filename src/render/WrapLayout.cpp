@@ -54,14 +54,13 @@ const std::vector<std::int32_t>& CWrapLayout::RowStarts(
 {
     SCellMetrics metrics = lineMetrics;
     metrics.TextX = 0;
-    const std::int64_t end = store.DroppedBytes + store.TextLength;
+    const std::int64_t end = store.DroppedBytes + store.TextSize();
     if (end < m_seenEnd || m_lines.size() >= MAX_LINES)
         m_lines.clear();
     m_seenEnd = end;
     width = std::max(width, metrics.CharWidth);
 
-    const LineEntry& entry = store.Lines[line];
-    const std::int64_t offset = store.DroppedBytes + entry.Offset;
+    const std::int64_t offset = store.DroppedBytes + store.LineStart(line);
     const std::int32_t length = std::max(0, VisibleLength(store, line));
     SEntry& cached = m_lines[store.DroppedLines + line];
     const bool same = cached.Offset == offset && cached.Width == width && cached.Metrics == metrics

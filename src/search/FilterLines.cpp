@@ -42,11 +42,9 @@ std::vector<std::int32_t> MatchedByAny(const std::vector<LineScanResult>& scans,
 std::int32_t PieceEnd(
     const CTextStore& store, std::int32_t first, std::int32_t end, std::size_t bytes)
 {
-    const std::int64_t limit = std::int64_t { store.Lines[first].Offset }
-        + static_cast<std::int64_t>(std::max<std::size_t>(bytes, 1));
-    const LineEntry* after = std::upper_bound(store.Lines + first + 1, store.Lines + end, limit,
-        [](std::int64_t pos, const LineEntry& entry) { return pos < entry.Offset; });
-    return static_cast<std::int32_t>(after - store.Lines);
+    const std::int64_t limit
+        = store.LineStart(first) + static_cast<std::int64_t>(std::max<std::size_t>(bytes, 1));
+    return store.FirstLineStartingAfter(limit, first + 1, end);
 }
 
 } // namespace
@@ -75,7 +73,7 @@ void CFilterLines::Add(
         AppendLines(m_rules[rule].Skipped, std::move(scans[rule].Skipped));
     }
     m_decidedTo = end;
-    m_lastLength = store.Lines[end - 1].Length;
+    m_lastLength = store.LineLength(end - 1);
     RowsFrom(std::max(m_origin, from - m_contextLines));
 }
 

@@ -154,7 +154,7 @@ QString CFilterStack::ShownText() const
     // An empty last line is where the next line will be written: the log does not hold it yet.
     std::int32_t lines = std::max(m_store.LineCount, 0);
     std::int32_t rows = RowCount(m_store);
-    if (lines > 0 && m_store.Lines[lines - 1].Length == 0) {
+    if (lines > 0 && m_store.LineLength(lines - 1) == 0) {
         if (rows > 0 && LineOfRow(m_store, rows - 1) == lines - 1)
             --rows;
         --lines;
@@ -238,7 +238,7 @@ void CFilterStack::CatchUp()
     CFilterLines& lines = Deciding();
     const std::int32_t end = std::max(m_store.LineCount, 0);
     if (lines.DecidedTo() == end
-        && (end == 0 || m_store.Lines[end - 1].Length == lines.LastLength())) {
+        && (end == 0 || m_store.LineLength(end - 1) == lines.LastLength())) {
         if (m_pending)
             ShowDecided();
         return;

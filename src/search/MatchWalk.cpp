@@ -13,7 +13,8 @@ SWalkResult Found(
 {
     result.Status = MatchStatus::Hit;
     result.Hit.Line = line;
-    result.Hit.Start = store.Lines[line].Offset + static_cast<std::int32_t>(hit.Start);
+    result.Hit.Start
+        = static_cast<std::int32_t>(store.LineStart(line)) + static_cast<std::int32_t>(hit.Start);
     result.Hit.Length = static_cast<std::int32_t>(hit.Length);
     return result;
 }
@@ -29,9 +30,8 @@ std::int32_t LineOfOffset(const CTextStore& store, std::int32_t from)
 {
     if (from < 0 || store.LineCount <= 0)
         return -1;
-    if (const LineEntry* entry = store.LineAt(from))
-        return static_cast<std::int32_t>(entry - store.Lines);
-    return store.LineCount;
+    const std::int32_t line = store.LineIndexAt(from);
+    return line >= 0 ? line : store.LineCount;
 }
 
 SWalkResult Forward(const CTextStore& store, const CMatcher& matcher,
@@ -48,7 +48,7 @@ SWalkResult Forward(const CTextStore& store, const CMatcher& matcher,
         std::size_t start = 0;
         if (line == fromLine) {
             // Strictly after the hit at from.
-            const std::int64_t next = std::int64_t { from } - store.Lines[line].Offset + 1;
+            const std::int64_t next = std::int64_t { from } - store.LineStart(line) + 1;
             if (next > static_cast<std::int64_t>(text.size()))
                 continue;
             start = static_cast<std::size_t>(std::max<std::int64_t>(next, 0));
@@ -78,7 +78,7 @@ SWalkResult Backward(const CTextStore& store, const CMatcher& matcher,
         std::size_t last = text.size();
         if (line == fromLine) {
             // Strictly before the hit at from.
-            const std::int64_t before = std::int64_t { from } - store.Lines[line].Offset - 1;
+            const std::int64_t before = std::int64_t { from } - store.LineStart(line) - 1;
             if (before < 0)
                 continue;
             last = std::min(static_cast<std::size_t>(before), text.size());
@@ -102,8 +102,9 @@ SWalkResult WalkToMatch(const CTextStore& store, const CMatcher& matcher,
         = forward ? Forward(store, matcher, lines, from) : Backward(store, matcher, lines, from);
     if (first.Status == MatchStatus::Hit)
         return first;
-    SWalkResult result = forward ? Forward(store, matcher, lines, -1)
-                                 : Backward(store, matcher, lines, store.TextLength);
+    SWalkResult result = forward
+        ? Forward(store, matcher, lines, -1)
+        : Backward(store, matcher, lines, static_cast<std::int32_t>(store.TextSize()));
     result.Wrapped = result.Status == MatchStatus::Hit;
     if (first.Skipped == 0)
         return result;

@@ -161,14 +161,15 @@ void CSearchArea::OnGoToMatch(bool forward)
         return;
     const CTextStore& store = m_pDocument->Store;
     // From the hit last gone to, else the selection, else the top line of the log view.
-    std::int32_t from = forward ? -1 : store.TextLength;
+    std::int32_t from = forward ? -1 : static_cast<std::int32_t>(store.TextSize());
     const std::int64_t top = m_logView->TopLine();
     if (m_lastHit.Line >= 0 && store.SelStart == m_lastHit.Start)
         from = m_lastHit.Start;
     else if (store.SelExtent != 0)
         from = store.SelStart;
     else if (top > 0 && top < store.LineCount)
-        from = store.Lines[static_cast<std::int32_t>(top)].Offset - (forward ? 1 : 0);
+        from = static_cast<std::int32_t>(store.LineStart(static_cast<std::int32_t>(top)))
+            - (forward ? 1 : 0);
     const SWalkResult result = WalkToMatch(store, *matcher, m_filter->Lines(), from, forward);
     if (result.Status == MatchStatus::Hit)
         ShowHit(result.Hit);
@@ -211,7 +212,8 @@ void CSearchArea::ShowHit(const SStoreHit& hit)
     m_lastHit = hit;
     m_logView->ShowText(hit.Start, hit.Length);
     // The pane brings the hit into sight too, sideways in a long line.
-    const std::int32_t column = hit.Start - m_pDocument->Store.Lines[hit.Line].Offset;
+    const auto column
+        = static_cast<std::int32_t>(hit.Start - m_pDocument->Store.LineStart(hit.Line));
     m_filteredView->EnsureLineVisible(hit.Line);
     m_filteredView->EnsureColumnVisible(hit.Line, column);
     m_filteredView->update();

@@ -138,7 +138,7 @@ void CSearchFilter::CatchUp()
     if (!m_matcher || IsSearching())
         return;
     const std::int32_t end = std::max(m_store.LineCount, 0);
-    if (m_decidedTo == end && (end == 0 || m_store.Lines[end - 1].Length == m_lastLength))
+    if (m_decidedTo == end && (end == 0 || m_store.LineLength(end - 1) == m_lastLength))
         return;
     // The line that was last may have grown since it was decided: it is matched again.
     const std::int32_t from = std::clamp(m_decidedTo - 1, 0, end);
@@ -148,10 +148,9 @@ void CSearchFilter::CatchUp()
     m_decidedTo = from;
     const std::int64_t bytes = end == 0 || from == end
         ? 0
-        : std::int64_t { m_store.Lines[end - 1].Offset } + m_store.Lines[end - 1].Length
-            - m_store.Lines[from].Offset;
+        : m_store.LineStart(end - 1) + m_store.LineLength(end - 1) - m_store.LineStart(from);
     if (bytes > INLINE_BYTES) {
-        m_share = { m_store.Lines[from].Offset, bytes };
+        m_share = { m_store.LineStart(from), bytes };
         StartWorker(from, end);
         return;
     }
@@ -228,7 +227,7 @@ void CSearchFilter::Take(LineScanResult& result)
     TakeShown(known);
     m_skipped.insert(m_skipped.end(), result.Skipped.begin(), result.Skipped.end());
     m_decidedTo = std::max(m_decidedTo, result.ScannedTo);
-    m_lastLength = m_decidedTo > 0 ? m_store.Lines[m_decidedTo - 1].Length : -1;
+    m_lastLength = m_decidedTo > 0 ? m_store.LineLength(m_decidedTo - 1) : -1;
     if (!IsSearching())
         Q_EMIT StatusChanged(StatusText());
 }

@@ -49,8 +49,9 @@ QString CMergedWindow::ShowInOwnLog(CMainFrame& frame) const
             child->LogWindow()->ShowLine(origin->Line);
             return QStringLiteral("The line is no longer held in %1.").arg(document->FilePath);
         }
-        const LineEntry& line = store.Lines[index];
-        child->GetActiveView()->ShowText(line.Offset, line.Length);
+        const auto line = static_cast<std::int32_t>(index);
+        child->GetActiveView()->ShowText(
+            static_cast<std::int32_t>(store.LineStart(line)), store.LineLength(line));
         return {};
     }
     return {};

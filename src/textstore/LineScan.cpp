@@ -28,22 +28,6 @@ struct PieceResult
     std::vector<std::int32_t> Skipped;
 };
 
-// The first line in [from, end) that starts after pos. Hits lie close together more often than
-// not, so the search gallops forward from `from` before it halves: the lines it reads are near
-// the last hit's, in the cache, where a bisection of the whole piece would miss it at each step.
-const LineEntry* FirstStartingAfter(const LineEntry* from, const LineEntry* end, std::int64_t pos)
-{
-    const auto startsAfter
-        = [](std::int64_t at, const LineEntry& entry) { return at < entry.Offset; };
-    std::ptrdiff_t step = 1;
-    const LineEntry* low = from;
-    while (end - low > step && low[step - 1].Offset <= pos) {
-        low += step;
-        step *= 2;
-    }
-    return std::upper_bound(low, low + std::min(step, end - low), pos, startsAfter);
-}
-
 // Scans lines [first, end) of one piece.
 class CPieceScanner
 {
@@ -74,9 +58,8 @@ private:
         if (store.LineCount < 2) {
             return false;
         }
-        const LineEntry& first = store.Lines[0];
-        const std::int32_t end = first.Offset + first.Length;
-        return store.Lines[1].Offset - end == 1 && store.Text[end] == '\r';
+        const std::int64_t end = store.LineStart(0) + store.LineLength(0);
+        return store.LineStart(1) - end == 1 && store.TextRange(end, 1) == "\r";
     }
 
     // Decides one line alone, with the engine's whole allowance for it.
@@ -107,12 +90,9 @@ private:
     // next line. A hit that runs past its line's end is checked on the line alone.
     void ScanAsOne(std::int32_t first, std::int32_t end, PieceResult& out) const
     {
-        const LineEntry* lines = m_store.Lines;
-        const std::int32_t base = lines[first].Offset;
-        const LineEntry& lastLine = lines[end - 1];
-        const std::string_view subject(m_store.Text + base,
-            static_cast<std::size_t>(lastLine.Offset) + static_cast<std::size_t>(lastLine.Length)
-                - static_cast<std::size_t>(base));
+        const std::int64_t base = m_store.LineStart(first);
+        const std::string_view subject = m_store.TextRange(
+            base, m_store.LineStart(end - 1) + m_store.LineLength(end - 1) - base);
         std::int32_t line = first;
         while (line < end) {
             if (IsCancelled(m_cancel)) {
@@ -120,7 +100,7 @@ private:
                 return;
             }
             MatchHit hit {};
-            const auto from = static_cast<std::size_t>(lines[line].Offset - base);
+            const auto from = static_cast<std::size_t>(m_store.LineStart(line) - base);
             const MatchStatus status = m_matcher.Next(subject, from, hit);
             if (status == MatchStatus::NoHit) {
                 break;
@@ -130,12 +110,9 @@ private:
                 ScanEachLine(line, end, out);
                 return;
             }
-            const auto at = static_cast<std::int64_t>(base) + static_cast<std::int64_t>(hit.Start);
-            const auto holder = static_cast<std::int32_t>(
-                                    FirstStartingAfter(lines + line + 1, lines + end, at) - lines)
-                - 1;
-            const std::int64_t lineEnd
-                = static_cast<std::int64_t>(lines[holder].Offset) + lines[holder].Length;
+            const std::int64_t at = base + static_cast<std::int64_t>(hit.Start);
+            const std::int32_t holder = m_store.FirstLineStartingAfter(at, line + 1, end) - 1;
+            const std::int64_t lineEnd = m_store.LineStart(holder) + m_store.LineLength(holder);
             if (at + static_cast<std::int64_t>(hit.Length) <= lineEnd) {
                 out.Lines.push_back(holder);
             } else if (at <= lineEnd) {
@@ -161,10 +138,7 @@ std::vector<std::int32_t> CutPieces(
     const auto step = static_cast<std::int64_t>(std::max<std::size_t>(pieceBytes, 1));
     while (bounds.back() < end) {
         const std::int32_t from = bounds.back();
-        const std::int64_t limit = store.Lines[from].Offset + step;
-        const LineEntry* after = std::upper_bound(store.Lines + from + 1, store.Lines + end, limit,
-            [](std::int64_t pos, const LineEntry& entry) { return pos < entry.Offset; });
-        bounds.push_back(static_cast<std::int32_t>(after - store.Lines));
+        bounds.push_back(store.FirstLineStartingAfter(store.LineStart(from) + step, from + 1, end));
     }
     return bounds;
 }
@@ -301,6 +275,5 @@ std::int64_t LineTextBytes(const CTextStore& store, std::int32_t first, std::int
 {
     if (first >= end)
         return 0;
-    return std::int64_t { store.Lines[end - 1].Offset } + store.Lines[end - 1].Length
-        - store.Lines[first].Offset + 1;
+    return store.LineStart(end - 1) + store.LineLength(end - 1) - store.LineStart(first) + 1;
 }

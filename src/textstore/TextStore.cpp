@@ -16,7 +16,6 @@
 namespace {
 
 constexpr std::int32_t FADE_START = 99;
-constexpr std::int64_t ENTRY_SIZE = sizeof(LineEntry);
 // An append this large has its line index built with the machine's cores, in parts of at least
 // INDEX_PART bytes.
 constexpr std::int32_t PARALLEL_INDEX = 8 << 20;
@@ -108,18 +107,15 @@ struct CTextStore::AppendUndo
 {
     std::int32_t Length;
     std::int32_t TextCapacity;
-    std::int32_t LineTableUsed;
-    std::int32_t LineTableCapacity;
     std::int32_t LineCount;
     std::int32_t LongestLine;
-    std::int32_t LastLineLength;
     std::int32_t TermOffset;
     std::int32_t TermLength;
+    bool TermOffsetStale;
 };
 
 CTextStore::~CTextStore()
 {
-    textstore::ReleaseZeroed(Lines, Size(LineTableCapacity));
     textstore::ReleaseZeroed(Text, Size(TextCapacity));
 }
 
@@ -156,8 +152,8 @@ bool CTextStore::CommitAppend(std::int32_t length)
     const std::int32_t old = TextLength;
     ClearText(old + length, old + ReservedLength);
     ReservedLength = 0;
-    AppendUndo undo { length, CapacityBeforeReserve, LineTableUsed, LineTableCapacity, LineCount,
-        LongestLine, LineCount > 0 ? Lines[LineCount - 1].Length : 0, TermOffset, TermLength };
+    const AppendUndo undo { length, CapacityBeforeReserve, LineCount, LongestLine, TermOffset,
+        TermLength, TermOffsetStale };
     if (!SplitLines(old, old + length)) {
         Rollback(undo);
         return false;
@@ -190,9 +186,9 @@ void CTextStore::Swap(CTextStore& other) noexcept
     std::swap(TextLength, other.TextLength);
     std::swap(TextCapacity, other.TextCapacity);
     std::swap(Text, other.Text);
-    std::swap(LineTableUsed, other.LineTableUsed);
-    std::swap(LineTableCapacity, other.LineTableCapacity);
-    std::swap(Lines, other.Lines);
+    m_starts.Swap(other.m_starts);
+    m_marks.Swap(other.m_marks);
+    m_unterminated.Swap(other.m_unterminated);
     std::swap(LineCount, other.LineCount);
     std::swap(LongestLine, other.LongestLine);
     std::swap(SelStart, other.SelStart);
@@ -215,12 +211,17 @@ bool CTextStore::EndsInOpenCr(std::int32_t end) const
     return end > 0 && Text[end - 1] == '\r' && (TermLength == 0 || TermLength == 2);
 }
 
-std::int32_t CTextStore::SettledLength(const LineEntry& line, std::int32_t end) const
+bool CTextStore::IsListedUnterminated(std::int32_t line) const
+{
+    const std::int32_t* begin = m_unterminated.Data();
+    return std::binary_search(begin, begin + m_unterminated.Size(), line);
+}
+
+std::int32_t CTextStore::SettledLength(std::int32_t line, std::int32_t end) const
 {
     // An open CR at the end of the last line may yet turn out to be a terminator's first byte.
-    return line.Length > 0 && line.Offset + line.Length == end && EndsInOpenCr(end)
-        ? line.Length - 1
-        : line.Length;
+    const std::int32_t length = LineLength(line);
+    return length > 0 && LineStart(line) + length == end && EndsInOpenCr(end) ? length - 1 : length;
 }
 
 void CTextStore::LearnTerminator(std::int32_t from, std::int32_t to)
@@ -241,103 +242,120 @@ bool CTextStore::GrowText(std::int32_t needed)
     return GrowBlock(Text, TextCapacity, TextLength, needed);
 }
 
-bool CTextStore::GrowLineTable(std::int64_t needed)
-{
-    return GrowBlock(Lines, LineTableCapacity, LineTableUsed, needed);
-}
-
 bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
 {
     const bool continues = LineCount > 0;
     std::int32_t cur = from;
     // A CR that ended the text may be the first half of a CR LF: read it again with what follows.
-    if (continues && Lines[LineCount - 1].Length > 0 && EndsInOpenCr(from)) {
+    if (continues && LineLength(LineCount - 1) > 0 && EndsInOpenCr(from)) {
         --cur;
     }
     if (TermLength == 0) {
         LearnTerminator(cur, to);
     }
+    if (!continues && !m_starts.Push(cur)) {
+        return false;
+    }
+    const std::int32_t termLength = LearnedTerminator.Length;
+    std::int64_t lastStart = m_starts.Start(m_starts.Count() - 1);
+    std::int64_t reached = LongestLine;
+    bool failed = false;
+    // Each terminator ends the last line and starts the next.
+    const auto addBreak = [&](std::int64_t pos) {
+        if (failed) {
+            return;
+        }
+        if (TermOffsetStale) {
+            TermOffset = static_cast<std::int32_t>(pos);
+            TermOffsetStale = false;
+        }
+        reached = std::max(reached, pos - lastStart);
+        lastStart = pos + termLength;
+        failed = m_starts.Count() >= MAX_LINES || !m_starts.Push(lastStart);
+    };
+    if (TermLength > 0) {
+        if (to - cur >= PARALLEL_INDEX) {
+            failed = !SplitInParts(cur, to, lastStart, reached);
+        } else {
+            textstore::ForEachTerminator(Text + cur, Text + to, Text + to, LearnedTerminator,
+                [&](const char* p) { addBreak(p - Text); });
+        }
+    }
+    if (failed) {
+        return false;
+    }
+    // An open CR at the end of the last line may yet turn out to be a terminator's first byte.
+    const std::int64_t last = to - lastStart;
+    LongestLine = static_cast<std::int32_t>(
+        std::max(reached, last > 0 && EndsInOpenCr(to) ? last - 1 : last));
+    LineCount = m_starts.Count();
+    return true;
+}
+
+bool CTextStore::SplitInParts(
+    std::int32_t cur, std::int32_t to, std::int64_t& lastStart, std::int64_t& longest)
+{
     const textstore::Terminator& term = LearnedTerminator;
     const char* end = Text + to;
     const auto length = static_cast<std::size_t>(to - cur);
-    const std::size_t parts
-        = to - cur >= PARALLEL_INDEX ? textstore::PartCount(length, INDEX_PART) : 1;
+    const std::size_t parts = textstore::PartCount(length, INDEX_PART);
     auto partBegin
         = [&](std::size_t i) { return Text + cur + textstore::PartBegin(length, parts, i); };
 
-    // First count, so that the table grows once and every part knows where its lines go.
+    // First count, so that every part knows where its terminators go.
     std::array<std::int64_t, textstore::MAX_PARTS> counts; // only the first `parts` are used
-    std::fill_n(counts.begin(), parts, 0);
-    if (TermLength > 0) {
-        textstore::RunParts(parts, [&](std::size_t i) {
-            std::int64_t count = 0;
-            textstore::ForEachTerminator(
-                partBegin(i), partBegin(i + 1), end, term, [&count](const char*) { ++count; });
-            counts[i] = count;
-        });
-    }
-    std::array<std::int64_t, textstore::MAX_PARTS + 1> firstIndex;
-    firstIndex[0] = LineCount + (continues ? 0 : 1);
+    textstore::RunParts(parts, [&](std::size_t i) {
+        std::int64_t count = 0;
+        textstore::ForEachTerminator(
+            partBegin(i), partBegin(i + 1), end, term, [&count](const char*) { ++count; });
+        counts[i] = count;
+    });
+    std::array<std::int64_t, textstore::MAX_PARTS + 1> first;
+    first[0] = 0;
     for (std::size_t i = 0; i < parts; ++i) {
-        firstIndex[i + 1] = firstIndex[i] + counts[i];
+        first[i + 1] = first[i] + counts[i];
     }
-    const std::int64_t lineCount = firstIndex[parts];
-    if (lineCount > MAX_LINES || !GrowLineTable(lineCount * ENTRY_SIZE)) {
+    if (first[parts] == 0) {
+        return true;
+    }
+    if (first[parts] > MAX_LINES - LineCount) {
         return false;
     }
-    if (!continues) {
-        Lines[LineCount] = LineEntry { 0, cur, 0, static_cast<std::uint32_t>(LineCount) };
+    // Where each line after a terminator starts, from cur on, with the longest line that each
+    // part holds whole; then the index takes them in one pass.
+    textstore::CZeroedArray<std::uint32_t> starts;
+    if (!starts.Resize(static_cast<std::size_t>(first[parts]))) {
+        return false;
     }
-
-    // Each part writes the lines that its terminators start, and the lengths it can tell.
-    std::array<std::int32_t, textstore::MAX_PARTS> firstBreak;
-    std::array<std::int32_t, textstore::MAX_PARTS> longest;
-    std::fill_n(longest.begin(), parts, 0);
-    if (TermLength > 0) {
-        textstore::RunParts(parts, [&](std::size_t i) {
-            auto index = static_cast<std::int32_t>(firstIndex[i]);
-            std::int32_t partLongest = 0;
-            textstore::ForEachTerminator(
-                partBegin(i), partBegin(i + 1), end, term, [&](const char* p) {
-                    const auto pos = static_cast<std::int32_t>(p - Text);
-                    if (index == firstIndex[i]) {
-                        firstBreak[i] = pos;
-                    } else {
-                        LineEntry& before = Lines[index - 1];
-                        before.Length = pos - before.Offset;
-                        partLongest = std::max(partLongest, before.Length);
-                    }
-                    Lines[index]
-                        = LineEntry { 0, pos + term.Length, 0, static_cast<std::uint32_t>(index) };
-                    ++index;
-                });
-            longest[i] = partLongest;
+    std::array<std::int64_t, textstore::MAX_PARTS> partLongest;
+    textstore::RunParts(parts, [&](std::size_t i) {
+        auto at = static_cast<std::size_t>(first[i]);
+        const char* base = Text + cur;
+        std::int64_t reached = 0;
+        textstore::ForEachTerminator(partBegin(i), partBegin(i + 1), end, term, [&](const char* p) {
+            const auto start = static_cast<std::uint32_t>(p - base + term.Length);
+            if (at > static_cast<std::size_t>(first[i])) {
+                reached = std::max(reached, std::int64_t { start } - starts[at - 1] - term.Length);
+            }
+            starts[at++] = start;
         });
-    }
-
+        partLongest[i] = reached;
+    });
     // The line open at each part's start ends at the part's first terminator.
-    std::int32_t open = continues ? LineCount - 1 : LineCount;
-    std::int32_t reached = LongestLine;
     for (std::size_t i = 0; i < parts; ++i) {
-        reached = std::max(reached, longest[i]);
         if (counts[i] == 0) {
             continue;
         }
-        if (TermOffsetStale) {
-            TermOffset = firstBreak[i];
-            TermOffsetStale = false;
-        }
-        LineEntry& line = Lines[open];
-        line.Length = firstBreak[i] - line.Offset;
-        reached = std::max(reached, line.Length);
-        open = static_cast<std::int32_t>(firstIndex[i + 1] - 1);
+        const std::int64_t firstStart
+            = cur + std::int64_t { starts[static_cast<std::size_t>(first[i])] };
+        longest = std::max({ longest, partLongest[i], firstStart - term.Length - lastStart });
+        lastStart = cur + std::int64_t { starts[static_cast<std::size_t>(first[i + 1] - 1)] };
     }
-    LineEntry& last = Lines[open];
-    last.Length = to - last.Offset;
-    LongestLine = std::max(reached, SettledLength(last, to));
-    LineCount = static_cast<std::int32_t>(lineCount);
-    LineTableUsed = static_cast<std::int32_t>(lineCount * ENTRY_SIZE);
-    return true;
+    if (TermOffsetStale) {
+        TermOffset = cur + static_cast<std::int32_t>(starts[0]) - term.Length;
+        TermOffsetStale = false;
+    }
+    return m_starts.PushAll(starts.Data(), starts.Size(), cur);
 }
 
 bool CTextStore::AddFadeSlot(std::int32_t start, std::int32_t n)
@@ -376,21 +394,14 @@ bool CTextStore::AddFadeSlot(std::int32_t start, std::int32_t n)
 void CTextStore::Rollback(const AppendUndo& undo)
 {
     ClearText(TextLength, TextLength + undo.Length);
-    if (Lines != nullptr) {
-        std::memset(Lines + undo.LineCount, 0,
-            static_cast<std::size_t>(LineTableUsed - undo.LineTableUsed));
-    }
+    m_starts.Truncate(undo.LineCount);
     LineCount = undo.LineCount;
-    LineTableUsed = undo.LineTableUsed;
     LongestLine = undo.LongestLine;
-    if (LineCount > 0) {
-        Lines[LineCount - 1].Length = undo.LastLineLength;
-    }
     TermOffset = undo.TermOffset;
     TermLength = undo.TermLength;
-    // Give back what the append grew; should even that fail, the larger blocks serve as well.
+    TermOffsetStale = undo.TermOffsetStale;
+    // Give back what the append grew; should even that fail, the larger block serves as well.
     ShrinkBlock(Text, TextCapacity, TextLength, undo.TextCapacity);
-    ShrinkBlock(Lines, LineTableCapacity, LineTableUsed, undo.LineTableCapacity);
 }
 
 bool CTextStore::PresetTerminator(const textstore::Terminator& t)
@@ -415,12 +426,16 @@ std::int32_t CTextStore::DropOldest(std::int32_t bytes)
         return 0;
     }
     // The first line that starts at or past bytes; none: everything goes.
-    const LineEntry* keep = std::lower_bound(Lines + 1, Lines + LineCount, bytes,
-        [](const LineEntry& line, std::int32_t offset) { return line.Offset < offset; });
-    const auto dropped = static_cast<std::int32_t>(keep - Lines);
-    const std::int32_t cut = keep == Lines + LineCount ? TextLength : keep->Offset;
+    const std::int32_t dropped = m_starts.FirstStartingAfter(bytes - 1, 1, LineCount);
+    const std::int32_t cut
+        = dropped == LineCount ? TextLength : static_cast<std::int32_t>(LineStart(dropped));
     // A store left without text has no line, as a new one: the next append starts line 0.
     const std::int32_t kept = cut == TextLength ? 0 : LineCount - dropped;
+    if (kept == 0) {
+        m_starts.Truncate(0);
+    } else if (!m_starts.DropFront(dropped, cut)) {
+        return 0; // out of memory for the smaller index: everything stays
+    }
     // Every line before the cut ended in a terminator; the last one, when it goes, may not.
     DroppedLines += kept > 0 ? dropped : LineCount - 1;
     DroppedBytes += cut;
@@ -428,20 +443,16 @@ std::int32_t CTextStore::DropOldest(std::int32_t bytes)
     std::memmove(Text, Text + cut, static_cast<std::size_t>(TextLength - cut));
     ClearText(TextLength - cut, TextLength);
     TextLength -= cut;
+    LineCount = kept;
+    DropUnterminated(kept > 0 ? dropped : std::numeric_limits<std::int32_t>::max());
+    m_marks.DropFront(kept > 0 ? dropped : std::numeric_limits<std::int32_t>::max());
     std::int32_t longest = 0;
     for (std::int32_t i = 0; i < kept; ++i) {
-        LineEntry line = Lines[i + dropped];
-        line.Offset -= cut;
-        line.Number = static_cast<std::uint32_t>(i);
-        longest = std::max(longest, i == kept - 1 ? SettledLength(line, TextLength) : line.Length);
-        Lines[i] = line;
+        longest = std::max(longest, i == kept - 1 ? SettledLength(i, TextLength) : LineLength(i));
     }
-    ClearBytes(reinterpret_cast<char*>(Lines), kept * ENTRY_SIZE, LineTableUsed);
-    LineCount = kept;
-    LineTableUsed = static_cast<std::int32_t>(kept * ENTRY_SIZE);
     LongestLine = longest;
     if (kept >= 2) {
-        TermOffset = Lines[0].Length + Lines[0].Offset;
+        TermOffset = static_cast<std::int32_t>(LineStart(0)) + LineLength(0);
         TermOffsetStale = false;
     } else {
         TermOffset = 0;
@@ -451,21 +462,34 @@ std::int32_t CTextStore::DropOldest(std::int32_t bytes)
     return cut;
 }
 
+void CTextStore::DropUnterminated(std::int32_t lines)
+{
+    std::int32_t* listed = m_unterminated.Data();
+    const std::size_t count = m_unterminated.Size();
+    const auto gone
+        = static_cast<std::size_t>(std::lower_bound(listed, listed + count, lines) - listed);
+    for (std::size_t i = gone; i < count; ++i) {
+        listed[i - gone] = listed[i] - lines;
+    }
+    m_unterminated.Resize(count - gone);
+}
+
 bool CTextStore::EndLastLine()
 {
     EndReservation();
-    if (LineCount == 0 || Lines[LineCount - 1].Length == 0) {
+    if (LineCount == 0 || LineLength(LineCount - 1) == 0) {
         return true;
     }
-    const std::int64_t used = (static_cast<std::int64_t>(LineCount) + 1) * ENTRY_SIZE;
-    if (LineCount == std::numeric_limits<std::int32_t>::max() || !GrowLineTable(used)) {
+    if (LineCount >= MAX_LINES || !m_unterminated.PushBack(LineCount - 1)) {
+        return false;
+    }
+    if (!m_starts.Push(TextLength)) {
+        m_unterminated.Resize(m_unterminated.Size() - 1);
         return false;
     }
     // No byte follows an open CR any more: it counts as a cell of the line it ends.
-    LongestLine = std::max(LongestLine, Lines[LineCount - 1].Length);
-    Lines[LineCount] = LineEntry { 0, TextLength, 0, static_cast<std::uint32_t>(LineCount) };
+    LongestLine = std::max(LongestLine, LineLength(LineCount - 1));
     ++LineCount;
-    LineTableUsed = static_cast<std::int32_t>(used);
     return true;
 }
 
@@ -532,57 +556,78 @@ bool CTextStore::GetSelection(std::int32_t* start, std::int32_t* extent) const
 bool CTextStore::ToggleMarks(std::int32_t line, std::uint32_t bits)
 {
     if (line >= 0 && line < LineCount) {
-        std::uint32_t& marks = Lines[line].Marks;
-        marks = (marks & bits) == bits ? marks & ~bits : marks | bits;
+        m_marks.Change(line, bits, (m_marks.Of(line) & bits) != bits);
     }
     return true;
 }
 
 std::int32_t CTextStore::CountMarked(std::uint32_t bits) const
 {
-    return static_cast<std::int32_t>(std::count_if(Lines, Lines + LineCount,
-        [bits](const LineEntry& line) { return (line.Marks & bits) == bits; }));
+    return bits == 0 ? LineCount : m_marks.Count(bits);
 }
 
 bool CTextStore::SetMarks(std::int32_t line, std::uint32_t bits)
 {
     if (line >= 0 && line < LineCount) {
-        Lines[line].Marks |= bits;
+        m_marks.Change(line, bits, true);
     }
     return true;
 }
 
 bool CTextStore::ClearMarks(std::uint32_t bits)
 {
-    std::for_each(Lines, Lines + LineCount, [bits](LineEntry& line) { line.Marks &= ~bits; });
+    m_marks.ClearAll(bits);
     return true;
 }
 
 std::int32_t CTextStore::LineIndexFrom(std::int32_t first, std::int32_t pos) const
 {
-    // Gallop ahead from first, then halve: cheap when pos lies a few lines on, as in a tag-all.
-    std::int32_t low = first;
-    std::int32_t step = 1;
-    while (step < LineCount - low && Lines[low + step].Offset <= pos) {
-        low += step;
-        step *= 2;
-    }
-    const std::int32_t high = step < LineCount - low ? low + step : LineCount;
-    const LineEntry* after = std::upper_bound(Lines + low + 1, Lines + high, pos,
-        [](std::int32_t offset, const LineEntry& line) { return offset < line.Offset; });
-    return static_cast<std::int32_t>(after - Lines) - 1;
+    return m_starts.FirstStartingAfter(pos, first + 1, LineCount) - 1;
 }
 
-const LineEntry* CTextStore::LineAt(std::int32_t pos) const
+std::optional<LineEntry> CTextStore::LineAt(std::int64_t pos) const
 {
-    if (LineCount == 0 || pos < Lines[0].Offset) {
-        return nullptr;
+    const std::int32_t line = LineIndexAt(pos);
+    if (line < 0) {
+        return std::nullopt;
     }
-    const LineEntry& line = Lines[LineIndexFrom(0, pos)];
+    return Entry(line);
+}
+
+std::int32_t CTextStore::LineIndexAt(std::int64_t pos) const
+{
+    const std::int32_t line = LineStartingAtOrBefore(pos);
     // Both ends are included: a line also holds the first byte of the terminator after it.
-    return static_cast<std::int64_t>(pos) <= static_cast<std::int64_t>(line.Offset) + line.Length
-        ? &line
-        : nullptr;
+    return line >= 0 && pos <= LineStart(line) + LineLength(line) ? line : -1;
+}
+
+std::int32_t CTextStore::LineStartingAtOrBefore(std::int64_t pos) const
+{
+    if (LineCount == 0 || pos < LineStart(0)) {
+        return -1;
+    }
+    return LineIndexFrom(0, static_cast<std::int32_t>(std::min<std::int64_t>(pos, TextLength)));
+}
+
+std::int32_t CTextStore::FirstLineStartingAfter(
+    std::int64_t pos, std::int32_t from, std::int32_t end) const
+{
+    return m_starts.FirstStartingAfter(pos, from, end);
+}
+
+std::int64_t CTextStore::HeldBytes() const
+{
+    return TextCapacity
+        + static_cast<std::int64_t>(m_starts.HeldBytes() + m_marks.HeldBytes()
+            + m_unterminated.Capacity() * sizeof(std::int32_t));
+}
+
+std::string_view CTextStore::TextRange(std::int64_t start, std::int64_t length) const
+{
+    const std::int64_t from = std::clamp<std::int64_t>(start, 0, TextLength);
+    const std::int64_t to
+        = std::clamp<std::int64_t>(start + std::max<std::int64_t>(length, 0), from, TextLength);
+    return { Text + from, Size(to - from) };
 }
 
 bool CTextStore::GetCharAttributes(
@@ -592,7 +637,7 @@ bool CTextStore::GetCharAttributes(
         return NoAttributes(selected, countdown);
     }
     bool result = false;
-    const std::int64_t pos = static_cast<std::int64_t>(Lines[line].Offset) + column;
+    const std::int64_t pos = LineStart(line) + column;
     if (selected != nullptr) {
         *selected = SelExtent >= 1 && SelStart <= pos
             && pos <= static_cast<std::int64_t>(SelStart) + SelExtent;
@@ -642,7 +687,7 @@ CTextStore::Found CTextStore::FindForward(std::int32_t from, const CMatcher& mat
             return { MatchStatus::NoHit, -1, 0 };
         }
         const auto pos = static_cast<std::int32_t>(hit.Start);
-        if (LineAt(pos) != nullptr) {
+        if (LineIndexAt(pos) >= 0) {
             return { MatchStatus::Hit, pos, static_cast<std::int32_t>(hit.Length) };
         }
     }
@@ -659,7 +704,7 @@ CTextStore::Found CTextStore::FindBackward(std::int32_t from, const CMatcher& ma
             return { status, -1, 0 };
         }
         const auto pos = static_cast<std::int32_t>(hit.Start);
-        if (LineAt(pos) != nullptr) {
+        if (LineIndexAt(pos) >= 0) {
             return { MatchStatus::Hit, pos, static_cast<std::int32_t>(hit.Length) };
         }
         if (hit.Start == 0) {
@@ -681,18 +726,16 @@ MatchStatus CTextStore::TagAll(const CMatcher& matcher)
         }
         const auto pos = static_cast<std::int32_t>(hit.Start);
         line = LineIndexFrom(line, pos);
-        LineEntry& holder = Lines[line];
-        if (static_cast<std::int64_t>(pos)
-            > static_cast<std::int64_t>(holder.Offset) + holder.Length) {
+        if (pos > LineStart(line) + LineLength(line)) {
             at = hit.Start + 1; // inside a multi-byte terminator: no line holds it
             continue;
         }
-        holder.Marks |= MARK_TAG;
+        m_marks.Change(line, MARK_TAG, true);
         // Further hits on a tagged line change nothing: go on at the next line.
         if (++line == LineCount) {
             return MatchStatus::Hit;
         }
-        at = static_cast<std::size_t>(Lines[line].Offset);
+        at = static_cast<std::size_t>(LineStart(line));
     }
 }
 
@@ -700,11 +743,11 @@ std::int32_t CTextStore::FinishHit(const Found& hit, std::int32_t* column)
 {
     SelStart = hit.Pos;
     SelExtent = hit.Length - 1;
-    const LineEntry* line = LineAt(hit.Pos);
+    const std::int32_t line = LineIndexAt(hit.Pos);
     if (column != nullptr) {
-        *column = hit.Pos - line->Offset;
+        *column = static_cast<std::int32_t>(hit.Pos - LineStart(line));
     }
-    return static_cast<std::int32_t>(line->Number);
+    return line;
 }
 
 std::int32_t CTextStore::Search(const std::string& text, std::uint32_t flags, std::int32_t* column)

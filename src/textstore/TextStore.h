@@ -1,11 +1,14 @@
 #pragma once
 
 #include "textstore/LineBreaks.h"
+#include "textstore/LineIndex.h"
+#include "textstore/MarkedLines.h"
 #include "textstore/Matcher.h"
 
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,13 +27,15 @@ inline constexpr std::int32_t FIND_NOT_FOUND = -2;
 // The regex engine gave up (its match limit): nothing was selected; tags may be partial.
 inline constexpr std::int32_t FIND_STOPPED = -3;
 
-// One line of the index: its text is Text + Offset, Length bytes, terminator excluded.
+// What the store knows of one line: its text is Text + Offset, Length bytes, terminator
+// excluded; Number is its index.
 struct LineEntry
 {
     std::int32_t Length;
-    std::int32_t Offset;
+    std::int64_t Offset;
     std::uint32_t Marks;
     std::uint32_t Number;
+    bool operator==(const LineEntry&) const = default;
 };
 
 // The highlight of one append: offsets Start through Start + Extent (both included).
@@ -42,20 +47,20 @@ struct FadeSlot
 };
 
 // The text of one log with its line index, terminator, selection, marks and fade slots.
-// Owns Text, Lines and the busy fade slots; held by value by its owner and never copied (two
-// stores can swap their contents). Any append or drop may move Text and Lines, so no address
-// into them is kept across one. The terminator is learned from the first line break alone:
-// CR LF, or one LF, CR or FF; a CR that ends the text waits for the next append to tell which,
-// and meanwhile belongs to the last line without counting in LongestLine.
+// Owns Text, the line index and the busy fade slots; held by value by its owner and never copied
+// (two stores can swap their contents). Any append or drop may move Text, so no address into it
+// is kept across one. A line's length is where the next one starts, less the terminator (none
+// for a line ended by EndLastLine); the last line runs to the end of the text. The terminator is
+// learned from the first line break alone: CR LF, or one LF, CR or FF; a CR that ends the text
+// waits for the next append to tell which, and meanwhile belongs to the last line without counting
+// in LongestLine.
 class CTextStore
 {
 public:
     // The longest text a store holds: the zero byte after it must still fit a 32-bit block.
     static constexpr std::int32_t MAX_TEXT_LENGTH = std::numeric_limits<std::int32_t>::max() - 1;
-    // The most lines a store indexes: its line table must fit a 32-bit block with a byte to
-    // spare. Whoever feeds a store keeps below both limits.
-    static constexpr std::int32_t MAX_LINES = static_cast<std::int32_t>(
-        (std::numeric_limits<std::int32_t>::max() - 1) / sizeof(LineEntry));
+    // The most lines a store indexes. Whoever feeds a store keeps below both limits.
+    static constexpr std::int32_t MAX_LINES = 134'217'727;
 
     CTextStore() = default;
     ~CTextStore();
@@ -107,13 +112,48 @@ public:
     std::int32_t CountMarked(std::uint32_t bits) const;
     bool SetMarks(std::int32_t line, std::uint32_t bits);
     bool ClearMarks(std::uint32_t bits);
-    const LineEntry* LineAt(std::int32_t pos) const; // null: the offset belongs to no line
-    // The text of line (0 <= line < LineCount), terminator excluded; valid until the next
-    // append or drop. Inline: scans over millions of lines ask it once a line.
+    // The line that holds pos (see LineIndexAt); none when no line does.
+    std::optional<LineEntry> LineAt(std::int64_t pos) const;
+    // The index of the line that holds pos (its text or the first byte of the terminator
+    // after it); -1 when no line does.
+    std::int32_t LineIndexAt(std::int64_t pos) const;
+    // The last line that starts at or before pos; -1 when pos lies before the first line.
+    std::int32_t LineStartingAtOrBefore(std::int64_t pos) const;
+    // The first line of [from, end) that starts past pos; end when none does (lines from
+    // from on must exist up to end).
+    std::int32_t FirstLineStartingAfter(
+        std::int64_t pos, std::int32_t from, std::int32_t end) const;
+
+    // What a line (0 <= line < LineCount) holds. Inline: scans over millions of lines ask
+    // them once a line.
+    std::int64_t LineStart(std::int32_t line) const { return m_starts.Start(line); }
+    std::int32_t LineLength(std::int32_t line) const
+    {
+        const std::int64_t end = line + 1 < LineCount
+            ? m_starts.Start(line + 1) - (IsUnterminated(line) ? 0 : TermLength)
+            : TextLength;
+        return static_cast<std::int32_t>(end - m_starts.Start(line));
+    }
+    std::uint32_t LineMarks(std::int32_t line) const { return m_marks.Of(line); }
+    // All that at once.
+    LineEntry Entry(std::int32_t line) const
+    {
+        return { LineLength(line), LineStart(line), LineMarks(line),
+            static_cast<std::uint32_t>(line) };
+    }
+    // The text of line, terminator excluded; valid until the next append or drop.
     std::string_view LineText(std::int32_t line) const
     {
-        return { Text + Lines[line].Offset, static_cast<std::size_t>(Lines[line].Length) };
+        return { Text + LineStart(line), static_cast<std::size_t>(LineLength(line)) };
     }
+    // The bytes held, all lines and terminators, and those of [start, start + length) of
+    // them (clipped to what is held); valid until the next append or drop.
+    std::int64_t TextSize() const { return TextLength; }
+    std::string_view TextRange(std::int64_t start, std::int64_t length) const;
+    // What the store holds in memory, in bytes: its text block, its index and its marks.
+    std::int64_t HeldBytes() const;
+    // The line break learned (or preset); Length 0 while none is known.
+    const textstore::Terminator& LineTerminator() const { return LearnedTerminator; }
     bool GetCharAttributes(std::int32_t line, std::int32_t column, bool* selected,
         std::int32_t* countdown) const; // either may be null
     bool TickFade();
@@ -127,9 +167,6 @@ public:
     std::int32_t TextLength = 0;
     std::int32_t TextCapacity = 0;
     char* Text = nullptr;
-    std::int32_t LineTableUsed = 0;
-    std::int32_t LineTableCapacity = 0;
-    LineEntry* Lines = nullptr;
     std::int32_t LineCount = 0;
     std::int32_t LongestLine = 0;
     std::int32_t SelStart = 0;
@@ -147,20 +184,34 @@ private:
     bool TermOffsetStale = false; // no terminator remains for TermOffset to point at
     std::int32_t ReservedLength = 0; // room reserved past TextLength, 0: no reservation open
     std::int32_t CapacityBeforeReserve = 0;
+    textstore::CLineIndex m_starts;
+    textstore::CMarkedLines m_marks;
+    // The lines ended by EndLastLine before the last, in order: no terminator follows them.
+    textstore::CZeroedArray<std::int32_t> m_unterminated;
 
     struct AppendUndo;
 
+    bool IsUnterminated(std::int32_t line) const
+    {
+        return m_unterminated.Size() > 0 && IsListedUnterminated(line);
+    }
+    bool IsListedUnterminated(std::int32_t line) const;
     bool EndsInOpenCr(std::int32_t end) const;
-    std::int32_t SettledLength(const LineEntry& line, std::int32_t end) const;
+    std::int32_t SettledLength(std::int32_t line, std::int32_t end) const;
     void LearnTerminator(std::int32_t from, std::int32_t to);
     bool GrowText(std::int32_t needed);
-    bool GrowLineTable(std::int64_t needed);
     bool SplitLines(std::int32_t from, std::int32_t to);
+    // Indexes the terminators of [cur, to) with the machine's cores; false when memory runs
+    // out. lastStart is where the last line starts, before and after; longest grows to the
+    // longest line the terminators end.
+    bool SplitInParts(
+        std::int32_t cur, std::int32_t to, std::int64_t& lastStart, std::int64_t& longest);
     bool AddFadeSlot(std::int32_t start, std::int32_t n);
     void Rollback(const AppendUndo& undo);
     void ClearText(std::int32_t from, std::int32_t to);
     void EndReservation();
     void DropFromMarksAndSlots(std::int32_t cut);
+    void DropUnterminated(std::int32_t lines);
 
     struct Found
     {

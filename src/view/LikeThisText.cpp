@@ -19,11 +19,6 @@ bool IsLineBreak(char ch)
     return ch == '\r' || ch == '\n' || ch == '\f';
 }
 
-std::string_view StoreText(const CTextStore& store)
-{
-    return { store.Text, static_cast<std::size_t>(store.TextLength) };
-}
-
 } // namespace
 
 std::string_view SelectionInOneLine(const CTextStore& store)
@@ -32,21 +27,23 @@ std::string_view SelectionInOneLine(const CTextStore& store)
     std::int32_t extent = 0;
     if (!store.GetSelection(&start, &extent) || extent < 1)
         return {};
-    const std::string_view text = StoreText(store);
-    if (start < 0 || std::int64_t { start } + extent >= std::int64_t { store.TextLength })
+    if (start < 0 || std::int64_t { start } + extent >= store.TextSize())
         return {};
-    const std::string_view selected
-        = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(extent) + 1);
+    const std::string_view selected = store.TextRange(start, std::int64_t { extent } + 1);
     return std::ranges::any_of(selected, IsLineBreak) ? std::string_view {} : selected;
 }
 
+// A word never holds a line break: it lies inside the text of the line that holds offset.
 std::string_view WordAround(const CTextStore& store, std::int64_t offset)
 {
-    const std::string_view text = StoreText(store);
-    if (offset < 0 || offset >= static_cast<std::int64_t>(text.size())
-        || !IsWordByte(text[static_cast<std::size_t>(offset)]))
+    const std::int32_t line = store.LineIndexAt(offset);
+    if (offset < 0 || line < 0)
         return {};
-    auto first = static_cast<std::size_t>(offset);
+    const std::string_view text = store.LineText(line);
+    const auto at = static_cast<std::size_t>(offset - store.LineStart(line));
+    if (at >= text.size() || !IsWordByte(text[at]))
+        return {};
+    auto first = at;
     auto end = first + 1;
     while (first > 0 && IsWordByte(text[first - 1]))
         --first;

@@ -53,11 +53,11 @@ bool CLineCursor::StillExtending() const
 
 void CLineCursor::SelectLines(std::int32_t first, std::int32_t last)
 {
-    const LineEntry& lastEntry = m_store.Lines[last];
-    const std::int32_t start = m_store.Lines[first].Offset;
+    const auto start = static_cast<std::int32_t>(m_store.LineStart(first));
     // Through the last line's break; the last line of the log has none.
-    const std::int32_t end = last + 1 < m_store.LineCount ? m_store.Lines[last + 1].Offset - 1
-                                                          : lastEntry.Offset + lastEntry.Length - 1;
+    const auto end = static_cast<std::int32_t>(last + 1 < m_store.LineCount
+            ? m_store.LineStart(last + 1) - 1
+            : m_store.LineStart(last) + m_store.LineLength(last) - 1);
     // A selection of one byte cannot be told from none (its extent is 0): none it is.
     const std::int32_t extent = end - start >= 1 ? end - start : 0;
     m_store.SetSelection(extent > 0 ? start : 0, extent);

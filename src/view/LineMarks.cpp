@@ -7,7 +7,7 @@
 
 std::int64_t NextLogLine(const CTextStore& store)
 {
-    const bool lastIsEmpty = store.LineCount > 0 && store.Lines[store.LineCount - 1].Length == 0;
+    const bool lastIsEmpty = store.LineCount > 0 && store.LineLength(store.LineCount - 1) == 0;
     return store.DroppedLines + store.LineCount - (lastIsEmpty ? 1 : 0);
 }
 

@@ -128,7 +128,7 @@ void CMouseSelection::SelectWordAt(QPoint point)
         SetSelection(0, -1);
         return;
     }
-    const std::int64_t start = word.data() - m_store.Text;
+    const std::int64_t start = word.data() - m_store.TextRange(0, m_store.TextSize()).data();
     SetSelection(start, start + static_cast<std::int64_t>(word.size()) - 1);
     std::int32_t extent = 0;
     m_store.GetSelection(nullptr, &extent);
@@ -198,15 +198,14 @@ CMouseSelection::SSpan CMouseSelection::SpanAt(QPoint point, bool wholeLines) co
         return {};
     const SRowAt row = RowAtY(point.y());
     const std::int32_t line = row.Line;
-    const LineEntry& entry = m_store.Lines[line];
+    const std::int64_t start = m_store.LineStart(line);
     if (wholeLines) {
         // The whole line with its line break; the last line has none.
-        const std::int64_t end = line + 1 < m_store.LineCount
-            ? std::int64_t { m_store.Lines[line + 1].Offset }
-            : std::int64_t { entry.Offset } + entry.Length;
-        return { entry.Offset, end - 1 };
+        const std::int64_t end = line + 1 < m_store.LineCount ? m_store.LineStart(line + 1)
+                                                              : start + m_store.LineLength(line);
+        return { start, end - 1 };
     }
-    const std::int64_t lineEnd = std::int64_t { entry.Offset } + VisibleLength(m_store, line);
+    const std::int64_t lineEnd = start + VisibleLength(m_store, line);
     // Below the last line counts as past its end.
     if (row.Below)
         return { lineEnd, lineEnd - 1 };
@@ -223,10 +222,10 @@ CMouseSelection::SSpan CMouseSelection::SpanAt(QPoint point, bool wholeLines) co
     const SCharHit hit = CharAtX(metrics, text + row.Start, row.End - row.Start, point.x() - rowX);
     // Past the end, a selection that starts there takes the line break (or the next row) and
     // one that ends there stops at the last character.
-    const std::int64_t rowEnd = std::int64_t { entry.Offset } + row.End;
+    const std::int64_t rowEnd = start + row.End;
     if (hit.PastEnd)
         return { rowEnd, rowEnd - 1 };
-    return { entry.Offset + row.Start + hit.First, entry.Offset + row.Start + hit.Last };
+    return { start + row.Start + hit.First, start + row.Start + hit.Last };
 }
 
 std::int64_t CMouseSelection::OffsetAt(QPoint point) const

@@ -65,13 +65,14 @@ CPaneCommands::CPaneCommands(CSkimtrailView& pane)
     m_handlers.Add(
         ID_EDIT_SELECT_ALL,
         [this, &store] {
-            store.SetSelection(0, std::max(0, store.TextLength - 1));
+            store.SetSelection(
+                0, static_cast<std::int32_t>(std::max<std::int64_t>(0, store.TextSize() - 1)));
             m_pane.repaint();
             // As a drag does, so that a middle click pastes it elsewhere.
             CopySelection(store, m_pane.Rows(), m_pane.GetDocument()->FilePath,
                 QClipboard::Selection, nullptr);
         },
-        [&store](CommandState& state) { state.Enabled = store.TextLength > 1; });
+        [&store](CommandState& state) { state.Enabled = store.TextSize() > 1; });
     m_handlers.Add(
         ID_NEXT_TAG, [this] { m_pane.GoToTag(true); }, anyStop);
     m_handlers.Add(

@@ -161,14 +161,13 @@ void CSkimtrailView::SetHighlight(std::shared_ptr<const CMatcher> matcher)
 void CSkimtrailView::ShowText(std::int32_t start, std::int32_t length)
 {
     CTextStore& store = m_pDocument->Store;
-    const LineEntry* entry = store.LineAt(start);
-    if (entry == nullptr)
+    const std::int32_t line = store.LineIndexAt(start);
+    if (line < 0)
         return;
     store.SetSelection(start, std::max(0, length - 1));
-    const auto line = static_cast<std::int32_t>(entry - store.Lines);
     m_cursor.Set(line);
     EnsureLineVisible(line);
-    EnsureColumnVisible(line, start - entry->Offset);
+    EnsureColumnVisible(line, static_cast<std::int32_t>(start - store.LineStart(line)));
     Repaint();
     Q_EMIT LinePointed(store.DroppedLines + line);
 }
@@ -407,7 +406,7 @@ void CSkimtrailView::UntagHiddenLines()
     if (Rows().RowCount(store) == store.LineCount)
         return;
     for (std::int32_t line = 0; line < store.LineCount; ++line) {
-        if ((store.Lines[line].Marks & MARK_TAG) != 0 && !IsLineShown(line))
+        if ((store.LineMarks(line) & MARK_TAG) != 0 && !IsLineShown(line))
             store.ToggleMarks(line, MARK_TAG);
     }
 }
@@ -554,7 +553,7 @@ void CSkimtrailView::GoToTag(bool forward)
     const std::int64_t step = forward ? 1 : -1;
     for (std::int64_t n = 1; n <= count; ++n) {
         const std::int64_t line = ((from + step * n) % count + count) % count;
-        if (((store.Lines[line].Marks & MARK_TAG) == 0
+        if (((store.LineMarks(static_cast<std::int32_t>(line)) & MARK_TAG) == 0
                 && !m_marks.IsMarked(store.DroppedLines + line))
             || !IsLineShown(static_cast<std::int32_t>(line)))
             continue;

@@ -103,7 +103,7 @@ protected:
     static std::int32_t SelectedLine(const CLogWindow* window)
     {
         const CTextStore& store = window->Document()->Store;
-        return static_cast<std::int32_t>(store.LineAt(store.SelStart) - store.Lines);
+        return static_cast<std::int32_t>(store.LineIndexAt(store.SelStart));
     }
 
     QTemporaryDir m_dir;

@@ -92,7 +92,7 @@ protected:
     void Select(std::int32_t line)
     {
         const CTextStore& store = m_window->Document()->Store;
-        m_window->LogPane()->ShowText(store.Lines[line].Offset, 1);
+        m_window->LogPane()->ShowText(static_cast<std::int32_t>(store.LineStart(line)), 1);
     }
 
     CLineDetailsPane& Pane() { return *m_window->Details(); }

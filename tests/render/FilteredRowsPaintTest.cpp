@@ -89,7 +89,7 @@ TEST_F(FilteredRowsPaint, ContextLinesAreDrawnHalfwayTowardTheBackgroundAndStill
 TEST_F(FilteredRowsPaint, TheSelectionOnAContextLineIsNotDimmed)
 {
     rows.Set({ 0, 1 }, { 1 });
-    store.SetSelection(store.Lines[1].Offset, 3);
+    store.SetSelection(static_cast<std::int32_t>(store.LineStart(1)), 3);
     const QImage image = PaintFixture::Paint(kWidth, kHeight);
     EXPECT_TRUE(Contains(image, CellRect(1, 1), renderer.SelColor));
 }

@@ -46,7 +46,7 @@ TEST_P(MatchWalkTest, GoesToTheNextOrPreviousHitAndWrapsAround)
     EXPECT_EQ(result.Hit.Start, c.start);
     EXPECT_EQ(result.Hit.Length, c.length);
     EXPECT_EQ(result.Wrapped, c.wrapped);
-    EXPECT_EQ(store.Lines[result.Hit.Line].Offset <= result.Hit.Start, true);
+    EXPECT_EQ(store.LineStart(result.Hit.Line) <= result.Hit.Start, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Walk, MatchWalkTest,

@@ -164,7 +164,7 @@ TEST_F(SearchAreaTest, AClickOnAPaneLineShowsItsMatchSelectedInTheLog)
     ClickPaneLine(15);
     Paint();
     EXPECT_EQ(Selected(), "disk");
-    EXPECT_EQ(Store().SelStart, Store().Lines[15].Offset + std::string("line 15 ERROR ").size());
+    EXPECT_EQ(Store().SelStart, Store().LineStart(15) + std::string("line 15 ERROR ").size());
     const CLogRenderer& log = m_log->Renderer;
     EXPECT_LE(log.LastInput().FirstLine, 15);
     EXPECT_GT(log.LastInput().FirstLine + m_log->height() / log.LineHeight, 15);
@@ -181,10 +181,10 @@ TEST_F(SearchAreaTest, EnterAndF3GoThroughTheMatchesInTheLog)
     for (std::size_t i = 0; i < keys.size(); ++i) {
         QTest::keyClick(Field(), keys[i].first, keys[i].second);
         EXPECT_EQ(Selected(), "slow") << "key " << i;
-        const LineEntry* line = Store().LineAt(Store().SelStart);
-        ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line - Store().Lines, lines[i]) << "key " << i;
-        EXPECT_EQ(static_cast<std::size_t>(Store().SelStart - line->Offset),
+        const std::int32_t line = Store().LineIndexAt(Store().SelStart);
+        ASSERT_GE(line, 0);
+        EXPECT_EQ(line, lines[i]) << "key " << i;
+        EXPECT_EQ(static_cast<std::size_t>(Store().SelStart - Store().LineStart(line)),
             column + (lines[i] >= 10 ? 1 : 0))
             << "key " << i;
     }
@@ -196,7 +196,7 @@ TEST_F(SearchAreaTest, ATagSetInThePaneIsTheTagOfTheLogLine)
     Search(QStringLiteral("ERROR"));
     const std::int32_t row = Pane()->Rows().RowAtOrAfter(Store(), 10);
     QTest::mouseDClick(Pane(), Qt::LeftButton, Qt::NoModifier, RowPoint(Pane(), row));
-    EXPECT_NE(Store().Lines[10].Marks & MARK_TAG, 0u);
+    EXPECT_NE(Store().LineMarks(10) & MARK_TAG, 0u);
     EXPECT_EQ(Store().CountMarked(MARK_TAG), 1);
 }
 
@@ -268,7 +268,7 @@ TEST_F(SearchAreaTest, NextWalksPastALineThePatternRunsTooLongOn)
     EXPECT_EQ(Selected(), "ERROR");
     EXPECT_EQ(Store().SelStart, 0);
     QTest::keyClick(Field(), Qt::Key_Return);
-    EXPECT_EQ(Store().SelStart, Store().Lines[2].Offset);
+    EXPECT_EQ(Store().SelStart, Store().LineStart(2));
     EXPECT_EQ(
         said, QStringList { QStringLiteral("Went past line 1: the pattern ran too long on it") });
 }
@@ -287,7 +287,7 @@ TEST_F(SearchAreaTest, ALogTruncatedAndWrittenAgainShowsTheNewFilesMatchesToo)
     m_doc.ReadAppended();
     Paint();
     EXPECT_EQ(PaneLines(), (std::vector<std::int32_t> { 0, 5, 10, 15, 20, 25 }));
-    EXPECT_EQ(std::string(Store().Text + Store().Lines[20].Offset, 8), "line 100");
+    EXPECT_EQ(std::string(Store().Text + Store().LineStart(20), 8), "line 100");
 }
 
 } // namespace
@@ -308,7 +308,7 @@ TEST_F(SearchAreaTest, ACappedLogDroppingItsOldestLinesKeepsThePaneRight)
     ASSERT_GT(Store().DroppedLines, 0);
     std::vector<std::int32_t> expected;
     for (std::int32_t line = 0; line < Store().LineCount; ++line) {
-        const LineEntry& entry = Store().Lines[line];
+        const LineEntry entry = Store().Entry(line);
         if (std::string_view(Store().Text + entry.Offset, static_cast<std::size_t>(entry.Length))
                 .find("ERROR")
             != std::string_view::npos)
@@ -330,7 +330,7 @@ TEST_F(SearchAreaTest, EnterInThePaneShowsTheMatchOfItsActiveLine)
     m_doc.Store.SetSelection(0, 2);
     QTest::keyClick(Pane(), Qt::Key_Return);
     EXPECT_EQ(Selected(), "slow");
-    EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 40);
+    EXPECT_EQ(Store().LineIndexAt(Store().SelStart), 40);
 }
 
 } // namespace
@@ -345,18 +345,19 @@ TEST_F(SearchAreaTest, WithoutASelectionTheWalkStartsAtTheTopLineShownAndWrapsAr
     Paint();
     ASSERT_EQ(m_log->Renderer.LastInput().FirstLine, 100);
     QTest::keyClick(Field(), Qt::Key_Return);
-    EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 100);
+    EXPECT_EQ(Store().LineIndexAt(Store().SelStart), 100);
     QTest::keyClick(Field(), Qt::Key_F3, Qt::ShiftModifier);
-    EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 95);
+    EXPECT_EQ(Store().LineIndexAt(Store().SelStart), 95);
 
     // Past the last match it goes on at the first, and the status bar says so.
     QSignalSpy said(m_area, &CSearchArea::StatusMessage);
-    const std::string last(Store().Text + Store().Lines[295].Offset,
-        static_cast<std::size_t>(Store().Lines[295].Length));
-    m_doc.Store.SetSelection(
-        Store().Lines[295].Offset + static_cast<std::int32_t>(last.find("slow")), 3);
+    const std::string last(
+        Store().Text + Store().LineStart(295), static_cast<std::size_t>(Store().LineLength(295)));
+    m_doc.Store.SetSelection(static_cast<std::int32_t>(Store().LineStart(295)
+                                 + static_cast<std::int64_t>(last.find("slow"))),
+        3);
     QTest::keyClick(Field(), Qt::Key_Return);
-    EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 0);
+    EXPECT_EQ(Store().LineIndexAt(Store().SelStart), 0);
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said[0][0].toString().startsWith(QStringLiteral("Passed the end of ")));
 }
@@ -408,9 +409,9 @@ TEST_F(SearchAreaTest, ThePaneListsOnlyTheMatchingLinesTheLogPaneShows)
     EXPECT_EQ(PaneLines(), expected);
 
     // From the hit on line 15, Next goes to line 40's.
-    m_log->ShowText(Store().Lines[15].Offset + 8, 5);
+    m_log->ShowText(static_cast<std::int32_t>(Store().LineStart(15)) + 8, 5);
     QTest::keyClick(Field(), Qt::Key_F3);
-    EXPECT_EQ(Store().LineAt(Store().SelStart) - Store().Lines, 40);
+    EXPECT_EQ(Store().LineIndexAt(Store().SelStart), 40);
 
     rows.Set(CListedRows::EveryNth(110, 10));
     m_log->RowsChanged();
@@ -463,7 +464,7 @@ TEST_P(SearchAreaFillTest, TheFieldOpensWithTheTextSelectedInOneLine)
     if (c.regex)
         m_area->findChild<QCheckBox*>(QStringLiteral("SearchRegex"))->click();
     m_area->ShowBar(false);
-    m_doc.Store.SetSelection(Store().Lines[1].Offset + c.start, c.extent);
+    m_doc.Store.SetSelection(static_cast<std::int32_t>(Store().LineStart(1)) + c.start, c.extent);
     m_area->ShowBar(true);
     EXPECT_EQ(Field()->text(), c.field);
     EXPECT_TRUE(Field()->hasFocus() || !m_host.isActiveWindow());

@@ -21,7 +21,7 @@ std::vector<std::int32_t> Expected(
     const MatcherResult made = MakeMatcher(pattern, kind, matchCase);
     std::vector<std::int32_t> lines;
     for (std::int32_t i = 0; i < store.LineCount; ++i) {
-        const LineEntry& line = store.Lines[i];
+        const LineEntry line = store.Entry(i);
         MatchHit hit {};
         if (made.Matcher->Next(
                 { store.Text + line.Offset, static_cast<std::size_t>(line.Length) }, 0, hit)

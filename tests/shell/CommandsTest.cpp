@@ -306,7 +306,7 @@ TEST_F(ShellTest, FindOpensTheDialogAimedAtTheActiveLogView)
     EXPECT_EQ(watcher.Seen().front().ClassName, QStringLiteral("dlgFind"));
     // The request reached the active log: its hit is selected there.
     const CTextStore& store = child->GetActiveDocument()->Store;
-    ASSERT_NE(store.LineAt(store.SelStart), nullptr);
+    ASSERT_TRUE(store.LineAt(store.SelStart).has_value());
     EXPECT_EQ(store.LineAt(store.SelStart)->Number, 1u); // "second line"
 }
 

@@ -53,7 +53,7 @@ TEST_F(ShellTest, FindInAllLogsListsEveryOpenLogAndBringsAChosenLineToTheFront)
     EXPECT_TRUE(chosen->GetActiveDocument()->FilePath.endsWith(QStringLiteral("a.log")));
     const CTextStore& store = chosen->GetActiveDocument()->Store;
     EXPECT_EQ(std::string(store.Text + store.SelStart, 5), "ERROR");
-    EXPECT_EQ(store.LineAt(store.SelStart) - store.Lines, 1);
+    EXPECT_EQ(store.LineIndexAt(store.SelStart), 1);
     EXPECT_EQ(QApplication::focusWidget(), results);
 
     // A log closed takes its rows with it.

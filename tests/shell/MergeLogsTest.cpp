@@ -89,7 +89,7 @@ TEST_F(MergeLogsTest, ShowInItsOwnLogSelectsTheLineInItsLogsWindow)
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(Frame().MDIGetActive(), own);
     const CTextStore& store = own->GetActiveDocument()->Store;
-    EXPECT_EQ(store.SelStart, store.Lines[1].Offset);
+    EXPECT_EQ(store.SelStart, store.LineStart(1));
 }
 
 // The line a context menu is asked on is the one the menu's "Show in its own log" shows.

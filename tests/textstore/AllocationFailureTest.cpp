@@ -70,15 +70,14 @@ struct StoreState
 
 StoreState StateOf(const CTextStore& store)
 {
-    StoreState state { { store.TextLength, store.TextCapacity, store.LineTableUsed,
-                           store.LineTableCapacity, store.LineCount, store.LongestLine,
+    StoreState state { { store.TextLength, store.TextCapacity, store.LineCount, store.LongestLine,
                            store.SelStart, store.SelExtent, store.FadeSlotCount, store.TermOffset,
                            store.TermLength },
         store.Text == nullptr ? std::string()
                               : std::string(store.Text, store.Text + store.TextCapacity),
         {} };
     for (std::int32_t i = 0; i < store.LineCount; ++i) {
-        const LineEntry& line = store.Lines[i];
+        const LineEntry line = store.Entry(i);
         state.lines.emplace_back(line.Length, line.Offset, line.Marks, line.Number);
     }
     return state;

@@ -42,7 +42,7 @@ Contents ContentsOf(const CTextStore& store)
             store.FadeSlotCount, store.TermLength, store.DroppedBytes, store.DroppedLines },
         {} };
     for (std::int32_t i = 0; i < store.LineCount; ++i) {
-        const LineEntry& line = store.Lines[i];
+        const LineEntry line = store.Entry(i);
         c.lines.push_back({ line.Offset, line.Length, line.Marks, line.Number });
     }
     for (const auto& slot : store.FadeSlots) {
@@ -242,8 +242,8 @@ TEST(DropOldest, KeepsMarksSelectionAndSlotsOnTheirText)
 
         ASSERT_EQ(store.DropOldest(4), 7);
         ASSERT_EQ(std::string(store.Text, 6), "cccc\nd");
-        EXPECT_EQ(store.Lines[0].Marks, MARK_TAG); // was line 2
-        EXPECT_EQ(store.Lines[1].Marks, 0u);
+        EXPECT_EQ(store.LineMarks(0), MARK_TAG); // was line 2
+        EXPECT_EQ(store.LineMarks(1), 0u);
         std::int32_t start = -9;
         std::int32_t extent = -9;
         store.GetSelection(&start, &extent);
@@ -304,7 +304,7 @@ TEST(DropOldest, RepeatedDropsFollowTheFileLineNumbers)
     }
     EXPECT_EQ(store.DroppedBytes + store.TextLength, written);
     for (std::int32_t i = 0; i + 1 < store.LineCount; ++i) {
-        const LineEntry& line = store.Lines[i];
+        const LineEntry line = store.Entry(i);
         ASSERT_EQ(std::string(store.Text + line.Offset, static_cast<std::size_t>(line.Length)),
             "line " + std::to_string(store.DroppedLines + i + 1));
         ASSERT_EQ(line.Number, static_cast<std::uint32_t>(i));

@@ -45,7 +45,7 @@ TEST_P(EndLastLine, NextAppendStartsALineOfItsOwn)
     EXPECT_EQ(LineTexts(store), c.Lines);
     EXPECT_EQ(store.LongestLine, c.LongestLine);
     for (std::int32_t i = 0; i < store.LineCount; ++i)
-        EXPECT_EQ(store.Lines[i].Number, static_cast<std::uint32_t>(i));
+        EXPECT_EQ(store.Entry(i).Number, static_cast<std::uint32_t>(i));
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, EndLastLine,
@@ -80,6 +80,39 @@ TEST(EndLastLine, DroppingEverythingCountsTheEndedLine)
     EXPECT_EQ(store.LineCount, 0);
     Append(store, "three\n");
     EXPECT_EQ(LineTexts(store), (std::vector<std::string> { "three", "" }));
+}
+
+} // namespace
+
+namespace {
+
+// Lines ended where no terminator follows keep their text as older lines go before them,
+// among enough lines for several blocks of the index.
+TEST(EndLastLine, EndedLinesKeepTheirTextWhenOlderLinesDrop)
+{
+    CTextStore store;
+    std::vector<std::string> expected { "b", "c" };
+    Append(store, "a\nb");
+    ASSERT_TRUE(store.EndLastLine());
+    Append(store, "c");
+    ASSERT_TRUE(store.EndLastLine());
+    std::string many;
+    for (int i = 0; i < 700; ++i) {
+        many += "line " + std::to_string(i) + "\n";
+        expected.push_back("line " + std::to_string(i));
+    }
+    Append(store, many);
+    expected.emplace_back();
+    store.SetMarks(600, MARK_TAG);
+
+    EXPECT_EQ(store.DropOldest(1), 2);
+    EXPECT_EQ(LineTexts(store), expected);
+    EXPECT_EQ(store.LineMarks(599), MARK_TAG);
+    EXPECT_EQ(store.CountMarked(MARK_TAG), 1);
+    EXPECT_EQ(store.DropOldest(2), 2);
+    expected.erase(expected.begin(), expected.begin() + 2);
+    EXPECT_EQ(LineTexts(store), expected);
+    EXPECT_EQ(store.LineMarks(597), MARK_TAG);
 }
 
 } // namespace

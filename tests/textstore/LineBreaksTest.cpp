@@ -61,7 +61,7 @@ Index IndexOf(const CTextStore& store)
             : std::string(),
         store.LongestLine };
     for (std::int32_t i = 0; i < store.LineCount; ++i) {
-        index.lines.emplace_back(store.Lines[i].Offset, store.Lines[i].Length);
+        index.lines.emplace_back(store.LineStart(i), store.LineLength(i));
     }
     return index;
 }
@@ -142,10 +142,9 @@ TEST(LineBreaks, BigAppendIndexedInPartsEqualsSmallAppends)
         ASSERT_EQ(whole.LineCount, pieces.LineCount) << first;
         ASSERT_EQ(whole.TermLength, pieces.TermLength);
         EXPECT_EQ(whole.LongestLine, pieces.LongestLine);
-        EXPECT_EQ(std::memcmp(whole.Lines, pieces.Lines,
-                      static_cast<std::size_t>(whole.LineCount) * sizeof(LineEntry)),
-            0)
-            << first;
+        for (std::int32_t line = 0; line < whole.LineCount; ++line) {
+            ASSERT_EQ(whole.Entry(line), pieces.Entry(line)) << first << " line " << line;
+        }
 
         textstore::Terminator t;
         std::memcpy(

@@ -24,7 +24,7 @@ std::vector<std::int32_t> EachLineAlone(
 {
     std::vector<std::int32_t> lines;
     for (std::int32_t i = first; i < end; ++i) {
-        const LineEntry& line = store.Lines[i];
+        const LineEntry line = store.Entry(i);
         MatchHit hit {};
         const std::string_view text(
             store.Text + line.Offset, static_cast<std::size_t>(line.Length));

@@ -20,7 +20,7 @@ Lines LinesOf(const CTextStore& store)
 {
     Lines lines;
     for (std::int32_t i = 0; i < store.LineCount; ++i) {
-        lines.emplace_back(store.Lines[i].Offset, store.Lines[i].Length);
+        lines.emplace_back(store.LineStart(i), store.LineLength(i));
     }
     return lines;
 }
@@ -29,17 +29,15 @@ Lines LinesOf(const CTextStore& store)
 void ExpectIndexIsConsistent(const CTextStore& store)
 {
     ASSERT_GT(store.LineCount, 0);
-    EXPECT_EQ(store.LineTableUsed, store.LineCount * static_cast<std::int32_t>(sizeof(LineEntry)));
-    EXPECT_GT(store.LineTableCapacity, store.LineTableUsed);
     EXPECT_GT(store.TextCapacity, store.TextLength);
     EXPECT_TRUE(std::all_of(store.Text + store.TextLength, store.Text + store.TextCapacity,
         [](char byte) { return byte == 0; }));
     std::int32_t longest = 0;
     for (std::int32_t i = 0; i < store.LineCount; ++i) {
-        const LineEntry& line = store.Lines[i];
+        const LineEntry line = store.Entry(i);
         EXPECT_EQ(line.Number, static_cast<std::uint32_t>(i));
         if (i > 0) {
-            const LineEntry& before = store.Lines[i - 1];
+            const LineEntry before = store.Entry(i - 1);
             EXPECT_EQ(line.Offset, before.Offset + before.Length + store.TermLength);
         }
         // A CR that ends the text may yet be the first byte of a CR LF: not counted as a cell.
@@ -48,8 +46,8 @@ void ExpectIndexIsConsistent(const CTextStore& store)
             && (store.TermLength == 0 || store.TermLength == 2);
         longest = std::max(longest, openCr ? line.Length - 1 : line.Length);
     }
-    EXPECT_EQ(store.Lines[0].Offset, 0);
-    const LineEntry& last = store.Lines[store.LineCount - 1];
+    EXPECT_EQ(store.LineStart(0), 0);
+    const LineEntry last = store.Entry(store.LineCount - 1);
     EXPECT_EQ(last.Offset + last.Length, store.TextLength);
     EXPECT_LE(longest, store.LongestLine);
 }
@@ -143,9 +141,9 @@ TEST(LineStore, ContinuedLineKeepsItsMarks)
     Append(store, "a\nb");
     store.SetMarks(1, MARK_TAG);
     Append(store, "cd\ne");
-    EXPECT_EQ(store.Lines[1].Length, 3);
-    EXPECT_EQ(store.Lines[1].Marks, MARK_TAG);
-    EXPECT_EQ(store.Lines[2].Marks, 0u);
+    EXPECT_EQ(store.LineLength(1), 3);
+    EXPECT_EQ(store.LineMarks(1), MARK_TAG);
+    EXPECT_EQ(store.LineMarks(2), 0u);
 }
 
 struct GrowthCase
@@ -182,15 +180,29 @@ INSTANTIATE_TEST_SUITE_P(Appends, TextGrowth,
         GrowthCase { "LargeBlockGrowsByHalfWhenFull", { 4 * MIB, 2 * MIB }, 9 * MIB }),
     [](const testing::TestParamInfo<GrowthCase>& testCase) { return testCase.param.name; });
 
-TEST(LineStore, LineTableGrowsByTheSameRule)
+TEST(LineStore, IndexHoldsAFewBytesALine)
 {
-    CTextStore store;
-    Append(store, "a\n");
-    EXPECT_EQ(store.LineTableCapacity, 2 * 16 + 4096); // grown once, for both lines
-    const std::string breaks(20000, '\n');
-    Append(store, breaks);
-    ExpectIndexIsConsistent(store);
-    EXPECT_EQ(store.LineCount, 20002);
+    struct IndexCase
+    {
+        const char* name;
+        std::size_t lineLength;
+        std::int64_t mostBytesPer100Lines; // blocks grow by half again, as the text does
+    };
+    // Blocks of ordinary lines span less than 64 KiB; those of 300-byte lines do not.
+    const IndexCase cases[]
+        = { { "EmptyLines", 0, 320 }, { "OrdinaryLines", 80, 320 }, { "LongLines", 300, 620 } };
+    for (const IndexCase& c : cases) {
+        CTextStore store;
+        std::string text;
+        for (int i = 0; i < 200'000; ++i) {
+            text += std::string(c.lineLength, 'x') + "\n";
+        }
+        Append(store, text);
+        ExpectIndexIsConsistent(store);
+        EXPECT_EQ(store.LineCount, 200'001) << c.name;
+        const std::int64_t index = store.HeldBytes() - store.TextCapacity;
+        EXPECT_LE(index, c.mostBytesPer100Lines * store.LineCount / 100 + 8192) << c.name;
+    }
 }
 
 struct CapacityCase
@@ -224,10 +236,9 @@ TEST(BlockGrowth, MarginIsHalfTheNeedAtLeast4096AndCapped)
 // Every field a refused append must leave as it was.
 std::vector<std::int64_t> Snapshot(const CTextStore& store)
 {
-    return { store.TextLength, store.TextCapacity, store.LineTableUsed, store.LineTableCapacity,
-        store.LineCount, store.LongestLine, store.SelStart, store.SelExtent, store.FadeSlotCount,
-        store.TermOffset, store.TermLength,
-        store.LineCount > 0 ? store.Lines[store.LineCount - 1].Length : -1 };
+    return { store.TextLength, store.TextCapacity, store.HeldBytes(), store.LineCount,
+        store.LongestLine, store.SelStart, store.SelExtent, store.FadeSlotCount, store.TermOffset,
+        store.TermLength, store.LineCount > 0 ? store.LineLength(store.LineCount - 1) : -1 };
 }
 
 TEST(LineStore, RefusedAppendsChangeNothing)
@@ -297,7 +308,7 @@ TEST(FadeSlots, FortyFiveAppendsInTenSecondsKeepTheNewestHighlighted)
         const std::string line = "line " + std::to_string(i) + "\n";
         Append(store, line);
         const std::int32_t newest = store.LineCount - 2;
-        for (std::int32_t column = 0; column <= store.Lines[newest].Length; ++column) {
+        for (std::int32_t column = 0; column <= store.LineLength(newest); ++column) {
             std::int32_t countdown = -1;
             ASSERT_TRUE(store.GetCharAttributes(newest, column, nullptr, &countdown)) << i;
             ASSERT_EQ(countdown, 99) << "append " << i << " column " << column;
@@ -324,20 +335,20 @@ TEST(LineAt, BothEndsIncludedAndSecondTerminatorByteInNoLine)
 {
     CTextStore sample;
     storetest::AppendPreviewSample(sample);
-    EXPECT_EQ(sample.LineAt(11), &sample.Lines[0]);
-    EXPECT_EQ(sample.LineAt(12), &sample.Lines[1]);
-    EXPECT_EQ(sample.LineAt(47), &sample.Lines[4]);
-    EXPECT_EQ(sample.LineAt(56), &sample.Lines[5]);
-    EXPECT_EQ(sample.LineAt(57), nullptr);
-    EXPECT_EQ(sample.LineAt(-1), nullptr);
+    EXPECT_EQ(sample.LineIndexAt(11), 0);
+    EXPECT_EQ(sample.LineIndexAt(12), 1);
+    EXPECT_EQ(sample.LineIndexAt(47), 4);
+    EXPECT_EQ(sample.LineIndexAt(56), 5);
+    EXPECT_EQ(sample.LineIndexAt(57), -1);
+    EXPECT_EQ(sample.LineIndexAt(-1), -1);
 
     CTextStore crlf;
     Append(crlf, "ab\r\ncd");
-    EXPECT_EQ(crlf.LineAt(2), &crlf.Lines[0]);
-    EXPECT_EQ(crlf.LineAt(3), nullptr);
-    EXPECT_EQ(crlf.LineAt(4), &crlf.Lines[1]);
+    EXPECT_EQ(crlf.LineIndexAt(2), 0);
+    EXPECT_EQ(crlf.LineIndexAt(3), -1);
+    EXPECT_EQ(crlf.LineIndexAt(4), 1);
 
-    EXPECT_EQ(CTextStore {}.LineAt(0), nullptr);
+    EXPECT_EQ(CTextStore {}.LineIndexAt(0), -1);
 }
 
 TEST(LineAt, AgreesWithWalkingTheLinesOnRandomStores)

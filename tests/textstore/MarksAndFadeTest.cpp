@@ -54,7 +54,7 @@ TEST_F(PreviewStore, WithoutCountdownOutputOnlyTheSelectionCounts)
 {
     store.SetSelection(0, 0);
     for (std::int32_t line = 0; line < store.LineCount; ++line) {
-        for (std::int32_t column = -1; column <= store.Lines[line].Length; ++column) {
+        for (std::int32_t column = -1; column <= store.LineLength(line); ++column) {
             bool selected = true;
             EXPECT_FALSE(store.GetCharAttributes(line, column, &selected, nullptr));
             EXPECT_FALSE(selected);
@@ -104,14 +104,14 @@ TEST_F(PreviewStore, MarksToggleCountAndClear)
 
     // Several bits: set together unless all are already there, then cleared together.
     store.ToggleMarks(2, 3);
-    EXPECT_EQ(store.Lines[2].Marks, 3u);
+    EXPECT_EQ(store.LineMarks(2), 3u);
     store.ToggleMarks(2, 3);
-    EXPECT_EQ(store.Lines[2].Marks, 0u);
+    EXPECT_EQ(store.LineMarks(2), 0u);
     store.SetMarks(2, 3);
     EXPECT_EQ(store.CountMarked(3), 1);
     EXPECT_TRUE(store.ClearMarks(MARK_TAG));
     EXPECT_EQ(store.CountMarked(MARK_TAG), 0);
-    EXPECT_EQ(store.Lines[2].Marks, 2u);
+    EXPECT_EQ(store.LineMarks(2), 2u);
 
     for (const std::int32_t outside : { -1, store.LineCount, 1000 }) {
         EXPECT_TRUE(store.ToggleMarks(outside, MARK_TAG));

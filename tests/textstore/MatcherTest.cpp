@@ -303,8 +303,8 @@ TEST(StoreSearch, AnyMatcherSelectsItsOwnHitLength)
     const MatcherResult lines = MakeMatcher("^\\w+ line$", REGEX, false);
     ASSERT_NE(lines.Matcher, nullptr);
     EXPECT_EQ(store.Search(*lines.Matcher, FIND_TAG_ALL, nullptr), FIND_TAGGED);
-    EXPECT_EQ(store.Lines[0].Marks, MARK_TAG);
-    EXPECT_EQ(store.Lines[1].Marks, MARK_TAG);
+    EXPECT_EQ(store.LineMarks(0), MARK_TAG);
+    EXPECT_EQ(store.LineMarks(1), MARK_TAG);
     EXPECT_EQ(store.CountMarked(MARK_TAG), 2);
 }
 

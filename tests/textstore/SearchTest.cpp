@@ -17,7 +17,7 @@ std::vector<std::int32_t> TaggedLines(const CTextStore& store)
 {
     std::vector<std::int32_t> lines;
     for (std::int32_t i = 0; i < store.LineCount; ++i) {
-        if ((store.Lines[i].Marks & MARK_TAG) != 0) {
+        if ((store.LineMarks(i) & MARK_TAG) != 0) {
             lines.push_back(i);
         }
     }
@@ -220,8 +220,8 @@ public:
     {
         std::vector<bool> tagged(static_cast<std::size_t>(m_store.LineCount));
         for (std::int32_t i = 0; i < m_store.TextLength; ++i) {
-            const LineEntry* line = storetest::LinearLineAt(m_store, i);
-            if (IsHit(i, s) && line != nullptr) {
+            const std::optional<LineEntry> line = storetest::LinearLineAt(m_store, i);
+            if (IsHit(i, s) && line.has_value()) {
                 tagged[line->Number] = true;
             }
         }
@@ -267,7 +267,7 @@ private:
 
     bool Counts(std::int32_t i, const std::string& s) const
     {
-        return IsHit(i, s) && storetest::LinearLineAt(m_store, i) != nullptr;
+        return IsHit(i, s) && storetest::LinearLineAt(m_store, i).has_value();
     }
 
     const CTextStore& m_store;
@@ -308,7 +308,7 @@ TEST(Search, AgreesWithExaminingEveryOffset)
                 ASSERT_EQ(store.SelStart, before);
                 ASSERT_EQ(column, -99);
             } else {
-                const LineEntry* line = storetest::LinearLineAt(store, expected);
+                const std::optional<LineEntry> line = storetest::LinearLineAt(store, expected);
                 ASSERT_EQ(result, static_cast<std::int32_t>(line->Number)) << round << "/" << trial;
                 ASSERT_EQ(store.SelStart, expected);
                 ASSERT_EQ(store.SelExtent, static_cast<std::int32_t>(text.size()) - 1);

@@ -3,6 +3,7 @@
 #include "textstore/TextStore.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,16 +35,16 @@ inline void PreparePreview(CTextStore& store)
     store.SetMarks(0, MARK_TAG);
 }
 
-// The line holding pos by walking every line, both ends included; null when none does.
-inline const LineEntry* LinearLineAt(const CTextStore& store, std::int32_t pos)
+// The line holding pos by walking every line, both ends included; none when none does.
+inline std::optional<LineEntry> LinearLineAt(const CTextStore& store, std::int32_t pos)
 {
     for (std::int32_t i = 0; i < store.LineCount; ++i) {
-        const LineEntry& line = store.Lines[i];
+        const LineEntry line = store.Entry(i);
         if (line.Offset <= pos && pos <= line.Offset + line.Length) {
-            return &line;
+            return line;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace storetest

@@ -49,7 +49,7 @@ protected:
 
     std::string TopLineText()
     {
-        const LineEntry& line = m_doc.Store.Lines[Renderer().LastInput().FirstLine];
+        const LineEntry line = m_doc.Store.Entry(Renderer().LastInput().FirstLine);
         return std::string(m_doc.Store.Text + line.Offset, static_cast<std::size_t>(line.Length));
     }
 

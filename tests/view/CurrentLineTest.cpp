@@ -182,10 +182,10 @@ TEST_P(CurrentLineExtend, ShiftWithAKeyExtendsWholeLinesFromTheCurrentLine)
     const CTextStore& store = m_doc.Store;
     const std::int32_t first = std::min(30, c.current);
     const std::int32_t last = std::max(30, c.current);
-    EXPECT_EQ(store.SelStart, store.Lines[first].Offset);
+    EXPECT_EQ(store.SelStart, store.LineStart(first));
     EXPECT_EQ(store.SelStart + store.SelExtent + 1,
-        last + 1 < store.LineCount ? store.Lines[last + 1].Offset
-                                   : store.Lines[last].Offset + store.Lines[last].Length);
+        last + 1 < store.LineCount ? store.LineStart(last + 1)
+                                   : store.LineStart(last) + store.LineLength(last));
     if (!c.selected.empty()) {
         std::string copied = SelectedText(store, store.SelStart,
             std::int64_t { store.SelStart } + store.SelExtent, m_view->Rows());
@@ -201,10 +201,10 @@ TEST_F(CurrentLine, ATripleClickSelectsTheLineAndLeavesItsTag)
     OpenAtTop();
     const QPoint point(Renderer().GutterWidth + 3 * Renderer().CharWidth, RowMiddle(2));
     QTest::mouseDClick(m_view, Qt::LeftButton, {}, point);
-    ASSERT_EQ(m_doc.Store.Lines[2].Marks & MARK_TAG, MARK_TAG) << "a double click still tags";
+    ASSERT_EQ(m_doc.Store.LineMarks(2) & MARK_TAG, MARK_TAG) << "a double click still tags";
     QTest::mouseClick(m_view, Qt::LeftButton, {}, point);
     EXPECT_EQ(Selected(), "line 02\n");
-    EXPECT_EQ(m_doc.Store.Lines[2].Marks & MARK_TAG, 0u);
+    EXPECT_EQ(m_doc.Store.LineMarks(2) & MARK_TAG, 0u);
 }
 
 TEST_F(CurrentLine, ControlDoubleClickSelectsTheWordAndTagsNothing)

@@ -82,11 +82,7 @@ protected:
         m_view->FindHandler()(QByteArray(text), flags);
         return boxed;
     }
-    std::int32_t SelectedLine() const
-    {
-        const LineEntry* entry = m_doc.Store.LineAt(m_doc.Store.SelStart);
-        return entry != nullptr ? static_cast<std::int32_t>(entry - m_doc.Store.Lines) : -1;
-    }
+    std::int32_t SelectedLine() const { return m_doc.Store.LineIndexAt(m_doc.Store.SelStart); }
 
     CListedRows m_rows;
 };
@@ -175,7 +171,7 @@ TEST_F(FilteredPane, TagAllTagsOnlyTheLinesThatShow)
     EXPECT_FALSE(FindRaisedABox("line 00020", FIND_TAG_ALL));
     std::vector<std::int32_t> tagged;
     for (std::int32_t line = 0; line < m_doc.Store.LineCount; ++line) {
-        if ((m_doc.Store.Lines[line].Marks & MARK_TAG) != 0)
+        if ((m_doc.Store.LineMarks(line) & MARK_TAG) != 0)
             tagged.push_back(line);
     }
     EXPECT_EQ(tagged, (std::vector<std::int32_t> { 201, 204, 207 }));

@@ -65,7 +65,7 @@ TEST(LineMarks, RestoredMarksAreThoseOfLinesHeldOneALineInOrderAndGoWithTheirLin
     EXPECT_EQ(LinesOf(marks.All()), (std::vector<std::int64_t> { 2, 12, 20 }));
 
     // Lines 0 to 9 drop: the marks of the lines still held stay on them.
-    store.DropOldest(store.Lines[10].Offset);
+    store.DropOldest(static_cast<std::int32_t>(store.LineStart(10)));
     ASSERT_EQ(store.DroppedLines, 10);
     marks.ForgetDropped(store);
     EXPECT_EQ(LinesOf(marks.All()), (std::vector<std::int64_t> { 12, 20 }));

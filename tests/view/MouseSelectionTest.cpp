@@ -176,11 +176,11 @@ TEST_F(MouseSelection, ADoubleClickTagsTheLineAndLeavesNoSelection)
     ASSERT_GT(m_doc.Store.SelExtent, 0);
     for (const Spot spot : { Spot { 1, 1.5 }, Spot { 2, 0.2 } }) {
         QTest::mouseDClick(m_view, Qt::LeftButton, {}, At(spot));
-        EXPECT_EQ(m_doc.Store.Lines[spot.Row].Marks & MARK_TAG, MARK_TAG);
+        EXPECT_EQ(m_doc.Store.LineMarks(spot.Row) & MARK_TAG, MARK_TAG);
         EXPECT_EQ(m_doc.Store.SelExtent, 0);
     }
     QTest::mouseDClick(m_view, Qt::LeftButton, {}, Gutter(0));
-    EXPECT_EQ(m_doc.Store.Lines[0].Marks & MARK_TAG, MARK_TAG);
+    EXPECT_EQ(m_doc.Store.LineMarks(0) & MARK_TAG, MARK_TAG);
     EXPECT_EQ(m_doc.Store.SelExtent, 0);
 }
 
@@ -192,7 +192,7 @@ TEST_F(MouseSelection, DraggingPastAnEdgeScrollsAndKeepsSelecting)
     Open(log);
     const CTextStore& store = m_doc.Store;
     const std::int32_t bottomLine = m_view->Renderer.LastInput().FirstLine + 5;
-    const std::int32_t anchorEnd = store.Lines[bottomLine].Offset + 1;
+    const auto anchorEnd = static_cast<std::int32_t>(store.LineStart(bottomLine) + 1);
 
     QTest::mousePress(m_view, Qt::LeftButton, {}, At({ 5, 1.5 }));
     QTest::mouseMove(m_view, At({ 3, 1.5 }));
@@ -202,7 +202,7 @@ TEST_F(MouseSelection, DraggingPastAnEdgeScrollsAndKeepsSelecting)
     EXPECT_LT(firstWhileDragging, bottomLine - 40);
     EXPECT_EQ(store.SelStart + store.SelExtent, anchorEnd);
     // The selection reaches the line above the top edge, as the pointer is there.
-    EXPECT_LT(store.SelStart, store.Lines[firstWhileDragging].Offset);
+    EXPECT_LT(store.SelStart, store.LineStart(firstWhileDragging));
 
     QTest::mouseRelease(m_view, Qt::LeftButton, {}, QPoint(At({ 0, 1.5 }).x(), -10));
     const std::int32_t firstAtRelease = m_view->Renderer.LastInput().FirstLine;
@@ -212,7 +212,8 @@ TEST_F(MouseSelection, DraggingPastAnEdgeScrollsAndKeepsSelecting)
 
     // And below the bottom edge, down to the end.
     QTest::mousePress(m_view, Qt::LeftButton, {}, At({ 1, 0.5 }));
-    const std::int32_t top = store.Lines[m_view->Renderer.LastInput().FirstLine + 1].Offset;
+    const auto top
+        = static_cast<std::int32_t>(store.LineStart(m_view->Renderer.LastInput().FirstLine + 1));
     QTest::mouseMove(m_view, At({ 2, 0.5 }));
     QTest::mouseMove(m_view, QPoint(At({ 0, 0.5 }).x(), m_view->height() + 200));
     QTest::qWait(40 * CMouseSelection::AUTOSCROLL_MS);

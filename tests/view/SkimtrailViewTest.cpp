@@ -327,7 +327,7 @@ TEST_F(ViewTest, EndScrollsTheWidestLineToItsLastCharacter)
 
         const CLogRenderer& renderer = view.Renderer;
         const CTextStore& store = document.Store;
-        const LineEntry& wide = store.Lines[50];
+        const LineEntry wide = store.Entry(50);
         const auto* text = reinterpret_cast<const unsigned char*>(store.Text + wide.Offset);
         const std::int64_t lineEnd
             = XOfByte(CellMetricsOf(renderer), text, wide.Length, wide.Length);
@@ -531,7 +531,7 @@ TEST_F(ViewTest, DoubleClickTogglesTheTagOfTheRowUnderThePointer)
     const int x = Renderer().GutterWidth + 10;
     for (const auto& c : cases) {
         QTest::mouseDClick(m_view, Qt::LeftButton, {}, QPoint(x, c.Y));
-        EXPECT_EQ(m_doc.Store.Lines[c.Line].Marks & MARK_TAG, MARK_TAG) << c.Name;
+        EXPECT_EQ(m_doc.Store.LineMarks(c.Line) & MARK_TAG, MARK_TAG) << c.Name;
         EXPECT_EQ(m_doc.Store.CountMarked(MARK_TAG), 1) << c.Name;
         QTest::mouseDClick(m_view, Qt::LeftButton, {}, QPoint(x, c.Y));
         EXPECT_EQ(m_doc.Store.CountMarked(MARK_TAG), 0) << c.Name << ", clicked again";
@@ -579,9 +579,9 @@ TEST_F(ViewTest, TagAllWithHitsTagsWithoutABoxAndDoesNotScroll)
     m_doc.Store.SetSelection(10, 4);
 
     EXPECT_EQ(SendFind("needle", FIND_TAG_ALL), std::nullopt);
-    EXPECT_EQ(m_doc.Store.Lines[3].Marks & MARK_TAG, MARK_TAG);
-    EXPECT_EQ(m_doc.Store.Lines[54].Marks & MARK_TAG, 0u) << "the first byte is compared exactly";
-    EXPECT_EQ(m_doc.Store.Lines[55].Marks & MARK_TAG, MARK_TAG);
+    EXPECT_EQ(m_doc.Store.LineMarks(3) & MARK_TAG, MARK_TAG);
+    EXPECT_EQ(m_doc.Store.LineMarks(54) & MARK_TAG, 0u) << "the first byte is compared exactly";
+    EXPECT_EQ(m_doc.Store.LineMarks(55) & MARK_TAG, MARK_TAG);
     EXPECT_EQ(m_doc.Store.CountMarked(MARK_TAG), 2);
     EXPECT_EQ(m_doc.Store.SelExtent, 0);
     EXPECT_EQ(Vert()->value(), position);
@@ -784,7 +784,7 @@ TEST_F(ViewTest, TheContextMenuGreysWhatThereIsNothingToClearAndRoutesTheChoice)
             dialog->reject();
         });
     EXPECT_TRUE(findOpened);
-    ASSERT_NE(m_doc.Store.LineAt(m_doc.Store.SelStart), nullptr);
+    ASSERT_TRUE(m_doc.Store.LineAt(m_doc.Store.SelStart).has_value());
     EXPECT_EQ(m_doc.Store.LineAt(m_doc.Store.SelStart)->Number, 7u);
 }
 
@@ -900,7 +900,7 @@ TEST_F(ViewTest, FindAgainWithoutALastTextOpensTheFindDialogOnThisView)
             dialog->reject();
         });
     EXPECT_TRUE(opened);
-    ASSERT_NE(m_doc.Store.LineAt(m_doc.Store.SelStart), nullptr);
+    ASSERT_TRUE(m_doc.Store.LineAt(m_doc.Store.SelStart).has_value());
     EXPECT_EQ(m_doc.Store.LineAt(m_doc.Store.SelStart)->Number, 12u);
 }
 

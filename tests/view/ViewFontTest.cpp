@@ -94,7 +94,7 @@ TEST_F(ViewFontTest, RowsGutterWrapAndHitsFollowTheSizeChosen)
     const int y = shown.FirstLineY + 3 * large.LineHeight + large.LineHeight / 2;
     QTest::mouseDClick(m_view, Qt::LeftButton, {}, QPoint(large.GutterWidth + large.CharWidth, y));
     EXPECT_EQ(m_doc.Store.CountMarked(MARK_TAG), 1);
-    EXPECT_NE(m_doc.Store.Lines[shown.FirstLine + 3].Marks & MARK_TAG, 0);
+    EXPECT_NE(m_doc.Store.LineMarks(shown.FirstLine + 3) & MARK_TAG, 0u);
 }
 
 TEST_F(ViewFontTest, AHeldViewKeepsItsTopLineAcrossAZoom)

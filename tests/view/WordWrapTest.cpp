@@ -301,7 +301,7 @@ TEST_F(WordWrapTest, ADoubleClickOnARowOfALineTagsThatLine)
     for (const auto& [row, line] : { std::pair<int, int> { 1, 0 },
              std::pair<int, int> { static_cast<int>(rowsOfFirst), 1 } }) {
         QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(200, row * lh + lh / 2));
-        EXPECT_TRUE((store.Lines[line].Marks & MARK_TAG) != 0) << row;
+        EXPECT_TRUE((store.LineMarks(line) & MARK_TAG) != 0) << row;
     }
     EXPECT_EQ(store.CountMarked(MARK_TAG), 2);
 }
@@ -338,7 +338,8 @@ TEST_F(WordWrapTest, TheMouseSelectsTheCharactersOfTheRowUnderIt)
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at(lastRow, 8));
     // The tab after "tail" runs on to the stop at eight cells, where "end" begins.
     EXPECT_EQ(selection(),
-        std::make_pair(store.Lines[1].Offset, store.Lines[3].Offset + 5 - store.Lines[1].Offset));
+        std::make_pair(static_cast<std::int32_t>(store.LineStart(1)),
+            static_cast<std::int32_t>(store.LineStart(3) + 5 - store.LineStart(1))));
 }
 
 TEST_F(WordWrapTest, AFindBringsTheRowOfTheHitIntoView)
@@ -381,7 +382,7 @@ TEST_F(WordWrapTest, AViewOfChosenLinesWrapsThoseLines)
     const int lh = view.Renderer.LineHeight;
     const int below = static_cast<int>(rows.size()) - 1;
     QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(200, below * lh + lh / 2));
-    EXPECT_NE(view.GetDocument()->Store.Lines[22].Marks & MARK_TAG, 0u);
+    EXPECT_NE(view.GetDocument()->Store.LineMarks(22) & MARK_TAG, 0u);
     EXPECT_EQ(view.GetDocument()->Store.CountMarked(MARK_TAG), 1);
 }
 

@@ -56,8 +56,8 @@ void AppendLine(std::string& text, std::string_view line)
 // and hold none inside.
 bool EndsInLineFeed(const CTextStore& store, std::int32_t line)
 {
-    const LineEntry& entry = store.Lines[line];
-    return store.Text[entry.Offset + entry.Length] == '\n';
+    const std::int64_t end = store.LineStart(line) + store.LineLength(line);
+    return store.TextRange(end, 1) == "\n";
 }
 
 } // namespace
@@ -210,8 +210,8 @@ void CTimelineMerge::CopyLines(
              && lines[at].Line == lines[at - 1].Line + 1 && EndsInLineFeed(store, last + 1);
              ++at)
             ++last;
-        const std::int32_t begin = store.Lines[first].Offset;
-        const std::int32_t end = store.Lines[last].Offset + store.Lines[last].Length + 1;
-        text.append(store.Text + begin, static_cast<std::size_t>(end - begin));
+        const std::int64_t begin = store.LineStart(first);
+        const std::int64_t end = store.LineStart(last) + store.LineLength(last) + 1;
+        text.append(store.TextRange(begin, end - begin));
     }
 }

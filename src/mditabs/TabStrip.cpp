@@ -504,30 +504,32 @@ QList<int> CTabStrip::TabWidths(int maxWidth) const
     const int maxRows = MaxRows();
     if (maxRows < 0 || widths.isEmpty())
         return widths;
-    const auto fits = [&](int cap) {
-        return ToInt(WrapIntoRows(CappedWidths(widths, cap), maxWidth).size()) <= maxRows;
-    };
-    if (fits(maxWidth))
-        return widths;
     // The widest single width for the long tabs that keeps the rows within the limit; a tab
-    // keeps room for at least a few letters, even if that takes more rows.
+    // keeps room for at least a few letters, even if that takes more rows, and for its whole
+    // file name while the names can all stay whole within the limit.
     int chrome = 0;
     for (const Item& item : m_items)
         chrome = std::max(chrome, item.chrome);
     const int floor = std::min(
         maxWidth, chrome + 4 * CeilWidth(QFontMetricsF(font()).horizontalAdvance(QChar(0x2026))));
+    const auto rowsOf = [&](int cap, bool keepNames) {
+        return ToInt(WrapIntoRows(CappedWidths(widths, cap, keepNames), maxWidth).size());
+    };
+    if (rowsOf(maxWidth, false) <= maxRows)
+        return widths;
+    const bool keepNames = rowsOf(floor, true) <= maxRows;
     int low = floor;
     int high = maxWidth;
-    if (!fits(low))
-        return CappedWidths(widths, low);
+    if (rowsOf(low, keepNames) > maxRows)
+        return CappedWidths(widths, low, keepNames);
     while (low < high) {
         const int middle = low + (high - low + 1) / 2;
-        if (fits(middle))
+        if (rowsOf(middle, keepNames) <= maxRows)
             low = middle;
         else
             high = middle - 1;
     }
-    return CappedWidths(widths, low);
+    return CappedWidths(widths, low, keepNames);
 }
 
 int CTabStrip::MaxRows() const
@@ -544,11 +546,11 @@ int CTabStrip::ShownRows(int rows) const
     return maxRows < 0 ? rows : std::min(rows, maxRows);
 }
 
-QList<int> CTabStrip::CappedWidths(const QList<int>& widths, int cap) const
+QList<int> CTabStrip::CappedWidths(const QList<int>& widths, int cap, bool keepNames) const
 {
     QList<int> capped = widths;
-    for (int& width : capped)
-        width = std::min(width, cap);
+    for (int i = 0; i < ToInt(capped.size()); ++i)
+        capped[i] = std::min(capped[i], keepNames ? std::max(cap, m_items[i].leastWidth) : cap);
     return capped;
 }
 
@@ -571,6 +573,8 @@ int CTabStrip::NaturalWidth(int index) const
     item.width = TabSize(index, item.textWidth).width();
     item.measuredName = name;
     item.chrome = TabSize(index, 0).width();
+    const QString fileName = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    item.leastWidth = item.chrome + CeilWidth(Labels().Advance(fileName));
     item.hasImage = hasImage;
     return item.width;
 }

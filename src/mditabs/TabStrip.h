@@ -29,8 +29,9 @@ class QStyleOptionTab;
 // status a counter that ticks. The strip never moves because a status ticked: a tab is as wide
 // as its title with every digit measured as the widest digit and each run of digits as if it
 // were 4, 8, 16... digits long, and while its name stays a tab never gets narrower. With a limit
-// on the band of rows, tabs too wide for it are cut to one width; their labels elide in the
-// middle of the name's folders, keeping the file name and the status. A tab's tool tip is its
+// on the band of rows, tabs too wide for it are cut to one width, yet never below the room of
+// their file names; their labels elide in the middle of the name's folders, keeping the file
+// name and the status, and drop the status before the file name is cut. A tab's tool tip is its
 // tip, or its title without one.
 //
 // A tab may also show its activity, a small sparkline of lines a second over the last minute
@@ -135,6 +136,8 @@ private:
         bool widthStale = false;
         QString measuredName;
         int chrome = 0;
+        // The narrowest the tab may be cut to: room for its file name whole.
+        int leastWidth = 0;
         bool hasImage = false;
         QString label;
         int labelRoom = -1;
@@ -167,7 +170,8 @@ private:
     // The rows that the band limit leaves room for, or -1 without a limit.
     int MaxRows() const;
     int ShownRows(int rows) const;
-    QList<int> CappedWidths(const QList<int>& widths, int cap) const;
+    // The widths cut to cap, yet with keepNames never below room for a tab's file name.
+    QList<int> CappedWidths(const QList<int>& widths, int cap, bool keepNames) const;
     int NaturalWidth(int index) const;
     // The measures in the strip's font as it is now.
     CTabLabels& Labels() const;

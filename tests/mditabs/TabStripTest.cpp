@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QRegion>
 #include <QScreen>
 #include <QToolTip>
@@ -600,3 +601,32 @@ TEST(TabStrip, DigitsInANameTakeOnlyTheirOwnRoom)
 INSTANTIATE_TEST_SUITE_P(Limits, BandLimitTest, ::testing::ValuesIn(kLimitCases), CaseName());
 
 } // namespace
+
+// Thirty-two logs in a window 960 pixels wide, each tab with its icon and sparkline: a band of five
+// rows holds them all with every file name whole, and a label that cannot show its age too
+// drops the age whole rather than cutting the name or the age.
+TEST(TabStrip, ThirtyTwoShortNamesShowWholeInAFewRows)
+{
+    constexpr int kTabs = 32;
+    constexpr int kRows = 6;
+    const QList<QPixmap> icons { QPixmap(16, 16) };
+    auto strip = std::make_unique<CTabStrip>();
+    strip->resize(960, 600);
+    strip->SetImageList(&icons);
+    for (int n = 1; n <= kTabs; ++n) {
+        strip->InsertItem(n - 1, QStringLiteral("svc%1.log, %2 s").arg(n).arg(n % 7), 0);
+        strip->SetItemActivity(n - 1, std::vector<std::uint32_t>(30, 2));
+    }
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    strip->SetMaxBandHeight(kRows * strip->GetItemRect(0).height() + 8);
+    EXPECT_LE(strip->GetRowCount(), kRows);
+    for (int n = 1; n <= kTabs; ++n) {
+        SCOPED_TRACE(n);
+        const QString title = strip->GetItemText(n - 1);
+        const QString name = QStringLiteral("svc%1.log").arg(n);
+        const QString label = strip->GetItemLabel(n - 1);
+        EXPECT_TRUE(label == title || label == name) << label.toStdString();
+        EXPECT_FALSE(strip->GetItemRect(n - 1).isEmpty());
+    }
+}

@@ -3,6 +3,7 @@
 // memory above the idle process, both as ratios measured in the same run.
 #include "document/SkimtrailDoc.h"
 #include "support/RatioReporter.h"
+#include "support/UsualLogFile.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,31 +22,9 @@ namespace {
 
 constexpr std::int64_t LOG_BYTES = std::int64_t { 256 } << 20;
 
-// A log of the usual shape, lines of about 70 bytes: time stamp, level, thread, message.
-std::string MakeLogFile()
-{
-    const auto path = std::filesystem::temp_directory_path()
-        / ("skimtrail-bench-" + std::to_string(::getpid()) + ".log");
-    std::ofstream out(path, std::ios::binary);
-    static const char* const levels[] = { "INFO ", "DEBUG", "WARN ", "ERROR", "TRACE" };
-    static const char* const messages[] = { "request served", "cache miss for key",
-        "connection accepted", "retrying upstream call", "flushed log segment" };
-    std::int64_t written = 0;
-    char line[256];
-    for (std::uint32_t i = 0; written < LOG_BYTES; ++i) {
-        const int length = std::snprintf(line, sizeof(line),
-            "2024-05-01T%02u:%02u:%02u.%03uZ %s [worker-%u] %s took=%ums\n", (i / 3600000) % 24,
-            (i / 60000) % 60, (i / 1000) % 60, i % 1000, levels[i % 5], i % 16,
-            messages[(i * 7) % 5], i % 997);
-        out.write(line, length);
-        written += length;
-    }
-    return path.string();
-}
-
 const std::string& LogPath()
 {
-    static const std::string path = MakeLogFile();
+    static const std::string path = MakeUsualLogFile("bench", LOG_BYTES);
     return path;
 }
 

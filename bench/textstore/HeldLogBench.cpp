@@ -7,6 +7,7 @@
 #include "render/LogRenderer.h"
 #include "support/OffscreenEnvironment.h"
 #include "support/RatioReporter.h"
+#include "support/UsualLogFile.h"
 #include "textstore/TextStore.h"
 
 #include <QGuiApplication>
@@ -20,7 +21,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -36,37 +36,15 @@ constexpr std::int64_t OPENED_LOG = 256 * MIB;
 constexpr std::size_t POLL = 64 << 10;
 constexpr std::size_t PIECE = std::size_t { 1 } << 20;
 
-// A log of the usual shape, lines of about 70 bytes: time stamp, level, thread, message.
-std::string MakeLogFile(const char* name, std::int64_t bytes)
-{
-    const auto path = std::filesystem::temp_directory_path()
-        / ("skimtrail-held-" + std::to_string(::getpid()) + "-" + name + ".log");
-    std::ofstream out(path, std::ios::binary);
-    static const char* const levels[] = { "INFO ", "DEBUG", "WARN ", "ERROR", "TRACE" };
-    static const char* const messages[] = { "request served", "cache miss for key",
-        "connection accepted", "retrying upstream call", "flushed log segment" };
-    std::int64_t written = 0;
-    char line[256];
-    for (std::uint32_t i = 0; written < bytes; ++i) {
-        const int length = std::snprintf(line, sizeof(line),
-            "2024-05-01T%02u:%02u:%02u.%03uZ %s [worker-%u] %s took=%ums\n", (i / 3600000) % 24,
-            (i / 60000) % 60, (i / 1000) % 60, i % 1000, levels[i % 5], i % 16,
-            messages[(i * 7) % 5], i % 997);
-        out.write(line, length);
-        written += length;
-    }
-    return path.string();
-}
-
 const std::string& BigLogPath()
 {
-    static const std::string path = MakeLogFile("big", BIG_LOG);
+    static const std::string path = MakeUsualLogFile("held-big", BIG_LOG);
     return path;
 }
 
 const std::string& OpenedLogPath()
 {
-    static const std::string path = MakeLogFile("opened", OPENED_LOG);
+    static const std::string path = MakeUsualLogFile("held-opened", OPENED_LOG);
     return path;
 }
 

@@ -634,6 +634,22 @@ TEST(TabStrip, ThirtyTwoLogsShowTheirWholeLabelsInSixRows)
         EXPECT_EQ(strip->GetItemLabel(i), strip->GetItemText(i)) << "tab " << i;
 }
 
+// Selecting a tab in any row moves no tab: the rows keep their order, the first tabs in the row
+// next to the display area.
+TEST(TabStrip, SelectingATabInAnyRowMovesNoTab)
+{
+    const QList<QPixmap> icons { QPixmap(16, 16) };
+    auto strip = MakeLogStrip(32, icons);
+    const QRect outer(QPoint(0, 0), strip->size());
+    const StripGeometry start = GeometryOf(*strip, outer);
+    ASSERT_GT(start.rows, 2);
+    EXPECT_LT(start.rects.first().top(), start.rects.last().top());
+    for (const int tab : { 31, 0, 20, 7 }) {
+        strip->SetCurSel(tab);
+        EXPECT_TRUE(GeometryOf(*strip, outer) == start) << "tab " << tab;
+    }
+}
+
 // Ages of one and two digits tick from Now through 59 s; no tab moves, and no row.
 TEST(TabStrip, AMinuteOfShortAgesMovesNoTab)
 {

@@ -634,6 +634,20 @@ TEST(TabStrip, ThirtyTwoLogsShowTheirWholeLabelsInSixRows)
         EXPECT_EQ(strip->GetItemLabel(i), strip->GetItemText(i)) << "tab " << i;
 }
 
+// A tab is as wide as its label needs, yet never so narrow that a short label leaves little to
+// click beside the close button: labels of no, one and two letters take the same least room.
+TEST(TabStrip, AShortLabelTakesTheLeastRoom)
+{
+    auto strip = MakeStrip(
+        { QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("a longer label") },
+        0);
+    const int least = strip->GetItemRect(0).width();
+    EXPECT_EQ(strip->GetItemRect(1).width(), least);
+    EXPECT_EQ(strip->GetItemRect(2).width(), least);
+    EXPECT_GT(strip->GetItemRect(3).width(), least);
+    EXPECT_GE(least, 3 * strip->GetCloseRect(0).width());
+}
+
 // Selecting a tab in any row moves no tab: the rows keep their order, the first tabs in the row
 // next to the display area.
 TEST(TabStrip, SelectingATabInAnyRowMovesNoTab)

@@ -7,9 +7,50 @@
 
 namespace {
 
+// Counters by the word after them. The seconds of a minute sweep all their values within a
+// minute, and so keep room for two digits; the minutes of an hour, its hours and the days tick
+// at most once a minute, and take their own digits. Any other counter (seconds that count on,
+// new lines) may pass many values a minute and takes 4, 8, 16... digits.
+struct CounterUnit
+{
+    QLatin1StringView word;
+    qsizetype digits;
+};
+
+constexpr CounterUnit kCounterUnits[] = { { QLatin1StringView("s"), 2 },
+    { QLatin1StringView("sec"), 2 }, { QLatin1StringView("min"), 0 }, { QLatin1StringView("h"), 0 },
+    { QLatin1StringView("d"), 0 }, { QLatin1StringView("Hour"), 0 } };
+
+// The ages a label shows over its first minute; each measures as wide as the widest of them.
+constexpr QLatin1StringView kMinuteAges[] = { QLatin1StringView("Now"), QLatin1StringView("59 s") };
+
+// The word that starts at from, letters only.
+QStringView WordAt(const QString& text, qsizetype from)
+{
+    qsizetype end = from;
+    while (end < text.size() && text[end].isLetter())
+        ++end;
+    return QStringView(text).mid(from, end - from);
+}
+
+// The digits that a run of run digits ending before next takes room for.
+qsizetype SteadyDigits(const QString& text, qsizetype next, qsizetype run)
+{
+    if (next < text.size() && text[next] == QLatin1Char(' ')) {
+        const QStringView word = WordAt(text, next + 1);
+        for (const CounterUnit& unit : kCounterUnits) {
+            if (word == unit.word)
+                return std::max(run, unit.digits);
+        }
+    }
+    qsizetype padded = 4;
+    while (padded < run)
+        padded *= 2;
+    return padded;
+}
+
 // The text a title is measured as: its name as it is, and in its status every digit the widest
-// digit and each run of digits padded to 4, 8, 16... digits, so that a counter counting up keeps
-// its measure: an age in seconds up to 9999, and minutes and seconds of an hour, never change it.
+// digit, each run of digits as many as its counter may take over a minute.
 QString SteadyShape(const QString& text, QChar widestDigit)
 {
     QString shape;
@@ -26,12 +67,21 @@ QString SteadyShape(const QString& text, QChar widestDigit)
             ++run;
             ++i;
         }
-        qsizetype padded = 4;
-        while (padded < run)
-            padded *= 2;
-        shape.append(QString(padded, widestDigit));
+        shape.append(QString(SteadyDigits(text, i, run), widestDigit));
     }
     return shape;
+}
+
+// Where the part of a status that shows whole or not at all starts: the word of its first
+// digit, or its last word. The words before it may give way.
+qsizetype AgeStart(const QString& status)
+{
+    qsizetype at = 0;
+    while (at < status.size() && !status[at].isDigit())
+        ++at;
+    while (at > 0 && status[at - 1] != QLatin1Char(' '))
+        --at;
+    return at;
 }
 
 QChar WidestDigit(const QFontMetricsF& metrics)
@@ -76,8 +126,15 @@ int CTabLabels::SteadyWidth(const QString& text)
 {
     if (m_widestDigit.isNull())
         m_widestDigit = WidestDigit(QFontMetricsF(m_font));
-    const qreal steady = m_widths.Advance(SteadyShape(text, m_widestDigit));
-    return CeilWidth(std::max(steady, m_widths.Advance(text)));
+    qreal steady = std::max(m_widths.Advance(SteadyShape(text, m_widestDigit)), Advance(text));
+    const qsizetype nameLength = TitleNameLength(text);
+    if (nameLength < text.size()) {
+        // An age may come back to Now at any second and count on from there.
+        const QString name = text.left(std::min<qsizetype>(nameLength + 2, text.size()));
+        for (const QLatin1StringView age : kMinuteAges)
+            steady = std::max(steady, m_widths.Advance(SteadyShape(name + age, m_widestDigit)));
+    }
+    return CeilWidth(steady);
 }
 
 QString CTabLabels::Shortened(const QString& text, int room)
@@ -100,7 +157,10 @@ QString CTabLabels::Shortened(const QString& text, int room)
     const qsizetype statusStart = std::min<qsizetype>(nameLength + 2, text.size());
     const QString separator = text.mid(nameLength, statusStart - nameLength);
     const qreal ageRoom = statusRoom - widths.Advance(separator);
-    if (nameLength < text.size() && ageRoom >= 3 * ellipsis)
-        return fileName + separator + widths.Elided(text.mid(statusStart), Qt::ElideLeft, ageRoom);
+    // The age shows whole or not at all; without it the file name shows whole while it fits.
+    const QString status = text.mid(statusStart);
+    const QString shown = widths.Elided(status, Qt::ElideLeft, ageRoom);
+    if (!shown.isEmpty() && shown.endsWith(QStringView(status).mid(AgeStart(status))))
+        return fileName + separator + shown;
     return widths.Elided(fileName, Qt::ElideMiddle, room);
 }

@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -21,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <utility>
 
 namespace {
@@ -163,7 +161,7 @@ void CTabStrip::SetItemActivity(int index, const std::vector<std::uint32_t>& per
     if (heights == item.sparkHeights)
         return;
     item.sparkHeights = std::move(heights);
-    update(SparkArea(ContentRect(CurrentLayout().rects[index])));
+    update(PartsOf(index, CurrentLayout().rects[index]).spark);
 }
 
 QList<int> CTabStrip::GetItemSparkHeights(int index) const
@@ -443,16 +441,11 @@ CTabStrip::Layout CTabStrip::LayOut(const QRect& client) const
         const int place = ((r - firstRow) % layout.allRows + layout.allRows) % layout.allRows;
         if (place >= layout.rows)
             continue;
-        const int used = std::accumulate(
-            row.begin(), row.end(), 0, [&widths](int sum, int item) { return sum + widths[item]; });
-        // Several rows are stretched to the full width, each tab taking a share.
-        const int count = ToInt(row.size());
-        const int spare = layout.allRows > 1 ? client.width() - used : 0;
+        // Each row packed from the left, its tabs as wide as their labels need.
         int x = client.left();
-        for (int k = 0; k < count; ++k) {
-            const int width = widths[row[k]] + spare / count + (k < spare % count ? 1 : 0);
-            layout.rects[row[k]] = QRect(x, bandTop + place * rowHeight, width, rowHeight);
-            x += width;
+        for (const int item : row) {
+            layout.rects[item] = QRect(x, bandTop + place * rowHeight, widths[item], rowHeight);
+            x += widths[item];
         }
     }
     return layout;
@@ -510,8 +503,7 @@ QList<int> CTabStrip::TabWidths(int maxWidth) const
     int chrome = 0;
     for (const Item& item : m_items)
         chrome = std::max(chrome, item.chrome);
-    const int floor = std::min(
-        maxWidth, chrome + 4 * CeilWidth(QFontMetricsF(font()).horizontalAdvance(QChar(0x2026))));
+    const int floor = std::min(maxWidth, chrome + FewLettersWidth());
     const auto rowsOf = [&](int cap, bool keepNames) {
         return ToInt(WrapIntoRows(CappedWidths(widths, cap, keepNames), maxWidth).size());
     };
@@ -562,7 +554,7 @@ int CTabStrip::NaturalWidth(int index) const
         return item.width;
     const QString name = item.text.left(TitleNameLength(item.text));
     // The label shows each '&' once, as the raw text's advance measures it.
-    const int textWidth = Labels().SteadyWidth(item.text);
+    const int textWidth = std::max(Labels().SteadyWidth(item.text), FewLettersWidth());
     // While the name stays, a new status never makes the tab narrower.
     const bool keep = item.width >= 0 && item.hasImage == hasImage && item.measuredName == name;
     item.widthStale = false;
@@ -639,15 +631,17 @@ QSize CTabStrip::TabSize(int index, int textWidth) const
     QStyleOptionTab option;
     option.initFrom(this);
     option.shape = QTabBar::RoundedSouth;
-    const QSize iconSize = IconSize();
-    const int iconRoom = ImageOf(index) ? iconSize.width() + IconPadding : 0;
-    const int sparkRoom = index >= 0 && m_items[index].hasActivity ? SPARK_ROOM : 0;
-    const int closeRoom = CloseSize().width() + IconPadding;
-    const int hspace = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
     const int vspace = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
-    const QSize contents(textWidth + iconRoom + sparkRoom + closeRoom + hspace,
-        std::max(fontMetrics().height(), iconSize.height()) + vspace);
-    return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this);
+    const QSize contents(textWidth + ChromeWidth(index),
+        std::max(fontMetrics().height(), IconSize().height()) + vspace);
+    // The parts across a tab are placed here; the style has its say on the height.
+    return QSize(contents.width(),
+        style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this).height());
+}
+
+int CTabStrip::FewLettersWidth() const
+{
+    return 4 * CeilWidth(Labels().Advance(QString(QChar(0x2026))));
 }
 
 int CTabStrip::RowHeight() const

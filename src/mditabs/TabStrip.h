@@ -26,9 +26,10 @@ class QStyleOptionTab;
 // moves, so that titles that change every second cost little.
 //
 // A title reads "NAME, STATUS": the name is everything before its last ", " (a path), the
-// status a counter that ticks. The strip never moves because a status ticked: a tab is as wide
-// as its title with every digit measured as the widest digit and each run of digits as if it
-// were 4, 8, 16... digits long, and while its name stays a tab never gets narrower. With a limit
+// status an age that ticks. A tab is as wide as its title needs, between room for a few letters
+// and the strip's width, and the rows are packed from the left. The strip never moves because a
+// status ticked: a title is measured in its steady shape (CTabLabels), each counter with the room
+// it may take over a minute, and while its name stays a tab never gets narrower. With a limit
 // on the band of rows, tabs too wide for it are cut to one width, yet never below the room of
 // their file names; their labels elide in the middle of the name's folders, keeping the file
 // name and the status, and drop the status before the file name is cut. A tab's tool tip is its
@@ -180,8 +181,19 @@ private:
     void UpdateMovedTabs(const Layout& before);
     QRect PaintedRect(const QRect& tabRect) const;
     QSize TabSize(int index, int textWidth) const;
-    // The tab's rectangle less its close button: where its label and sparkline go.
-    QRect ContentRect(const QRect& tabRect) const;
+    // The pixels across tab index that are not its label's.
+    int ChromeWidth(int index) const;
+    // The least room for a label: a few letters.
+    int FewLettersWidth() const;
+    // Where the parts of tab index go across tabRect; a part the tab has not is empty.
+    struct TabParts
+    {
+        QRect icon;
+        QRect label;
+        QRect spark;
+        QRect close;
+    };
+    TabParts PartsOf(int index, const QRect& tabRect) const;
     QRect CloseRect(const QRect& tabRect) const;
     QSize CloseSize() const;
     int RowHeight() const;
@@ -194,7 +206,13 @@ private:
     void PaintTabShape(QPainter& painter, const QStyleOptionTab& option) const;
     void SetHotItem(int index);
 
-    static constexpr int IconPadding = 4;
+    // Pixels across a tab: before its icon; between the icon and the label, which the icon's own
+    // clear border widens; between the label, the sparkline and the close button; and after the
+    // close button, whose glyph has a clear border of its own.
+    static constexpr int EdgeRoom = 2;
+    static constexpr int IconGap = 1;
+    static constexpr int PartGap = 2;
+    static constexpr int CloseEdgeRoom = 1;
 
     // The measuring caches; const queries fill them.
     mutable QList<Item> m_items;

@@ -8,24 +8,50 @@
 
 // How a tab and the frame of the display area are drawn.
 
-QRect CTabStrip::ContentRect(const QRect& tabRect) const
+CTabStrip::TabParts CTabStrip::PartsOf(int index, const QRect& tabRect) const
 {
-    return tabRect.adjusted(0, 0, -(CloseSize().width() + IconPadding), 0);
+    TabParts parts;
+    parts.close = CloseRect(tabRect);
+    int left = tabRect.left() + EdgeRoom;
+    if (ImageOf(index)) {
+        const QSize icon = IconSize();
+        parts.icon
+            = QRect(QPoint(left, tabRect.top() + (tabRect.height() - icon.height()) / 2), icon);
+        left = parts.icon.right() + 1 + IconGap;
+    }
+    int right = parts.close.left() - PartGap;
+    if (m_items[index].hasActivity) {
+        const QRect bars = SparkArea(tabRect);
+        parts.spark = QRect(right - SPARK_BARS, bars.top(), SPARK_BARS, bars.height());
+        right = parts.spark.left() - PartGap;
+    }
+    parts.label = QRect(left, tabRect.top(), std::max(0, right - left), tabRect.height());
+    return parts;
+}
+
+int CTabStrip::ChromeWidth(int index) const
+{
+    const bool hasActivity = index >= 0 && m_items[index].hasActivity;
+    return EdgeRoom + (ImageOf(index) ? IconSize().width() + IconGap : 0)
+        + (hasActivity ? SPARK_BARS + PartGap : 0) + PartGap + CloseSize().width() + CloseEdgeRoom;
 }
 
 QRect CTabStrip::CloseRect(const QRect& tabRect) const
 {
     const QSize size = CloseSize();
-    const int hspace = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this);
-    return QRect(QPoint(tabRect.right() + 1 - hspace / 2 - size.width(),
+    return QRect(QPoint(tabRect.right() + 1 - CloseEdgeRoom - size.width(),
                      tabRect.top() + (tabRect.height() - size.height()) / 2),
         size);
 }
 
 QSize CTabStrip::CloseSize() const
 {
-    return QSize(style()->pixelMetric(QStyle::PM_TabCloseIndicatorWidth, nullptr, this),
-        style()->pixelMetric(QStyle::PM_TabCloseIndicatorHeight, nullptr, this));
+    // The style paints the close glyph as a small icon; more room than that is only margin.
+    const QSize icon = IconSize();
+    return QSize(std::min(icon.width(),
+                     style()->pixelMetric(QStyle::PM_TabCloseIndicatorWidth, nullptr, this)),
+        std::min(icon.height(),
+            style()->pixelMetric(QStyle::PM_TabCloseIndicatorHeight, nullptr, this)));
 }
 
 QStyleOptionTab CTabStrip::TabOption(int index, const Layout& layout) const
@@ -102,18 +128,24 @@ void CTabStrip::PaintTab(QPainter& painter, QStyleOptionTab option) const
     // Styles shade a tab from the palette each in their own way: the accent is filled in.
     if (item.accent.isValid())
         painter.fillRect(option.rect.adjusted(3, 3, -3, -3), item.accent);
+    const TabParts parts = PartsOf(option.tabIndex, option.rect);
+    if (!option.icon.isNull())
+        option.icon.paint(&painter, parts.icon, Qt::AlignCenter,
+            (option.state & QStyle::State_Enabled) ? QIcon::Normal : QIcon::Disabled,
+            (option.state & QStyle::State_Selected) ? QIcon::On : QIcon::Off);
+    // The style pads a label by half its tab space on each side; the tab's own gaps stand for
+    // that padding.
     QStyleOptionTab label = option;
-    label.rect = ContentRect(option.rect);
-    if (item.hasActivity)
-        label.rect.setRight(label.rect.right() - SPARK_ROOM);
+    label.icon = QIcon();
+    const int padding = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this) / 2;
+    label.rect = parts.label.adjusted(-padding, 0, padding, 0);
     style()->drawControl(QStyle::CE_TabBarTabLabel, &label, &painter, this);
     if (item.hasActivity)
-        PaintSpark(painter, SparkArea(ContentRect(option.rect)), item.sparkHeights,
-            palette().color(QPalette::WindowText));
+        PaintSpark(painter, parts.spark, item.sparkHeights, palette().color(QPalette::WindowText));
     QStyleOption close;
     close.initFrom(this);
     close.state &= ~QStyle::State_MouseOver;
-    close.rect = CloseRect(option.rect);
+    close.rect = parts.close;
     if (option.state & QStyle::State_Selected)
         close.state |= QStyle::State_Selected;
     style()->drawPrimitive(QStyle::PE_IndicatorTabClose, &close, &painter, this);

@@ -600,6 +600,87 @@ TEST(TabStrip, DigitsInANameTakeOnlyTheirOwnRoom)
 
 INSTANTIATE_TEST_SUITE_P(Limits, BandLimitTest, ::testing::ValuesIn(kLimitCases), CaseName());
 
+// The label the program gives the tab of log n: its file name and its age, "Now" for none.
+QString LogLabel(int n, int age)
+{
+    const QString shown = age <= 0 ? QStringLiteral("Now") : QStringLiteral("%1 s").arg(age);
+    return QStringLiteral("svc%1.log, %2").arg(n).arg(shown);
+}
+
+// Tabs of logs 1 to count, each with its icon and sparkline, as the program shows them.
+std::unique_ptr<CTabStrip> MakeLogStrip(int count, const QList<QPixmap>& icons)
+{
+    auto strip = std::make_unique<CTabStrip>();
+    strip->resize(960, 600);
+    strip->SetImageList(&icons);
+    for (int n = 1; n <= count; ++n) {
+        strip->InsertItem(n - 1, LogLabel(n, n), 0);
+        strip->SetItemActivity(n - 1, std::vector<std::uint32_t>(60, 2));
+    }
+    strip->SetCurSel(count / 2);
+    return strip;
+}
+
+// A tab takes the room its label needs and the rows take no more than their tabs: thirty-two
+// logs in a strip 960 pixels wide fit in six rows, every label whole.
+TEST(TabStrip, ThirtyTwoLogsShowTheirWholeLabelsInSixRows)
+{
+    const QList<QPixmap> icons { QPixmap(16, 16) };
+    auto strip = MakeLogStrip(32, icons);
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    EXPECT_LE(strip->GetRowCount(), 6);
+    for (int i = 0; i < strip->GetItemCount(); ++i)
+        EXPECT_EQ(strip->GetItemLabel(i), strip->GetItemText(i)) << "tab " << i;
+}
+
+// A tab is as wide as its label needs, yet never so narrow that a short label leaves little to
+// click beside the close button: labels of no, one and two letters take the same least room.
+TEST(TabStrip, AShortLabelTakesTheLeastRoom)
+{
+    auto strip = MakeStrip(
+        { QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("a longer label") },
+        0);
+    const int least = strip->GetItemRect(0).width();
+    EXPECT_EQ(strip->GetItemRect(1).width(), least);
+    EXPECT_EQ(strip->GetItemRect(2).width(), least);
+    EXPECT_GT(strip->GetItemRect(3).width(), least);
+    EXPECT_GE(least, 3 * strip->GetCloseRect(0).width());
+}
+
+// Selecting a tab in any row moves no tab: the rows keep their order, the first tabs in the row
+// next to the display area.
+TEST(TabStrip, SelectingATabInAnyRowMovesNoTab)
+{
+    const QList<QPixmap> icons { QPixmap(16, 16) };
+    auto strip = MakeLogStrip(32, icons);
+    const QRect outer(QPoint(0, 0), strip->size());
+    const StripGeometry start = GeometryOf(*strip, outer);
+    ASSERT_GT(start.rows, 2);
+    EXPECT_LT(start.rects.first().top(), start.rects.last().top());
+    for (const int tab : { 31, 0, 20, 7 }) {
+        strip->SetCurSel(tab);
+        EXPECT_TRUE(GeometryOf(*strip, outer) == start) << "tab " << tab;
+    }
+}
+
+// Ages of one and two digits tick from Now through 59 s; no tab moves, and no row.
+TEST(TabStrip, AMinuteOfShortAgesMovesNoTab)
+{
+    const QList<QPixmap> icons { QPixmap(16, 16) };
+    auto strip = MakeLogStrip(32, icons);
+    const auto ageAt = [](int n, int t) { return (n * 7 + t) % 60; };
+    for (int n = 1; n <= 32; ++n)
+        strip->SetItemText(n - 1, LogLabel(n, ageAt(n, 0)));
+    const QRect outer(QPoint(0, 0), strip->size());
+    const StripGeometry start = GeometryOf(*strip, outer);
+    for (int t = 1; t < 60; ++t) {
+        for (int n = 1; n <= 32; ++n)
+            strip->SetItemText(n - 1, LogLabel(n, ageAt(n, t)));
+        ASSERT_TRUE(GeometryOf(*strip, outer) == start) << "second " << t;
+    }
+}
+
 } // namespace
 
 // Thirty-two logs in a window 960 pixels wide, each tab with its icon and sparkline: a band of five

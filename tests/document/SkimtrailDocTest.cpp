@@ -852,6 +852,37 @@ TEST_F(DocumentTest, LinesPastTheLineLimitDropAsBytesPastTheCapDo)
     }
 }
 
+// A log past its budget drops its oldest text only as far as what its store holds in memory
+// needs: whatever the store does with its text, either the held bytes stay within the budget
+// or no more than the budget's worth of text is held, and text goes only while the held bytes
+// come near the budget. A file that fits compressed is held whole.
+TEST_F(DocumentTest, LogPastItsBudgetDropsOnlyWhatItsHeldBytesNeed)
+{
+    constexpr std::int64_t BUDGET = 1 << 20;
+    std::string content = NumberedLines(300000, "\n");
+    CSkimtrailDoc doc;
+    doc.MaxLogMiB = 1;
+    const auto expectWithinNeed = [&doc] {
+        const CTextStore& store = doc.Store;
+        EXPECT_TRUE(store.HeldBytes() <= BUDGET || store.TextSize() <= BUDGET)
+            << store.HeldBytes() << " held for " << store.TextSize();
+        EXPECT_TRUE(store.DroppedBytes == 0 || store.HeldBytes() > BUDGET / 2)
+            << store.HeldBytes() << " held after dropping " << store.DroppedBytes;
+    };
+    Open(doc, content);
+    EXPECT_EQ(doc.Store.DroppedBytes + doc.Store.TextSize(), std::ssize(content));
+    expectWithinNeed();
+    for (int poll = 0; poll < 10; ++poll) {
+        const std::string more = NumberedLines(20000, "\n");
+        AppendToLog(more);
+        content += more;
+        while (doc.BytesRead < std::ssize(content) && !HasFailure())
+            ASSERT_TRUE(doc.ReadAppended());
+        EXPECT_EQ(doc.Store.DroppedBytes + doc.Store.TextSize(), std::ssize(content));
+        expectWithinNeed();
+    }
+}
+
 TEST(DocumentCap, SettingBeyondTheStoreMeansTheStoresLimit)
 {
     const struct

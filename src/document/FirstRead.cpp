@@ -131,6 +131,7 @@ bool CFirstRead::ReadText(int fd)
         if (appended == 0)
             break; // cancelled, or the file shrank under the read: what arrived is what there is
     }
+    FadeAsOneAppend();
     if (start == 0 || m_cancel.load(std::memory_order_relaxed))
         return true;
     std::int64_t counted = m_done.load(std::memory_order_relaxed);
@@ -242,6 +243,22 @@ bool CFirstRead::KeepFrom(std::int64_t cut)
     }
     m_store.Swap(kept);
     return true;
+}
+
+void CFirstRead::FadeAsOneAppend()
+{
+    if (m_store.FadeSlotCount <= 1)
+        return;
+    // No tick has come yet: every slot counts down from where the first one does.
+    std::int32_t countdown = 0;
+    for (std::unique_ptr<FadeSlot>& slot : m_store.FadeSlots) {
+        if (slot)
+            countdown = std::max(countdown, slot->Countdown);
+        slot.reset();
+    }
+    m_store.FadeSlots[0] = std::make_unique<FadeSlot>(
+        FadeSlot { countdown, 0, static_cast<std::int32_t>(m_store.TextSize() - 1) });
+    m_store.FadeSlotCount = 1;
 }
 
 bool CFirstRead::ReadWhole(int fd)

@@ -85,6 +85,9 @@ private:
     // Drops the text before cut, cutting a line when cut starts none; false when memory runs
     // out.
     bool KeepFrom(std::int64_t cut);
+    // The text read fades as one append, however many pieces brought it: the other slots stay
+    // free for the appends that follow.
+    void FadeAsOneAppend();
     bool ReadWhole(int fd);
     // Where the text read begins, at or after start: past an encoding's mark, on a character.
     std::int64_t StartPastMark(int fd, std::int64_t start);

@@ -690,6 +690,7 @@ TEST_F(DocumentTest, FileLargerThanTheCapOpensAtItsEnd)
         std::string Terminator;
         // Where the held text must begin; -1: at the first line boundary past the cut.
         std::int64_t Start;
+        std::uint32_t MaxLogMiB = 1;
     };
     // Lines of 16 bytes put the cut (file length - 1 MiB) exactly on a line boundary.
     const std::string sixteen = NumberedLines(100000, "\n", 10);
@@ -702,23 +703,26 @@ TEST_F(DocumentTest, FileLargerThanTheCapOpensAtItsEnd)
         { "a line longer than half the cap at the cut", giantLine, "\n",
             std::ssize(giantLine) - MIB },
         { "file within the cap", NumberedLines(1000, "\n"), "\n", 0 },
+        // Read in pieces of 64 MiB, from where a sample of its end says the rest fits.
+        { "a file read in several pieces", NumberedLines(6'800'000, "\n"), "\n", -1, 32 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         CSkimtrailDoc doc;
-        doc.MaxLogMiB = 1;
+        doc.MaxLogMiB = c.MaxLogMiB;
         Open(doc, c.Content);
+        const std::int64_t cap = c.MaxLogMiB * MIB;
 
         const auto size = std::ssize(c.Content);
         const std::int64_t start = doc.Store.DroppedBytes;
         EXPECT_EQ(doc.BytesRead, size);
         EXPECT_EQ(start + doc.Store.TextLength, size);
-        EXPECT_LE(doc.Store.TextLength, MIB);
-        EXPECT_GE(doc.Store.TextLength, std::min(size, MIB / 2));
+        EXPECT_LE(doc.Store.TextLength, cap);
+        EXPECT_GE(doc.Store.TextLength, std::min(size, cap / 2));
         if (c.Start >= 0) {
             EXPECT_EQ(start, c.Start);
         } else {
-            ASSERT_GT(start, size - MIB);
+            ASSERT_GT(start, size - cap);
             EXPECT_EQ(c.Content.compare(static_cast<std::size_t>(start), 5, "line "), 0)
                 << "the held text starts a line";
         }

@@ -710,6 +710,7 @@ TEST_F(DocumentTest, FileLargerThanTheCapOpensAtItsEnd)
         SCOPED_TRACE(c.Name);
         CSkimtrailDoc doc;
         doc.MaxLogMiB = c.MaxLogMiB;
+        doc.BackgroundAfterMs = 60000;
         Open(doc, c.Content);
         const std::int64_t cap = c.MaxLogMiB * MIB;
 

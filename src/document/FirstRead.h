@@ -40,7 +40,7 @@ public:
     // How much of what is to be read has arrived, 0 to 100.
     int Percent() const;
 
-    // Hands the store the worker filled (the text read as one append, DroppedBytes and
+    // Hands the store the worker filled (the text read, fading as one append, DroppedBytes and
     // DroppedLines counting what lies before it) to store, whose content it takes in
     // exchange; false with Error set when the read failed. Only once Finished().
     bool TakeInto(CTextStore& store);

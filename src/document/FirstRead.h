@@ -17,18 +17,18 @@
 #include <thread>
 #include <utility>
 
-// The first read of one log on a worker thread of its own: the file's last `cap` bytes at most
-// (from a line boundary) and of those the last `maxLines` lines at most, read in pieces that show
-// progress and can be cancelled. The worker touches only what this object owns; the owner takes the
-// result on its own thread once Finished() says so. Waits for the worker when destroyed, after
-// cancelling it.
+// The first read of one log on a worker thread of its own: as much of the file's end as its
+// store can hold within `budget` held bytes (from a line boundary), and of that the last
+// `maxLines` lines at most, read in pieces that show progress and can be cancelled. The worker
+// touches only what this object owns; the owner takes the result on its own thread once Finished()
+// says so. Waits for the worker when destroyed, after cancelling it.
 class CFirstRead
 {
 public:
     // finished runs on the worker thread when the read ended, whatever the outcome.
     // The text is read as decoding says.
-    CFirstRead(QByteArray nativePath, QString displayPath, std::int64_t cap, std::int64_t maxLines,
-        SLogDecoding decoding, std::function<void()> finished);
+    CFirstRead(QByteArray nativePath, QString displayPath, std::int64_t budget,
+        std::int64_t maxLines, SLogDecoding decoding, std::function<void()> finished);
     ~CFirstRead();
     CFirstRead(const CFirstRead&) = delete;
     CFirstRead& operator=(const CFirstRead&) = delete;
@@ -40,7 +40,7 @@ public:
     // How much of what is to be read has arrived, 0 to 100.
     int Percent() const;
 
-    // Hands the store the worker filled (the text read as one append, DroppedBytes and
+    // Hands the store the worker filled (the text read, fading as one append, DroppedBytes and
     // DroppedLines counting what lies before it) to store, whose content it takes in
     // exchange; false with Error set when the read failed. Only once Finished().
     bool TakeInto(CTextStore& store);
@@ -68,9 +68,26 @@ public:
 private:
     void Run();
     bool ReadText(int fd);
-    // How many of the first `read` bytes at room go, so that no more than the most lines
-    // remain.
-    std::int64_t LinesPastTheMost(const char* room, std::int64_t read) const;
+    // How much of the file's end is planned to fit the budget, judged by a sample of it; -1
+    // on a read error.
+    std::int64_t PlannedText(int fd) const;
+    // Reads the next n bytes (fewer when the file ends first) onto the store as one append;
+    // the bytes appended, 0 when none arrived or the read was cancelled, -1 on an error.
+    std::int64_t AppendPiece(int fd, std::int64_t n);
+    // Makes room for the lines of the next piece below the store's limit; false when memory
+    // runs out.
+    bool KeepLineRoom();
+    // Drops the oldest text past the most lines or the budget; false when memory runs out.
+    bool KeepWithinLimits();
+    // Keeps the last `kept` bytes at most, from the first line that starts within their first
+    // half; false when memory runs out.
+    bool KeepLast(std::int64_t kept);
+    // Drops the text before cut, cutting a line when cut starts none; false when memory runs
+    // out.
+    bool KeepFrom(std::int64_t cut);
+    // The text read fades as one append, however many pieces brought it: the other slots stay
+    // free for the appends that follow.
+    void FadeAsOneAppend();
     bool ReadWhole(int fd);
     // Where the text read begins, at or after start: past an encoding's mark, on a character.
     std::int64_t StartPastMark(int fd, std::int64_t start);
@@ -80,7 +97,7 @@ private:
 
     QByteArray m_nativePath;
     QString m_displayPath;
-    std::int64_t m_cap;
+    std::int64_t m_budget;
     std::int64_t m_maxLines;
     std::function<void()> m_onFinished;
 

@@ -2,6 +2,7 @@
 
 #include "document/FileReading.h"
 #include "document/FirstRead.h"
+#include "document/HeldBudget.h"
 #include "document/SizeText.h"
 #include "source/LocalSource.h"
 #include "source/LogSource.h"
@@ -427,7 +428,7 @@ QString CSkimtrailDoc::DropReason() const
 {
     return m_droppedForLines
         ? QStringLiteral("to stay within the cap of %1 lines").arg(GroupedNumber(MaxLines))
-        : QStringLiteral("to stay within the %1 cap").arg(SizeText(CapBytes()));
+        : QStringLiteral("to stay within the %1 memory budget").arg(SizeText(CapBytes()));
 }
 
 QString CSkimtrailDoc::CheckReadable(
@@ -550,7 +551,9 @@ void CSkimtrailDoc::StartOver(const char* reason)
 
 std::int64_t CSkimtrailDoc::MakeRoom(std::int64_t n, const SAppendGrowth& growth)
 {
-    const std::int64_t cap = CapBytes();
+    // The text the budget holds at what the store holds for its text now: the cap of this
+    // append.
+    const std::int64_t cap = TextWithinBudget(CapBytes(), Store.HeldBytes(), Store.TextSize());
     // A slice never takes more than half the cap, so that what was held before it stays
     // in sight with it.
     n = std::min(n, std::max<std::int64_t>((cap / 2 - growth.Carried) / growth.PerByte, 1));

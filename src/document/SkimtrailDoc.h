@@ -85,10 +85,11 @@ public:
     int ReadPercent() const;
     // Stops a background read and frees what it read; the document stays empty.
     void CancelReading();
-    // How much of one log is held at most, in bytes.
+    // The budget of one log, in bytes: what its store may hold in memory (Store.HeldBytes()),
+    // and the least text it holds before its oldest lines drop.
     std::int64_t CapBytes() const;
     // Why the oldest lines were dropped the last time, as the end of a sentence: "to stay
-    // within the 2.0 GiB cap".
+    // within the 2.0 GiB memory budget".
     QString DropReason() const;
     // The path names no file at the moment (deleted, or moved away and not yet replaced).
     bool IsFileGone() const;
@@ -121,8 +122,9 @@ public:
     // The path's own bytes, used for every system call; FilePath shows them, with U+FFFD
     // where they are not UTF-8.
     QByteArray NativePath;
-    // The most of one log held, in MiB; 0, or more than the store can hold, means the store's
-    // limit. Set by whoever opens the document, before the open.
+    // The budget of one log, in MiB: what its store may hold in memory, text and index; 0, or
+    // more than the store can hold, means the store's limit. Set by whoever opens the
+    // document, before the open.
     std::uint32_t MaxLogMiB = 0;
     // The most lines of one log held; past them the oldest lines drop, as for the cap in
     // bytes. The store's own limit, but for a test that needs a small one.

@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* VALUE_NAME = "MaxLogMiB";
 
-// What a store holds at most, rounded up to whole MiB.
+// The most text a plain store holds, rounded up to whole MiB: the least text the largest
+// budget holds.
 static_assert((std::int64_t { MOST_LOG_MIB } << 20) - CTextStore::MAX_TEXT_LENGTH < (1 << 20));
 
 } // namespace

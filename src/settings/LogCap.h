@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-// The most of one log held, in MiB, as the user sets it: "MaxLogMiB" at the top of the
-// settings file, a whole number of MiB. A log holds 1 MiB at least and at most what its store
-// can, 2048 MiB, the default; any other number stored means that most.
+// The budget of one log, in MiB, as the user sets it: "MaxLogMiB" at the top of the settings
+// file, a whole number of MiB of what the log holds in memory (its text, compressed or plain,
+// and its index). At least 1 MiB and at most 2048 MiB, the default; any other number stored
+// means that most.
 inline constexpr std::uint32_t LEAST_LOG_MIB = 1;
 inline constexpr std::uint32_t MOST_LOG_MIB = 2048;
 

@@ -116,6 +116,30 @@ TEST_F(DocumentDecodingTest, Utf16CharacterSplitBetweenPollsDecodesWhole)
     EXPECT_EQ(m_doc.Store.LineCount, 3);
 }
 
+// Of a UTF-16 log larger than its budget, the oldest text goes on a character: the text held
+// begins a line and every line keeps its number.
+TEST_F(DocumentDecodingTest, Utf16LogPastTheBudgetKeepsWholeCharacters)
+{
+    m_doc.MaxLogMiB = 1;
+    const auto utf16 = [](const std::string& ascii) {
+        std::string units;
+        for (const char c : ascii)
+            units += std::string { c, '\0' };
+        return units;
+    };
+    std::string log = "\xFF\xFE";
+    std::int64_t lines = 0;
+    for (; log.size() < (std::size_t { 3 } << 20); ++lines)
+        log += utf16("line " + std::to_string(lines) + "\n");
+    Open(log);
+    const std::string held = Stored();
+    ASSERT_TRUE(held.starts_with("line ")) << held.substr(0, 16);
+    EXPECT_TRUE(held.ends_with("line " + std::to_string(lines - 1) + "\n"));
+    const std::string first = held.substr(5, held.find('\n') - 5);
+    EXPECT_EQ(m_doc.Store.DroppedLines, std::stoll(first));
+    EXPECT_EQ(m_doc.Store.DroppedLines + m_doc.Store.LineCount - 1, lines);
+}
+
 TEST_F(DocumentDecodingTest, ChoosingAnEncodingReadsTheLogAgain)
 {
     Open("caf\xE9\n");

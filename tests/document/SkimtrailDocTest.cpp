@@ -690,6 +690,7 @@ TEST_F(DocumentTest, FileLargerThanTheCapOpensAtItsEnd)
         std::string Terminator;
         // Where the held text must begin; -1: at the first line boundary past the cut.
         std::int64_t Start;
+        std::uint32_t MaxLogMiB = 1;
     };
     // Lines of 16 bytes put the cut (file length - 1 MiB) exactly on a line boundary.
     const std::string sixteen = NumberedLines(100000, "\n", 10);
@@ -702,23 +703,27 @@ TEST_F(DocumentTest, FileLargerThanTheCapOpensAtItsEnd)
         { "a line longer than half the cap at the cut", giantLine, "\n",
             std::ssize(giantLine) - MIB },
         { "file within the cap", NumberedLines(1000, "\n"), "\n", 0 },
+        // Read in pieces of 64 MiB, from where a sample of its end says the rest fits.
+        { "a file read in several pieces", NumberedLines(6'800'000, "\n"), "\n", -1, 32 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         CSkimtrailDoc doc;
-        doc.MaxLogMiB = 1;
+        doc.MaxLogMiB = c.MaxLogMiB;
+        doc.BackgroundAfterMs = 60000;
         Open(doc, c.Content);
+        const std::int64_t cap = c.MaxLogMiB * MIB;
 
         const auto size = std::ssize(c.Content);
         const std::int64_t start = doc.Store.DroppedBytes;
         EXPECT_EQ(doc.BytesRead, size);
         EXPECT_EQ(start + doc.Store.TextLength, size);
-        EXPECT_LE(doc.Store.TextLength, MIB);
-        EXPECT_GE(doc.Store.TextLength, std::min(size, MIB / 2));
+        EXPECT_LE(doc.Store.TextLength, cap);
+        EXPECT_GE(doc.Store.TextLength, std::min(size, cap / 2));
         if (c.Start >= 0) {
             EXPECT_EQ(start, c.Start);
         } else {
-            ASSERT_GT(start, size - MIB);
+            ASSERT_GT(start, size - cap);
             EXPECT_EQ(c.Content.compare(static_cast<std::size_t>(start), 5, "line "), 0)
                 << "the held text starts a line";
         }
@@ -849,6 +854,37 @@ TEST_F(DocumentTest, LinesPastTheLineLimitDropAsBytesPastTheCapDo)
             expectHeldEnd();
         }
         EXPECT_EQ(doc.DropReason(), QStringLiteral("to stay within the cap of 1,000 lines"));
+    }
+}
+
+// A log past its budget drops its oldest text only as far as what its store holds in memory
+// needs: whatever the store does with its text, either the held bytes stay within the budget
+// or no more than the budget's worth of text is held, and text goes only while the held bytes
+// come near the budget. A file that fits compressed is held whole.
+TEST_F(DocumentTest, LogPastItsBudgetDropsOnlyWhatItsHeldBytesNeed)
+{
+    constexpr std::int64_t BUDGET = 1 << 20;
+    std::string content = NumberedLines(300000, "\n");
+    CSkimtrailDoc doc;
+    doc.MaxLogMiB = 1;
+    const auto expectWithinNeed = [&doc] {
+        const CTextStore& store = doc.Store;
+        EXPECT_TRUE(store.HeldBytes() <= BUDGET || store.TextSize() <= BUDGET)
+            << store.HeldBytes() << " held for " << store.TextSize();
+        EXPECT_TRUE(store.DroppedBytes == 0 || store.HeldBytes() > BUDGET / 2)
+            << store.HeldBytes() << " held after dropping " << store.DroppedBytes;
+    };
+    Open(doc, content);
+    EXPECT_EQ(doc.Store.DroppedBytes + doc.Store.TextSize(), std::ssize(content));
+    expectWithinNeed();
+    for (int poll = 0; poll < 10; ++poll) {
+        const std::string more = NumberedLines(20000, "\n");
+        AppendToLog(more);
+        content += more;
+        while (doc.BytesRead < std::ssize(content) && !HasFailure())
+            ASSERT_TRUE(doc.ReadAppended());
+        EXPECT_EQ(doc.Store.DroppedBytes + doc.Store.TextSize(), std::ssize(content));
+        expectWithinNeed();
     }
 }
 

@@ -180,7 +180,7 @@ TEST_F(BigLogView, AHeldViewKeepsItsTextWhileLinesArriveAndOldOnesAreDropped)
     EXPECT_FALSE(m_view->IsFollowing());
     ASSERT_EQ(told.count(), 1);
     EXPECT_EQ(told.at(0).at(0).toString(),
-        QStringLiteral("Lines %1 to %2 were dropped to stay within the 2.0 GiB cap")
+        QStringLiteral("Lines %1 to %2 were dropped to stay within the 2.0 GiB memory budget")
             .arg(QLocale(QLocale::English).toString(dropped + 1),
                 QLocale(QLocale::English).toString(m_doc.Store.DroppedLines)));
 }

@@ -394,7 +394,7 @@ bool CSkimtrailDoc::TakeFromFeed()
     std::vector<SourceAppend> appends;
     m_feed->TakeAppends(appends);
     CStoreSink sink(*this);
-    bool arrived = false;
+    bool arrived = m_feed->WriteInto(sink);
     for (const SourceAppend& append : appends) {
         if (append.StartOver)
             StartOver("rotated or rewritten");

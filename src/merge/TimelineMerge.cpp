@@ -5,6 +5,7 @@
 #include "time/StampLayout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <thread>
@@ -38,18 +39,23 @@ private:
     std::int32_t m_count;
 };
 
+constexpr std::string_view INNER_LINE_FEED = "\u23CE";
+
 // Logs with more new lines than this have their stamps read on threads of their own.
 constexpr std::int64_t LINES_APART = 100'000;
 
-void AppendLine(std::string& text, std::string_view line)
+// A line not ended by a line feed as the merge shows it: each line feed inside as "⏎", and one
+// at its end.
+void ShowLine(std::string_view line, std::string& shown)
 {
+    shown.clear();
     for (std::size_t at = line.find('\n'); at != std::string_view::npos; at = line.find('\n')) {
-        text.append(line.substr(0, at));
-        text.append("\u23CE");
+        shown.append(line.substr(0, at));
+        shown.append(INNER_LINE_FEED);
         line.remove_prefix(at + 1);
     }
-    text.append(line);
-    text.push_back('\n');
+    shown.append(line);
+    shown.push_back('\n');
 }
 
 // Whether a complete line of the store is ended by a line feed: the store's lines then end so
@@ -97,17 +103,6 @@ std::int64_t CTimelineMerge::NewLineCount(const Log& log)
     return std::max<std::int64_t>(0, complete - std::max(log.Next, store.DroppedLines));
 }
 
-std::size_t CTimelineMerge::BatchBytes(const Log& log, const Batch& batch)
-{
-    if (batch.Times.empty())
-        return 0;
-    const CTextStore& store = *log.Store;
-    const std::int32_t last = batch.First + static_cast<std::int32_t>(batch.Times.size()) - 1;
-    const std::int64_t end = store.LineStart(last) + store.LineLength(last);
-    // Each line's own terminator makes room for the line feed that ends it in the merge.
-    return static_cast<std::size_t>(end - store.LineStart(batch.First)) + batch.Times.size();
-}
-
 CTimelineMerge::Batch CTimelineMerge::NewLines(Log& log, TimeMicros arrivedAt)
 {
     Batch batch;
@@ -145,7 +140,7 @@ CTimelineMerge::Batch CTimelineMerge::NewLines(Log& log, TimeMicros arrivedAt)
     return batch;
 }
 
-void CTimelineMerge::Take(TimeMicros arrivedAt, std::string& text, std::vector<LineOrigin>& origins)
+std::int64_t CTimelineMerge::Decide(TimeMicros arrivedAt, std::vector<LineOrigin>& origins)
 {
     // Each log's stamps are read on a thread of its own when there are many (a first read).
     std::vector<Batch> batches(m_logs.size());
@@ -160,11 +155,33 @@ void CTimelineMerge::Take(TimeMicros arrivedAt, std::string& text, std::vector<L
         }
     }
     const std::size_t first = origins.size();
-    std::size_t bytes = 0;
-    for (std::size_t log = 0; log < batches.size(); ++log)
-        bytes += BatchBytes(m_logs[log], batches[log]);
     MergeBatches(batches, origins);
-    CopyLines(std::span(origins).subspan(first), bytes, text);
+    return MakeRuns(std::span(origins).subspan(first));
+}
+
+std::int64_t CTimelineMerge::WriteNext(char* room, std::int64_t n)
+{
+    std::int64_t written = 0;
+    while (written < n && m_run < m_runs.size()) {
+        const std::string_view text = TextOfRun(m_runs[m_run]);
+        const std::int64_t part = std::min(n - written, std::ssize(text) - m_writtenOfRun);
+        std::memcpy(room + written, text.data() + m_writtenOfRun, static_cast<std::size_t>(part));
+        written += part;
+        m_writtenOfRun += part;
+        if (m_writtenOfRun == std::ssize(text)) {
+            ++m_run;
+            m_writtenOfRun = 0;
+        }
+    }
+    return written;
+}
+
+void CTimelineMerge::Take(TimeMicros arrivedAt, std::string& text, std::vector<LineOrigin>& origins)
+{
+    const std::size_t end = text.size();
+    const std::int64_t bytes = Decide(arrivedAt, origins);
+    text.resize(end + static_cast<std::size_t>(bytes));
+    WriteNext(text.data() + end, bytes);
 }
 
 void CTimelineMerge::MergeBatches(
@@ -192,26 +209,51 @@ void CTimelineMerge::MergeBatches(
     }
 }
 
-void CTimelineMerge::CopyLines(
-    std::span<const LineOrigin> lines, std::size_t bytes, std::string& text) const
+std::int64_t CTimelineMerge::MakeRuns(std::span<const LineOrigin> lines)
 {
-    text.reserve(text.size() + bytes);
+    m_runs.clear();
+    m_run = 0;
+    m_writtenOfRun = 0;
+    std::int64_t bytes = 0;
     for (std::size_t at = 0; at < lines.size();) {
         const CTextStore& store = *m_logs[lines[at].Log].Store;
-        const auto first = static_cast<std::int32_t>(lines[at].Line - store.DroppedLines);
-        if (!EndsInLineFeed(store, first)) {
-            AppendLine(text, store.LineText(first));
-            ++at;
-            continue;
-        }
+        Run run { lines[at].Log, static_cast<std::int32_t>(lines[at].Line - store.DroppedLines) };
+        run.End = run.First + 1;
+        run.AsTheyStand = EndsInLineFeed(store, run.First);
         // A run of the log's lines, each ended by a line feed, is copied as it stands.
-        std::int32_t last = first;
-        for (++at; at < lines.size() && lines[at].Log == lines[at - 1].Log
-             && lines[at].Line == lines[at - 1].Line + 1 && EndsInLineFeed(store, last + 1);
+        for (++at; run.AsTheyStand && at < lines.size() && lines[at].Log == run.Log
+             && lines[at].Line == lines[at - 1].Line + 1 && EndsInLineFeed(store, run.End);
              ++at)
-            ++last;
-        const std::int64_t begin = store.LineStart(first);
-        const std::int64_t end = store.LineStart(last) + store.LineLength(last) + 1;
-        text.append(store.TextRange(begin, end - begin));
+            ++run.End;
+        bytes += RunBytes(run);
+        m_runs.push_back(run);
     }
+    return bytes;
+}
+
+std::int64_t CTimelineMerge::RunBytes(const Run& run) const
+{
+    const CTextStore& store = *m_logs[run.Log].Store;
+    if (!run.AsTheyStand) {
+        const std::string_view line = store.LineText(run.First);
+        const auto feeds = static_cast<std::int64_t>(std::ranges::count(line, '\n'));
+        return std::ssize(line) + feeds * (std::ssize(INNER_LINE_FEED) - 1) + 1;
+    }
+    const std::int32_t last = run.End - 1;
+    const std::int64_t end = store.LineStart(last) + store.LineLength(last) + 1;
+    return end - store.LineStart(run.First);
+}
+
+std::string_view CTimelineMerge::TextOfRun(const Run& run)
+{
+    const CTextStore& store = *m_logs[run.Log].Store;
+    if (!run.AsTheyStand) {
+        // Shown once, when its first byte is written.
+        if (m_writtenOfRun == 0)
+            ShowLine(store.LineText(run.First), m_shownLine);
+        return m_shownLine;
+    }
+    const std::int64_t begin = store.LineStart(run.First);
+    const std::int32_t last = run.End - 1;
+    return store.TextRange(begin, store.LineStart(last) + store.LineLength(last) + 1 - begin);
 }

@@ -147,6 +147,36 @@ INSTANTIATE_TEST_SUITE_P(Merge, MergeOrder,
         OrderCase { "AnInnerLineFeedStaysInItsLine", { "a\rb\nc\r", "" }, {}, "a\nb\u23CEc\n" }),
     CaseName());
 
+class MergeWrittenInRooms : public testing::TestWithParam<std::int64_t>
+{
+};
+
+// Written straight into rooms of any size, one after the other, the lines decided are exactly
+// the bytes Take appends, and their count is told before: a room may end inside a line, or
+// inside the "⏎" that shows a line feed of a log with another terminator.
+TEST_P(MergeWrittenInRooms, GiveTheBytesOfTake)
+{
+    const CUtcZone utc;
+    const std::vector<std::string> logs {
+        "2026-12-24 10:00:02 a1\rinner\nfeed\n\r2026-12-24 10:00:04 a2\r",
+        "2026-12-24 10:00:01 b1\n2026-12-24 10:00:03 b2\n2026-12-24 10:00:05 b3\n",
+    };
+    CMergeFixture taken(logs);
+    const std::string expected = taken.Take();
+    CMergeFixture written(logs);
+    std::vector<LineOrigin> origins;
+    const std::int64_t bytes = written.Merge().Decide(REFERENCE, origins);
+    std::string text;
+    std::vector<char> room(static_cast<std::size_t>(GetParam()));
+    while (const std::int64_t got = written.Merge().WriteNext(room.data(), std::ssize(room)))
+        text.append(room.data(), static_cast<std::size_t>(got));
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(bytes, std::ssize(expected));
+    EXPECT_EQ(origins, taken.Origins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Merge, MergeWrittenInRooms, testing::Values(1, 2, 3, 24, 4096));
+
 // Each line of every log is in the merge once, and each log's lines keep its order: the merge
 // read again log by log is the union of the logs.
 TEST(Merge, KeepsEveryLineOfEveryLogOnce)

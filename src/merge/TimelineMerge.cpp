@@ -58,14 +58,6 @@ void ShowLine(std::string_view line, std::string& shown)
     shown.push_back('\n');
 }
 
-// Whether a complete line of the store is ended by a line feed: the store's lines then end so
-// and hold none inside.
-bool EndsInLineFeed(const CTextStore& store, std::int32_t line)
-{
-    const std::int64_t end = store.LineStart(line) + store.LineLength(line);
-    return store.TextRange(end, 1) == "\n";
-}
-
 } // namespace
 
 void CTimelineMerge::AddLog(const CTextStore* store, TimeMicros offsetMicros, TimeMicros reference)
@@ -154,9 +146,10 @@ std::int64_t CTimelineMerge::Decide(TimeMicros arrivedAt, std::vector<LineOrigin
                 read();
         }
     }
-    const std::size_t first = origins.size();
-    MergeBatches(batches, origins);
-    return MakeRuns(std::span(origins).subspan(first));
+    m_runs.clear();
+    m_run = 0;
+    m_writtenOfRun = 0;
+    return MergeBatches(batches, origins);
 }
 
 std::int64_t CTimelineMerge::WriteNext(char* room, std::int64_t n)
@@ -184,76 +177,84 @@ void CTimelineMerge::Take(TimeMicros arrivedAt, std::string& text, std::vector<L
     WriteNext(text.data() + end, bytes);
 }
 
-void CTimelineMerge::MergeBatches(
-    std::vector<Batch>& batches, std::vector<LineOrigin>& origins) const
+std::int64_t CTimelineMerge::MergeBatches(
+    std::vector<Batch>& batches, std::vector<LineOrigin>& origins)
 {
     std::size_t lines = 0;
     for (const Batch& batch : batches)
         lines += batch.Times.size();
     origins.reserve(origins.size() + lines);
-    for (std::size_t left = lines; left > 0; --left) {
-        // The earliest head; the first log among equals.
-        std::size_t earliest = batches.size();
-        for (std::size_t log = 0; log < batches.size(); ++log) {
-            const Batch& batch = batches[log];
-            if (batch.Taken == batch.Times.size())
-                continue;
-            if (earliest == batches.size()
-                || batch.Times[batch.Taken] < batches[earliest].Times[batches[earliest].Taken])
-                earliest = log;
-        }
-        Batch& batch = batches[earliest];
-        const std::int64_t line = batch.First + static_cast<std::int64_t>(batch.Taken++);
-        origins.push_back(
-            { static_cast<std::uint32_t>(earliest), m_logs[earliest].Store->DroppedLines + line });
-    }
-}
-
-std::int64_t CTimelineMerge::MakeRuns(std::span<const LineOrigin> lines)
-{
-    m_runs.clear();
-    m_run = 0;
-    m_writtenOfRun = 0;
+    const auto headOf
+        = [&batches](std::size_t log) { return batches[log].Times[batches[log].Taken]; };
     std::int64_t bytes = 0;
-    for (std::size_t at = 0; at < lines.size();) {
-        const CTextStore& store = *m_logs[lines[at].Log].Store;
-        Run run { lines[at].Log, static_cast<std::int32_t>(lines[at].Line - store.DroppedLines) };
-        run.End = run.First + 1;
-        run.AsTheyStand = EndsInLineFeed(store, run.First);
-        // A run of the log's lines, each ended by a line feed, is copied as it stands.
-        for (++at; run.AsTheyStand && at < lines.size() && lines[at].Log == run.Log
-             && lines[at].Line == lines[at - 1].Line + 1 && EndsInLineFeed(store, run.End);
-             ++at)
-            ++run.End;
-        bytes += RunBytes(run);
-        m_runs.push_back(run);
+    while (true) {
+        // The earliest head, the first log among equals; and the one that comes after it.
+        std::size_t earliest = batches.size();
+        std::size_t next = batches.size();
+        for (std::size_t log = 0; log < batches.size(); ++log) {
+            if (batches[log].Taken == batches[log].Times.size())
+                continue;
+            if (earliest == batches.size() || headOf(log) < headOf(earliest)) {
+                next = earliest;
+                earliest = log;
+            } else if (next == batches.size() || headOf(log) < headOf(next)) {
+                next = log;
+            }
+        }
+        if (earliest == batches.size())
+            break;
+        // Its lines go on until the next log's head, which comes first at its own time when
+        // that log comes first among the logs.
+        Batch& batch = batches[earliest];
+        const std::size_t from = batch.Taken;
+        const bool last = next == batches.size();
+        const TimeMicros until = last ? 0 : headOf(next);
+        for (++batch.Taken; batch.Taken < batch.Times.size()
+             && (last || batch.Times[batch.Taken] < until
+                 || (batch.Times[batch.Taken] == until && earliest < next));
+             ++batch.Taken) { }
+        bytes += AddLines(static_cast<std::uint32_t>(earliest),
+            batch.First + static_cast<std::int32_t>(from), batch.Taken - from, origins);
     }
     return bytes;
 }
 
-std::int64_t CTimelineMerge::RunBytes(const Run& run) const
+std::int64_t CTimelineMerge::AddLines(
+    std::uint32_t log, std::int32_t first, std::size_t count, std::vector<LineOrigin>& origins)
 {
-    const CTextStore& store = *m_logs[run.Log].Store;
-    if (!run.AsTheyStand) {
-        const std::string_view line = store.LineText(run.First);
-        const auto feeds = static_cast<std::int64_t>(std::ranges::count(line, '\n'));
-        return std::ssize(line) + feeds * (std::ssize(INNER_LINE_FEED) - 1) + 1;
+    const CTextStore& store = *m_logs[log].Store;
+    std::int64_t bytes = 0;
+    const auto end = first + static_cast<std::int32_t>(count);
+    for (std::int32_t line = first; line < end; ++line) {
+        origins.push_back({ log, store.DroppedLines + line });
+        const std::int64_t start = store.LineStart(line);
+        const std::int64_t lineEnd = start + store.LineLength(line);
+        Run* run = m_runs.empty() ? nullptr : &m_runs.back();
+        if (store.TextRange(lineEnd, 1) == "\n") {
+            // Lines of the log that follow each other in its text are copied as one piece.
+            if (run && run->Log == log && run->AsTheyStand && run->Begin + run->Bytes == start)
+                run->Bytes += lineEnd + 1 - start;
+            else
+                m_runs.push_back({ .Log = log, .Begin = start, .Bytes = lineEnd + 1 - start });
+            bytes += lineEnd + 1 - start;
+            continue;
+        }
+        const std::string_view text = store.LineText(line);
+        const auto feeds = static_cast<std::int64_t>(std::ranges::count(text, '\n'));
+        const std::int64_t shown = std::ssize(text) + feeds * (std::ssize(INNER_LINE_FEED) - 1) + 1;
+        m_runs.push_back({ .Log = log, .AsTheyStand = false, .Line = line, .Bytes = shown });
+        bytes += shown;
     }
-    const std::int32_t last = run.End - 1;
-    const std::int64_t end = store.LineStart(last) + store.LineLength(last) + 1;
-    return end - store.LineStart(run.First);
+    return bytes;
 }
 
 std::string_view CTimelineMerge::TextOfRun(const Run& run)
 {
     const CTextStore& store = *m_logs[run.Log].Store;
-    if (!run.AsTheyStand) {
-        // Shown once, when its first byte is written.
-        if (m_writtenOfRun == 0)
-            ShowLine(store.LineText(run.First), m_shownLine);
-        return m_shownLine;
-    }
-    const std::int64_t begin = store.LineStart(run.First);
-    const std::int32_t last = run.End - 1;
-    return store.TextRange(begin, store.LineStart(last) + store.LineLength(last) + 1 - begin);
+    if (run.AsTheyStand)
+        return store.TextRange(run.Begin, run.Bytes);
+    // Shown once, when its first byte is written.
+    if (m_writtenOfRun == 0)
+        ShowLine(store.LineText(run.Line), m_shownLine);
+    return m_shownLine;
 }

@@ -68,25 +68,27 @@ private:
         std::size_t Taken = 0;
     };
 
-    // Lines [First, End) of a log's store, as they go into the merge in one piece.
+    // Bytes of the merge in one piece: lines of one log, each ended by a line feed, copied as
+    // they stand from Begin; or one line of a log with another terminator, shown with a line
+    // feed for its terminator and "⏎" for each one inside.
     struct Run
     {
         std::uint32_t Log = 0;
-        std::int32_t First = 0;
-        std::int32_t End = 0;
-        // Ended by line feeds, the lines are copied as they stand; otherwise the run is one
-        // line, shown with a line feed for its terminator and "⏎" for each one inside.
         bool AsTheyStand = true;
+        std::int32_t Line = 0; // the line shown, of a run not copied as it stands
+        std::int64_t Begin = 0;
+        std::int64_t Bytes = 0;
     };
 
     // How many complete lines of the log were not taken yet.
     static std::int64_t NewLineCount(const Log& log);
     Batch NewLines(Log& log, TimeMicros arrivedAt);
-    // Appends the batches' lines to origins in the order of their times.
-    void MergeBatches(std::vector<Batch>& batches, std::vector<LineOrigin>& origins) const;
-    // The runs of the lines, in their order; the bytes they take.
-    std::int64_t MakeRuns(std::span<const LineOrigin> lines);
-    std::int64_t RunBytes(const Run& run) const;
+    // Appends the batches' lines to origins, and their runs to m_runs, in the order of their
+    // times; the bytes they take.
+    std::int64_t MergeBatches(std::vector<Batch>& batches, std::vector<LineOrigin>& origins);
+    // Appends count lines of the log from store line first, which come next; the bytes they take.
+    std::int64_t AddLines(
+        std::uint32_t log, std::int32_t first, std::size_t count, std::vector<LineOrigin>& origins);
     // The bytes of the run being written.
     std::string_view TextOfRun(const Run& run);
     void GuessLayout(Log& log, std::int32_t first, std::int32_t end);

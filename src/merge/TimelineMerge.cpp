@@ -43,6 +43,8 @@ constexpr std::string_view INNER_LINE_FEED = "\u23CE";
 
 // Logs with more new lines than this have their stamps read on threads of their own.
 constexpr std::int64_t LINES_APART = 100'000;
+// Copies of more bytes than this are made on several threads.
+constexpr std::int64_t BYTES_APART = std::int64_t { 16 } << 20;
 
 // A line not ended by a line feed as the merge shows it: each line feed inside as "⏎", and one
 // at its end.
@@ -156,7 +158,21 @@ std::int64_t CTimelineMerge::WriteNext(char* room, std::int64_t n)
 {
     std::int64_t written = 0;
     while (written < n && m_run < m_runs.size()) {
-        const std::string_view text = TextOfRun(m_runs[m_run]);
+        // The whole runs that fit are copied at once; one that does not is written in part, its
+        // rest into the next room.
+        std::size_t end = m_run;
+        std::int64_t whole = 0;
+        for (;
+             m_writtenOfRun == 0 && end < m_runs.size() && written + whole + m_runs[end].Bytes <= n;
+             ++end)
+            whole += m_runs[end].Bytes;
+        if (end > m_run) {
+            CopyRuns(std::span(m_runs).subspan(m_run, end - m_run), whole, room + written);
+            written += whole;
+            m_run = end;
+            continue;
+        }
+        const std::string_view text = TextOfRun(m_runs[m_run], m_shownLine);
         const std::int64_t part = std::min(n - written, std::ssize(text) - m_writtenOfRun);
         std::memcpy(room + written, text.data() + m_writtenOfRun, static_cast<std::size_t>(part));
         written += part;
@@ -167,6 +183,39 @@ std::int64_t CTimelineMerge::WriteNext(char* room, std::int64_t n)
         }
     }
     return written;
+}
+
+void CTimelineMerge::CopyRuns(std::span<const Run> runs, std::int64_t bytes, char* out) const
+{
+    // Many bytes are copied by threads of their own, each a part of about the same size: the
+    // fresh memory they go to costs as much as the copy.
+    const auto parts = static_cast<std::int64_t>(std::clamp<std::int64_t>(
+        bytes / BYTES_APART, 1, std::max(1u, std::thread::hardware_concurrency())));
+    std::vector<std::jthread> copiers;
+    std::size_t first = 0;
+    std::int64_t at = 0;
+    for (std::int64_t part = 1; part <= parts; ++part) {
+        std::size_t end = first;
+        std::int64_t partBytes = 0;
+        for (const std::int64_t until = bytes * part / parts - at;
+             end < runs.size() && (partBytes < until || part == parts); ++end)
+            partBytes += runs[end].Bytes;
+        const auto copy = [this, part = runs.subspan(first, end - first), into = out + at] {
+            std::string shown;
+            char* next = into;
+            for (const Run& run : part) {
+                const std::string_view text = TextOfRun(run, shown);
+                std::memcpy(next, text.data(), text.size());
+                next += text.size();
+            }
+        };
+        if (part < parts)
+            copiers.emplace_back(copy);
+        else
+            copy();
+        first = end;
+        at += partBytes;
+    }
 }
 
 void CTimelineMerge::Take(TimeMicros arrivedAt, std::string& text, std::vector<LineOrigin>& origins)
@@ -248,13 +297,11 @@ std::int64_t CTimelineMerge::AddLines(
     return bytes;
 }
 
-std::string_view CTimelineMerge::TextOfRun(const Run& run)
+std::string_view CTimelineMerge::TextOfRun(const Run& run, std::string& shown) const
 {
     const CTextStore& store = *m_logs[run.Log].Store;
     if (run.AsTheyStand)
         return store.TextRange(run.Begin, run.Bytes);
-    // Shown once, when its first byte is written.
-    if (m_writtenOfRun == 0)
-        ShowLine(store.LineText(run.Line), m_shownLine);
-    return m_shownLine;
+    ShowLine(store.LineText(run.Line), shown);
+    return shown;
 }

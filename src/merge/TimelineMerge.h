@@ -89,15 +89,17 @@ private:
     // Appends count lines of the log from store line first, which come next; the bytes they take.
     std::int64_t AddLines(
         std::uint32_t log, std::int32_t first, std::size_t count, std::vector<LineOrigin>& origins);
-    // The bytes of the run being written.
-    std::string_view TextOfRun(const Run& run);
+    // Copies the runs, bytes in all, to out.
+    void CopyRuns(std::span<const Run> runs, std::int64_t bytes, char* out) const;
+    // The bytes of a run; shown holds those of a line shown.
+    std::string_view TextOfRun(const Run& run, std::string& shown) const;
     void GuessLayout(Log& log, std::int32_t first, std::int32_t end);
 
     // What the last decision hands over, and how much of it was written.
     std::vector<Run> m_runs;
     std::size_t m_run = 0;
     std::int64_t m_writtenOfRun = 0;
-    // The line of a run that is not copied as it stands, as it is shown.
+    // The line of a run written in part, as it is shown.
     std::string m_shownLine;
     std::vector<Log> m_logs;
 };

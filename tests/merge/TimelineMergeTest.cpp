@@ -3,6 +3,8 @@
 #include "support/CaseName.h"
 #include "textstore/TextStore.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -168,14 +170,47 @@ TEST_P(MergeWrittenInRooms, GiveTheBytesOfTake)
     const std::int64_t bytes = written.Merge().Decide(REFERENCE, origins);
     std::string text;
     std::vector<char> room(static_cast<std::size_t>(GetParam()));
-    while (const std::int64_t got = written.Merge().WriteNext(room.data(), std::ssize(room)))
+    while (std::ssize(text) < bytes) {
+        const std::int64_t got = written.Merge().WriteNext(room.data(), std::ssize(room));
+        // Each room is filled, but for the last.
+        ASSERT_EQ(got, std::min(std::ssize(room), bytes - std::ssize(text)));
         text.append(room.data(), static_cast<std::size_t>(got));
+    }
+    EXPECT_EQ(written.Merge().WriteNext(room.data(), std::ssize(room)), 0);
     EXPECT_EQ(text, expected);
     EXPECT_EQ(bytes, std::ssize(expected));
     EXPECT_EQ(origins, taken.Origins);
 }
 
 INSTANTIATE_TEST_SUITE_P(Merge, MergeWrittenInRooms, testing::Values(1, 2, 3, 24, 4096));
+
+// A merge of many bytes, its lines each of another log than the one before, is written whole
+// and in order, in one room and in many.
+TEST(Merge, ManyBytesAreWrittenInOrder)
+{
+    const CUtcZone utc;
+    constexpr int LINES = 600'000;
+    std::string logs[2];
+    std::string expected;
+    char line[96];
+    for (int i = 0; i < LINES; ++i) {
+        const int length = std::snprintf(
+            line, sizeof line, "2026-12-24T10:00:00.%06dZ line %d of the log %d\n", i, i, i % 2);
+        logs[i % 2].append(line, static_cast<std::size_t>(length));
+        expected.append(line, static_cast<std::size_t>(length));
+    }
+    for (const std::int64_t roomBytes : { std::ssize(expected), std::int64_t { 5 } << 20 }) {
+        CMergeFixture fixture({ logs[0], logs[1] });
+        std::vector<LineOrigin> origins;
+        ASSERT_EQ(fixture.Merge().Decide(REFERENCE, origins), std::ssize(expected));
+        std::string text(expected.size(), '\0');
+        for (std::int64_t at = 0; at < std::ssize(text); at += roomBytes) {
+            const std::int64_t n = std::min(roomBytes, std::ssize(text) - at);
+            ASSERT_EQ(fixture.Merge().WriteNext(text.data() + at, n), n);
+        }
+        EXPECT_TRUE(text == expected) << "rooms of " << roomBytes << " bytes";
+    }
+}
 
 // Each line of every log is in the merge once, and each log's lines keep its order: the merge
 // read again log by log is the union of the logs.

@@ -276,22 +276,24 @@ std::int64_t CTimelineMerge::AddLines(
     const auto end = first + static_cast<std::int32_t>(count);
     for (std::int32_t line = first; line < end; ++line) {
         origins.push_back({ log, store.DroppedLines + line });
-        const std::int64_t start = store.LineStart(line);
-        const std::int64_t lineEnd = start + store.LineLength(line);
+        // A store's offsets and lengths are below MAX_TEXT_LENGTH.
+        const auto start = static_cast<std::int32_t>(store.LineStart(line));
+        const std::int32_t length = store.LineLength(line) + 1;
         Run* run = m_runs.empty() ? nullptr : &m_runs.back();
-        if (store.TextRange(lineEnd, 1) == "\n") {
+        if (store.TextRange(start + length - 1, 1) == "\n") {
             // Lines of the log that follow each other in its text are copied as one piece.
-            if (run && run->Log == log && run->AsTheyStand && run->Begin + run->Bytes == start)
-                run->Bytes += lineEnd + 1 - start;
+            if (run && run->Log == log && run->AsTheyStand && run->From + run->Bytes == start)
+                run->Bytes += length;
             else
-                m_runs.push_back({ .Log = log, .Begin = start, .Bytes = lineEnd + 1 - start });
-            bytes += lineEnd + 1 - start;
+                m_runs.push_back({ .Log = log, .From = start, .Bytes = length });
+            bytes += length;
             continue;
         }
         const std::string_view text = store.LineText(line);
-        const auto feeds = static_cast<std::int64_t>(std::ranges::count(text, '\n'));
-        const std::int64_t shown = std::ssize(text) + feeds * (std::ssize(INNER_LINE_FEED) - 1) + 1;
-        m_runs.push_back({ .Log = log, .AsTheyStand = false, .Line = line, .Bytes = shown });
+        const auto feeds = static_cast<std::int32_t>(std::ranges::count(text, '\n'));
+        const auto shown = static_cast<std::int32_t>(
+            std::ssize(text) + feeds * (std::ssize(INNER_LINE_FEED) - 1) + 1);
+        m_runs.push_back({ .Log = log, .AsTheyStand = false, .From = line, .Bytes = shown });
         bytes += shown;
     }
     return bytes;
@@ -301,7 +303,7 @@ std::string_view CTimelineMerge::TextOfRun(const Run& run, std::string& shown) c
 {
     const CTextStore& store = *m_logs[run.Log].Store;
     if (run.AsTheyStand)
-        return store.TextRange(run.Begin, run.Bytes);
-    ShowLine(store.LineText(run.Line), shown);
+        return store.TextRange(run.From, run.Bytes);
+    ShowLine(store.LineText(run.From), shown);
     return shown;
 }

@@ -42,8 +42,9 @@ public:
     // inner line feed (of a log with another terminator) is shown as "⏎" so that each line
     // stays one.
     std::int64_t Decide(TimeMicros arrivedAt, std::vector<LineOrigin>& origins);
-    // Writes the next bytes of the lines decided, up to n, into room; how many it wrote. The
-    // stores must not change between the decision and its last write.
+    // Fills room with the next n bytes of the lines decided, or with all that is left of them
+    // when fewer; how many it wrote. The stores must not change between the decision and its
+    // last write.
     std::int64_t WriteNext(char* room, std::int64_t n);
     // Decides and writes at once, the lines appended to text.
     void Take(TimeMicros arrivedAt, std::string& text, std::vector<LineOrigin>& origins);
@@ -69,15 +70,15 @@ private:
     };
 
     // Bytes of the merge in one piece: lines of one log, each ended by a line feed, copied as
-    // they stand from Begin; or one line of a log with another terminator, shown with a line
-    // feed for its terminator and "⏎" for each one inside.
+    // they stand from offset From of its store; or line From of a log with another terminator,
+    // shown with a line feed for its terminator and "⏎" for each one inside. Small: a first
+    // merge makes millions.
     struct Run
     {
         std::uint32_t Log = 0;
         bool AsTheyStand = true;
-        std::int32_t Line = 0; // the line shown, of a run not copied as it stands
-        std::int64_t Begin = 0;
-        std::int64_t Bytes = 0;
+        std::int32_t From = 0;
+        std::int32_t Bytes = 0;
     };
 
     // How many complete lines of the log were not taken yet.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <string_view>
 #include <thread>
 
@@ -229,13 +230,63 @@ void CTimelineMerge::Take(TimeMicros arrivedAt, std::string& text, std::vector<L
 std::int64_t CTimelineMerge::MergeBatches(
     std::vector<Batch>& batches, std::vector<LineOrigin>& origins)
 {
+    const std::vector<Stretch> stretches = Order(batches);
     std::size_t lines = 0;
-    for (const Batch& batch : batches)
-        lines += batch.Times.size();
-    origins.reserve(origins.size() + lines);
+    for (const Stretch& stretch : stretches)
+        lines += static_cast<std::size_t>(stretch.Count);
+    const std::size_t taken = origins.size();
+    origins.resize(taken + lines);
+    LineOrigin* const out = origins.data() + taken;
+    // Many lines are laid out by threads of their own, each a part of about as many lines.
+    const auto parts = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(lines) / LINES_APART, 1,
+            std::max(1u, std::thread::hardware_concurrency())));
+    std::vector<std::vector<Run>> runs(parts);
+    std::vector<std::int64_t> bytes(parts);
+    {
+        std::vector<std::jthread> layers;
+        std::size_t first = 0;
+        std::size_t line = 0;
+        for (std::size_t part = 0; part < parts; ++part) {
+            std::size_t end = first;
+            std::size_t partLines = 0;
+            for (const std::size_t until = lines * (part + 1) / parts - line;
+                 end < stretches.size() && (partLines < until || part + 1 == parts); ++end)
+                partLines += static_cast<std::size_t>(stretches[end].Count);
+            const auto lay = [&, part, first, end, into = out + line] {
+                // A run a stretch, but for the lines of a log with another terminator.
+                runs[part].reserve(end - first);
+                LineOrigin* next = into;
+                for (std::size_t at = first; at < end; ++at)
+                    bytes[part] += AddLines(stretches[at], next, runs[part]);
+            };
+            if (part + 1 < parts)
+                layers.emplace_back(lay);
+            else
+                lay();
+            first = end;
+            line += partLines;
+        }
+    }
+    // Stretches that follow each other are of two logs: the parts' runs never join.
+    if (parts == 1) {
+        m_runs = std::move(runs[0]);
+    } else {
+        std::size_t count = 0;
+        for (const std::vector<Run>& part : runs)
+            count += part.size();
+        m_runs.reserve(count);
+        for (const std::vector<Run>& part : runs)
+            m_runs.insert(m_runs.end(), part.begin(), part.end());
+    }
+    return std::accumulate(bytes.begin(), bytes.end(), std::int64_t { 0 });
+}
+
+std::vector<CTimelineMerge::Stretch> CTimelineMerge::Order(std::vector<Batch>& batches)
+{
+    std::vector<Stretch> stretches;
     const auto headOf
         = [&batches](std::size_t log) { return batches[log].Times[batches[log].Taken]; };
-    std::int64_t bytes = 0;
     while (true) {
         // The earliest head, the first log among equals; and the one that comes after it.
         std::size_t earliest = batches.size();
@@ -262,30 +313,31 @@ std::int64_t CTimelineMerge::MergeBatches(
              && (last || batch.Times[batch.Taken] < until
                  || (batch.Times[batch.Taken] == until && earliest < next));
              ++batch.Taken) { }
-        bytes += AddLines(static_cast<std::uint32_t>(earliest),
-            batch.First + static_cast<std::int32_t>(from), batch.Taken - from, origins);
+        stretches.push_back(
+            { static_cast<std::uint32_t>(earliest), batch.First + static_cast<std::int32_t>(from),
+                static_cast<std::int32_t>(batch.Taken - from) });
     }
-    return bytes;
+    return stretches;
 }
 
 std::int64_t CTimelineMerge::AddLines(
-    std::uint32_t log, std::int32_t first, std::size_t count, std::vector<LineOrigin>& origins)
+    const Stretch& stretch, LineOrigin*& origins, std::vector<Run>& runs) const
 {
-    const CTextStore& store = *m_logs[log].Store;
+    const CTextStore& store = *m_logs[stretch.Log].Store;
     std::int64_t bytes = 0;
-    const auto end = first + static_cast<std::int32_t>(count);
-    for (std::int32_t line = first; line < end; ++line) {
-        origins.push_back({ log, store.DroppedLines + line });
+    const std::int32_t end = stretch.First + stretch.Count;
+    for (std::int32_t line = stretch.First; line < end; ++line) {
+        *origins++ = { stretch.Log, store.DroppedLines + line };
         // A store's offsets and lengths are below MAX_TEXT_LENGTH.
         const auto start = static_cast<std::int32_t>(store.LineStart(line));
         const std::int32_t length = store.LineLength(line) + 1;
-        Run* run = m_runs.empty() ? nullptr : &m_runs.back();
+        Run* run = line == stretch.First ? nullptr : &runs.back();
         if (store.TextRange(start + length - 1, 1) == "\n") {
             // Lines of the log that follow each other in its text are copied as one piece.
-            if (run && run->Log == log && run->AsTheyStand && run->From + run->Bytes == start)
+            if (run && run->AsTheyStand && run->From + run->Bytes == start)
                 run->Bytes += length;
             else
-                m_runs.push_back({ .Log = log, .From = start, .Bytes = length });
+                runs.push_back({ .Log = stretch.Log, .From = start, .Bytes = length });
             bytes += length;
             continue;
         }
@@ -293,7 +345,7 @@ std::int64_t CTimelineMerge::AddLines(
         const auto feeds = static_cast<std::int32_t>(std::ranges::count(text, '\n'));
         const auto shown = static_cast<std::int32_t>(
             std::ssize(text) + feeds * (std::ssize(INNER_LINE_FEED) - 1) + 1);
-        m_runs.push_back({ .Log = log, .AsTheyStand = false, .From = line, .Bytes = shown });
+        runs.push_back({ .Log = stretch.Log, .AsTheyStand = false, .From = line, .Bytes = shown });
         bytes += shown;
     }
     return bytes;

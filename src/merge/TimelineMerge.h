@@ -84,12 +84,23 @@ private:
     // How many complete lines of the log were not taken yet.
     static std::int64_t NewLineCount(const Log& log);
     Batch NewLines(Log& log, TimeMicros arrivedAt);
+    // Lines of one log that come next in the merge: Count of them from store line First.
+    struct Stretch
+    {
+        std::uint32_t Log = 0;
+        std::int32_t First = 0;
+        std::int32_t Count = 0;
+    };
+
     // Appends the batches' lines to origins, and their runs to m_runs, in the order of their
     // times; the bytes they take.
     std::int64_t MergeBatches(std::vector<Batch>& batches, std::vector<LineOrigin>& origins);
-    // Appends count lines of the log from store line first, which come next; the bytes they take.
+    // The batches' lines in the order of their times.
+    static std::vector<Stretch> Order(std::vector<Batch>& batches);
+    // Lays the stretch's lines out: where each came from at origins, which moves past them, and
+    // their runs appended to runs; the bytes they take.
     std::int64_t AddLines(
-        std::uint32_t log, std::int32_t first, std::size_t count, std::vector<LineOrigin>& origins);
+        const Stretch& stretch, LineOrigin*& origins, std::vector<Run>& runs) const;
     // Copies the runs, bytes in all, to out.
     void CopyRuns(std::span<const Run> runs, std::int64_t bytes, char* out) const;
     // The bytes of a run; shown holds those of a line shown.

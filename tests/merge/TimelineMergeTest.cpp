@@ -184,7 +184,7 @@ TEST_P(MergeWrittenInRooms, GiveTheBytesOfTake)
 
 INSTANTIATE_TEST_SUITE_P(Merge, MergeWrittenInRooms, testing::Values(1, 2, 3, 24, 4096));
 
-// A merge of many bytes, its lines each of another log than the one before, is written whole
+// A merge of many lines, each of another log than the one before, is laid out and written whole
 // and in order, in one room and in many.
 TEST(Merge, ManyBytesAreWrittenInOrder)
 {
@@ -203,6 +203,11 @@ TEST(Merge, ManyBytesAreWrittenInOrder)
         CMergeFixture fixture({ logs[0], logs[1] });
         std::vector<LineOrigin> origins;
         ASSERT_EQ(fixture.Merge().Decide(REFERENCE, origins), std::ssize(expected));
+        ASSERT_EQ(origins.size(), static_cast<std::size_t>(LINES));
+        for (int i = 0; i < LINES; ++i)
+            ASSERT_EQ(origins[static_cast<std::size_t>(i)],
+                (LineOrigin { static_cast<std::uint32_t>(i % 2), i / 2 }))
+                << "line " << i;
         std::string text(expected.size(), '\0');
         for (std::int64_t at = 0; at < std::ssize(text); at += roomBytes) {
             const std::int64_t n = std::min(roomBytes, std::ssize(text) - at);

@@ -149,8 +149,14 @@ private:
 class CSkimtrailDoc::CStoreSink : public CAppendSink
 {
 public:
-    explicit CStoreSink(CSkimtrailDoc& document)
+    // What of a file's start is read aside for its mark: more than the longest mark.
+    static constexpr std::int64_t MARK_PIECE = 64;
+
+    // markApart: the room for a file's first bytes holds only MARK_PIECE of them, for a writer
+    // that fills as many rooms as it is given.
+    explicit CStoreSink(CSkimtrailDoc& document, bool markApart = false)
         : m_document(document)
+        , m_markApart(markApart)
     {
     }
 
@@ -194,9 +200,13 @@ private:
     }
 
     // Bytes to decode are read aside, and room made for the most their text can take: three
-    // bytes a byte, and a character left from the piece before.
+    // bytes a byte, and a character left from the piece before. Of a file's start, when the
+    // mark is read apart, only that piece: what follows a plain start needs no decoding and
+    // goes straight into the store.
     char* ConvertRoom(std::int64_t& n)
     {
+        if (m_markApart && m_document.m_intake.AtFileStart())
+            n = std::min(n, MARK_PIECE);
         n = m_document.MakeRoom(n, { .PerByte = 3, .Carried = 4 });
         if (n < 1 || !m_document.EndOldTextForNewFile())
             return nullptr;
@@ -239,6 +249,7 @@ private:
     }
 
     CSkimtrailDoc& m_document;
+    const bool m_markApart;
     std::optional<CStoreChange> m_change;
     std::int64_t m_offset = 0;
     char* m_room = nullptr;
@@ -394,8 +405,9 @@ bool CSkimtrailDoc::TakeFromFeed()
 {
     std::vector<SourceAppend> appends;
     m_feed->TakeAppends(appends);
-    CStoreSink sink(*this);
-    bool arrived = false;
+    // A feed's pieces are handed over whole: the rooms they need are asked for until they fit.
+    CStoreSink sink(*this, true);
+    bool arrived = m_feed->WriteInto(sink);
     for (const SourceAppend& append : appends) {
         if (append.StartOver)
             StartOver("rotated or rewritten");

@@ -24,6 +24,8 @@ public:
     // Whether bytes must be decoded (another encoding, or a file's first bytes, which may be a
     // mark) rather than stored as they are.
     bool Converts() const { return m_atStart || m_decoder.has_value(); }
+    // Whether the next bytes are a file's first, which may begin with a mark.
+    bool AtFileStart() const { return m_atStart; }
     // Whether Decode would give other bytes than the n bytes at a file's start (or at the
     // point reached).
     bool Changes(const char* bytes, std::int64_t n) const;

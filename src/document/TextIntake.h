@@ -42,6 +42,8 @@ public:
     // Whether pieces must go through Take; otherwise they are stored as they are and only
     // filtered in place.
     bool Converts() const { return m_decoder.Converts(); }
+    // Whether the next bytes are a file's first, which may begin with a mark.
+    bool AtFileStart() const { return m_decoder.AtFileStart(); }
     // At a file's start: looks for an encoding's mark in the file's first n bytes, read apart
     // when the text read begins further on; returns its length, which the text read skips.
     std::int64_t ReadMark(const char* fileStart, std::int64_t n)

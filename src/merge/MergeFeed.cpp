@@ -2,6 +2,7 @@
 
 #include "document/SkimtrailDoc.h"
 #include "merge/MergedLines.h"
+#include "source/Follower.h"
 #include "source/SourceKind.h"
 
 #include <QDateTime>
@@ -47,7 +48,7 @@ CMergeFeed::CMergeFeed(const std::vector<MergeSource>& sources, std::shared_ptr<
 {
     m_take.setSingleShot(true);
     m_take.setInterval(0);
-    connect(&m_take, &QTimer::timeout, this, &CMergeFeed::TakeNewLines);
+    connect(&m_take, &QTimer::timeout, this, &CMergeFeed::NoteNewLines);
     for (const MergeSource& source : sources) {
         CSkimtrailDoc* document = source.Document;
         const auto log = static_cast<std::uint32_t>(m_sources.size());
@@ -61,7 +62,7 @@ CMergeFeed::CMergeFeed(const std::vector<MergeSource>& sources, std::shared_ptr<
         // Its store is gone with it: it is never read again.
         connect(document, &QObject::destroyed, this, [this, log] { m_merge.DropLog(log); });
     }
-    TakeNewLines();
+    NoteNewLines();
 }
 
 QString CMergeFeed::NameOf(const std::vector<MergeSource>& sources)
@@ -72,20 +73,32 @@ QString CMergeFeed::NameOf(const std::vector<MergeSource>& sources)
     return QStringLiteral("Merge of %1").arg(names.join(QStringLiteral(", ")));
 }
 
-void CMergeFeed::TakeNewLines()
+bool CMergeFeed::SourcesRead() const
 {
     const auto reading = [](const QPointer<CSkimtrailDoc>& source) {
         const CSkimtrailDoc* document = source.data();
         return document != nullptr && document->IsReading();
     };
-    if (std::ranges::any_of(m_sources, reading))
+    return std::ranges::none_of(m_sources, reading);
+}
+
+void CMergeFeed::NoteNewLines()
+{
+    if (!SourcesRead())
         return;
-    std::string text;
-    std::vector<LineOrigin> origins;
-    m_merge.Take(NowMicros(), text, origins);
-    m_lines->Add(std::move(origins));
-    if (!text.empty())
-        Put(std::move(text));
     if (State() == FeedState::Connecting)
         SetState(FeedState::Live);
+    else
+        TellWaiting();
+}
+
+bool CMergeFeed::WriteInto(CAppendSink& sink)
+{
+    if (!SourcesRead())
+        return false;
+    std::vector<LineOrigin> origins;
+    const std::int64_t bytes = m_merge.Decide(NowMicros(), origins);
+    m_lines->Add(std::move(origins));
+    return HandOver(sink, m_written, bytes,
+        [this](char* room, std::int64_t n) { m_written += m_merge.WriteNext(room, n); });
 }

@@ -22,12 +22,13 @@ struct MergeSource
     double OffsetSeconds = 0;
 };
 
-// The bytes of a merged log: the lines of its source documents merged by time, each time one
-// of them gains complete lines, as a feed that the merged log's document takes like any other.
-// Lines are a copy, so that all that works on a log works on the merge. The first merge waits
-// until no source is still in its first read; later lines are merged among themselves and
-// appended. A source that closes keeps the lines it gave. Lives on the GUI thread, where the
-// documents are; tells the lines' origins to the shared record as it hands them over.
+// The bytes of a merged log: the lines of its source documents merged by time, as a feed that
+// the merged log's document takes like any other. Lines are a copy, so that all that works on a
+// log works on the merge; they are written straight into the merged log's store when it takes
+// them, after one of the sources gained complete lines. The first merge waits until no source
+// is still in its first read; later lines are merged among themselves and appended. A source
+// that closes keeps the lines it gave. Lives on the GUI thread, where the documents are; tells
+// the lines' origins to the shared record as it hands them over.
 class CMergeFeed final : public QObject, public CSourceFeed
 {
     Q_OBJECT
@@ -38,13 +39,20 @@ public:
     // What a merged log is called: "Merge of app.log, db.log".
     static QString NameOf(const std::vector<MergeSource>& sources);
 
+    bool WriteInto(CAppendSink& sink) override;
+
 private:
-    void TakeNewLines();
+    // No source is in its first read.
+    bool SourcesRead() const;
+    // Tells the merged log that lines wait, once the sources were read.
+    void NoteNewLines();
 
     CTimelineMerge m_merge;
     std::vector<QPointer<CSkimtrailDoc>> m_sources;
     std::shared_ptr<CMergedLines> m_lines;
-    // Gathers the changes of one turn of the event loop into one take.
+    // Where the next bytes begin in the merged log.
+    std::int64_t m_written = 0;
+    // Gathers the changes of one turn of the event loop into one notice.
     QTimer m_take;
 };
 

@@ -5,7 +5,9 @@
 #include "time/StampLayout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <numeric>
 #include <string_view>
 #include <thread>
 
@@ -38,26 +40,25 @@ private:
     std::int32_t m_count;
 };
 
+constexpr std::string_view INNER_LINE_FEED = "\u23CE";
+
 // Logs with more new lines than this have their stamps read on threads of their own.
 constexpr std::int64_t LINES_APART = 100'000;
+// Copies of more bytes than this are made on several threads.
+constexpr std::int64_t BYTES_APART = std::int64_t { 16 } << 20;
 
-void AppendLine(std::string& text, std::string_view line)
+// A line not ended by a line feed as the merge shows it: each line feed inside as "⏎", and one
+// at its end.
+void ShowLine(std::string_view line, std::string& shown)
 {
+    shown.clear();
     for (std::size_t at = line.find('\n'); at != std::string_view::npos; at = line.find('\n')) {
-        text.append(line.substr(0, at));
-        text.append("\u23CE");
+        shown.append(line.substr(0, at));
+        shown.append(INNER_LINE_FEED);
         line.remove_prefix(at + 1);
     }
-    text.append(line);
-    text.push_back('\n');
-}
-
-// Whether a complete line of the store is ended by a line feed: the store's lines then end so
-// and hold none inside.
-bool EndsInLineFeed(const CTextStore& store, std::int32_t line)
-{
-    const std::int64_t end = store.LineStart(line) + store.LineLength(line);
-    return store.TextRange(end, 1) == "\n";
+    shown.append(line);
+    shown.push_back('\n');
 }
 
 } // namespace
@@ -97,17 +98,6 @@ std::int64_t CTimelineMerge::NewLineCount(const Log& log)
     return std::max<std::int64_t>(0, complete - std::max(log.Next, store.DroppedLines));
 }
 
-std::size_t CTimelineMerge::BatchBytes(const Log& log, const Batch& batch)
-{
-    if (batch.Times.empty())
-        return 0;
-    const CTextStore& store = *log.Store;
-    const std::int32_t last = batch.First + static_cast<std::int32_t>(batch.Times.size()) - 1;
-    const std::int64_t end = store.LineStart(last) + store.LineLength(last);
-    // Each line's own terminator makes room for the line feed that ends it in the merge.
-    return static_cast<std::size_t>(end - store.LineStart(batch.First)) + batch.Times.size();
-}
-
 CTimelineMerge::Batch CTimelineMerge::NewLines(Log& log, TimeMicros arrivedAt)
 {
     Batch batch;
@@ -145,7 +135,7 @@ CTimelineMerge::Batch CTimelineMerge::NewLines(Log& log, TimeMicros arrivedAt)
     return batch;
 }
 
-void CTimelineMerge::Take(TimeMicros arrivedAt, std::string& text, std::vector<LineOrigin>& origins)
+std::int64_t CTimelineMerge::Decide(TimeMicros arrivedAt, std::vector<LineOrigin>& origins)
 {
     // Each log's stamps are read on a thread of its own when there are many (a first read).
     std::vector<Batch> batches(m_logs.size());
@@ -159,59 +149,213 @@ void CTimelineMerge::Take(TimeMicros arrivedAt, std::string& text, std::vector<L
                 read();
         }
     }
-    const std::size_t first = origins.size();
-    std::size_t bytes = 0;
-    for (std::size_t log = 0; log < batches.size(); ++log)
-        bytes += BatchBytes(m_logs[log], batches[log]);
-    MergeBatches(batches, origins);
-    CopyLines(std::span(origins).subspan(first), bytes, text);
+    m_runs.clear();
+    m_run = 0;
+    m_writtenOfRun = 0;
+    return MergeBatches(batches, origins);
 }
 
-void CTimelineMerge::MergeBatches(
-    std::vector<Batch>& batches, std::vector<LineOrigin>& origins) const
+std::int64_t CTimelineMerge::WriteNext(char* room, std::int64_t n)
 {
-    std::size_t lines = 0;
-    for (const Batch& batch : batches)
-        lines += batch.Times.size();
-    origins.reserve(origins.size() + lines);
-    for (std::size_t left = lines; left > 0; --left) {
-        // The earliest head; the first log among equals.
-        std::size_t earliest = batches.size();
-        for (std::size_t log = 0; log < batches.size(); ++log) {
-            const Batch& batch = batches[log];
-            if (batch.Taken == batch.Times.size())
-                continue;
-            if (earliest == batches.size()
-                || batch.Times[batch.Taken] < batches[earliest].Times[batches[earliest].Taken])
-                earliest = log;
-        }
-        Batch& batch = batches[earliest];
-        const std::int64_t line = batch.First + static_cast<std::int64_t>(batch.Taken++);
-        origins.push_back(
-            { static_cast<std::uint32_t>(earliest), m_logs[earliest].Store->DroppedLines + line });
-    }
-}
-
-void CTimelineMerge::CopyLines(
-    std::span<const LineOrigin> lines, std::size_t bytes, std::string& text) const
-{
-    text.reserve(text.size() + bytes);
-    for (std::size_t at = 0; at < lines.size();) {
-        const CTextStore& store = *m_logs[lines[at].Log].Store;
-        const auto first = static_cast<std::int32_t>(lines[at].Line - store.DroppedLines);
-        if (!EndsInLineFeed(store, first)) {
-            AppendLine(text, store.LineText(first));
-            ++at;
+    std::int64_t written = 0;
+    while (written < n && m_run < m_runs.size()) {
+        // The whole runs that fit are copied at once; one that does not is written in part, its
+        // rest into the next room.
+        std::size_t end = m_run;
+        std::int64_t whole = 0;
+        for (;
+             m_writtenOfRun == 0 && end < m_runs.size() && written + whole + m_runs[end].Bytes <= n;
+             ++end)
+            whole += m_runs[end].Bytes;
+        if (end > m_run) {
+            CopyRuns(std::span(m_runs).subspan(m_run, end - m_run), whole, room + written);
+            written += whole;
+            m_run = end;
             continue;
         }
-        // A run of the log's lines, each ended by a line feed, is copied as it stands.
-        std::int32_t last = first;
-        for (++at; at < lines.size() && lines[at].Log == lines[at - 1].Log
-             && lines[at].Line == lines[at - 1].Line + 1 && EndsInLineFeed(store, last + 1);
-             ++at)
-            ++last;
-        const std::int64_t begin = store.LineStart(first);
-        const std::int64_t end = store.LineStart(last) + store.LineLength(last) + 1;
-        text.append(store.TextRange(begin, end - begin));
+        const std::string_view text = TextOfRun(m_runs[m_run], m_shownLine);
+        const std::int64_t part = std::min(n - written, std::ssize(text) - m_writtenOfRun);
+        std::memcpy(room + written, text.data() + m_writtenOfRun, static_cast<std::size_t>(part));
+        written += part;
+        m_writtenOfRun += part;
+        if (m_writtenOfRun == std::ssize(text)) {
+            ++m_run;
+            m_writtenOfRun = 0;
+        }
     }
+    return written;
+}
+
+void CTimelineMerge::CopyRuns(std::span<const Run> runs, std::int64_t bytes, char* out) const
+{
+    // Many bytes are copied by threads of their own, each a part of about the same size: the
+    // fresh memory they go to costs as much as the copy.
+    const auto parts = static_cast<std::int64_t>(std::clamp<std::int64_t>(
+        bytes / BYTES_APART, 1, std::max(1u, std::thread::hardware_concurrency())));
+    std::vector<std::jthread> copiers;
+    std::size_t first = 0;
+    std::int64_t at = 0;
+    for (std::int64_t part = 1; part <= parts; ++part) {
+        std::size_t end = first;
+        std::int64_t partBytes = 0;
+        for (const std::int64_t until = bytes * part / parts - at;
+             end < runs.size() && (partBytes < until || part == parts); ++end)
+            partBytes += runs[end].Bytes;
+        const auto copy = [this, part = runs.subspan(first, end - first), into = out + at] {
+            std::string shown;
+            char* next = into;
+            for (const Run& run : part) {
+                const std::string_view text = TextOfRun(run, shown);
+                std::memcpy(next, text.data(), text.size());
+                next += text.size();
+            }
+        };
+        if (part < parts)
+            copiers.emplace_back(copy);
+        else
+            copy();
+        first = end;
+        at += partBytes;
+    }
+}
+
+void CTimelineMerge::Take(TimeMicros arrivedAt, std::string& text, std::vector<LineOrigin>& origins)
+{
+    const std::size_t end = text.size();
+    const std::int64_t bytes = Decide(arrivedAt, origins);
+    text.resize(end + static_cast<std::size_t>(bytes));
+    WriteNext(text.data() + end, bytes);
+}
+
+std::int64_t CTimelineMerge::MergeBatches(
+    std::vector<Batch>& batches, std::vector<LineOrigin>& origins)
+{
+    const std::vector<Stretch> stretches = Order(batches);
+    std::size_t lines = 0;
+    for (const Stretch& stretch : stretches)
+        lines += static_cast<std::size_t>(stretch.Count);
+    const std::size_t taken = origins.size();
+    origins.resize(taken + lines);
+    LineOrigin* const out = origins.data() + taken;
+    // Many lines are laid out by threads of their own, each a part of about as many lines.
+    const auto parts = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(lines) / LINES_APART, 1,
+            std::max(1u, std::thread::hardware_concurrency())));
+    std::vector<std::vector<Run>> runs(parts);
+    std::vector<std::int64_t> bytes(parts);
+    {
+        std::vector<std::jthread> layers;
+        std::size_t first = 0;
+        std::size_t line = 0;
+        for (std::size_t part = 0; part < parts; ++part) {
+            std::size_t end = first;
+            std::size_t partLines = 0;
+            for (const std::size_t until = lines * (part + 1) / parts - line;
+                 end < stretches.size() && (partLines < until || part + 1 == parts); ++end)
+                partLines += static_cast<std::size_t>(stretches[end].Count);
+            const auto lay = [&, part, first, end, into = out + line] {
+                // A run a stretch, but for the lines of a log with another terminator.
+                runs[part].reserve(end - first);
+                LineOrigin* next = into;
+                for (std::size_t at = first; at < end; ++at)
+                    bytes[part] += AddLines(stretches[at], next, runs[part]);
+            };
+            if (part + 1 < parts)
+                layers.emplace_back(lay);
+            else
+                lay();
+            first = end;
+            line += partLines;
+        }
+    }
+    // Stretches that follow each other are of two logs: the parts' runs never join.
+    if (parts == 1) {
+        m_runs = std::move(runs[0]);
+    } else {
+        std::size_t count = 0;
+        for (const std::vector<Run>& part : runs)
+            count += part.size();
+        m_runs.reserve(count);
+        for (const std::vector<Run>& part : runs)
+            m_runs.insert(m_runs.end(), part.begin(), part.end());
+    }
+    return std::accumulate(bytes.begin(), bytes.end(), std::int64_t { 0 });
+}
+
+std::vector<CTimelineMerge::Stretch> CTimelineMerge::Order(std::vector<Batch>& batches)
+{
+    std::vector<Stretch> stretches;
+    const auto headOf
+        = [&batches](std::size_t log) { return batches[log].Times[batches[log].Taken]; };
+    while (true) {
+        // The earliest head, the first log among equals; and the one that comes after it.
+        std::size_t earliest = batches.size();
+        std::size_t next = batches.size();
+        for (std::size_t log = 0; log < batches.size(); ++log) {
+            if (batches[log].Taken == batches[log].Times.size())
+                continue;
+            if (earliest == batches.size() || headOf(log) < headOf(earliest)) {
+                next = earliest;
+                earliest = log;
+            } else if (next == batches.size() || headOf(log) < headOf(next)) {
+                next = log;
+            }
+        }
+        if (earliest == batches.size())
+            break;
+        // Its lines go on until the next log's head, which comes first at its own time when
+        // that log comes first among the logs.
+        Batch& batch = batches[earliest];
+        const std::size_t from = batch.Taken;
+        const bool last = next == batches.size();
+        const TimeMicros until = last ? 0 : headOf(next);
+        for (++batch.Taken; batch.Taken < batch.Times.size()
+             && (last || batch.Times[batch.Taken] < until
+                 || (batch.Times[batch.Taken] == until && earliest < next));
+             ++batch.Taken) { }
+        stretches.push_back(
+            { static_cast<std::uint32_t>(earliest), batch.First + static_cast<std::int32_t>(from),
+                static_cast<std::int32_t>(batch.Taken - from) });
+    }
+    return stretches;
+}
+
+std::int64_t CTimelineMerge::AddLines(
+    const Stretch& stretch, LineOrigin*& origins, std::vector<Run>& runs) const
+{
+    const CTextStore& store = *m_logs[stretch.Log].Store;
+    std::int64_t bytes = 0;
+    const std::int32_t end = stretch.First + stretch.Count;
+    for (std::int32_t line = stretch.First; line < end; ++line) {
+        *origins++ = { stretch.Log, store.DroppedLines + line };
+        // A store's offsets and lengths are below MAX_TEXT_LENGTH.
+        const auto start = static_cast<std::int32_t>(store.LineStart(line));
+        const std::int32_t length = store.LineLength(line) + 1;
+        Run* run = line == stretch.First ? nullptr : &runs.back();
+        if (store.TextRange(start + length - 1, 1) == "\n") {
+            // Lines of the log that follow each other in its text are copied as one piece.
+            if (run && run->AsTheyStand && run->From + run->Bytes == start)
+                run->Bytes += length;
+            else
+                runs.push_back({ .Log = stretch.Log, .From = start, .Bytes = length });
+            bytes += length;
+            continue;
+        }
+        const std::string_view text = store.LineText(line);
+        const auto feeds = static_cast<std::int32_t>(std::ranges::count(text, '\n'));
+        const auto shown = static_cast<std::int32_t>(
+            std::ssize(text) + feeds * (std::ssize(INNER_LINE_FEED) - 1) + 1);
+        runs.push_back({ .Log = stretch.Log, .AsTheyStand = false, .From = line, .Bytes = shown });
+        bytes += shown;
+    }
+    return bytes;
+}
+
+std::string_view CTimelineMerge::TextOfRun(const Run& run, std::string& shown) const
+{
+    const CTextStore& store = *m_logs[run.Log].Store;
+    if (run.AsTheyStand)
+        return store.TextRange(run.From, run.Bytes);
+    ShowLine(store.LineText(run.From), shown);
+    return shown;
 }

@@ -16,10 +16,11 @@ struct LineOrigin
 {
     std::uint32_t Log = 0;
     std::int64_t Line = 0;
+    bool operator==(const LineOrigin&) const = default;
 };
 
-// Merges the lines of several logs into one timeline. Each Take hands over the lines that were
-// completed in any log since the last one (a log's open last line waits for its line break),
+// Merges the lines of several logs into one timeline. Each decision hands over the lines that
+// were completed in any log since the last one (a log's open last line waits for its line break),
 // ordered by time: a stamp plus the log's clock offset, a line without one taking the time of
 // the stamped line before it in its log, or, at the head of a log, of the one after it. A log's
 // own lines keep their order, and lines of equal times keep the order of the logs. Lines that
@@ -29,14 +30,23 @@ class CTimelineMerge
 {
 public:
     // Adds a log whose stamps are offsetMicros behind the others' clock, read with reference
-    // (the file's modification time) for stamps without a year; its lines join at the next Take.
+    // (the file's modification time) for stamps without a year; its lines join at the next
+    // decision.
     void AddLog(const CTextStore* store, TimeMicros offsetMicros, TimeMicros reference);
     // No more lines are taken from the log; the ones taken stay.
     void DropLog(std::uint32_t log);
 
-    // Appends the new lines, each ended by a line feed, to text and where each came from to
-    // origins. arrivedAt: the time of the lines no stamp dates. An inner line feed (of a log
-    // with another terminator) is shown as "⏎" so that each line stays one.
+    // Decides which lines the writes after it hand over: those completed in any log since the
+    // last decision, each ended by a line feed, where each came from appended to origins.
+    // arrivedAt: the time of the lines no stamp dates. Returns the exact bytes they take. An
+    // inner line feed (of a log with another terminator) is shown as "⏎" so that each line
+    // stays one.
+    std::int64_t Decide(TimeMicros arrivedAt, std::vector<LineOrigin>& origins);
+    // Fills room with the next n bytes of the lines decided, or with all that is left of them
+    // when fewer; how many it wrote. The stores must not change between the decision and its
+    // last write.
+    std::int64_t WriteNext(char* room, std::int64_t n);
+    // Decides and writes at once, the lines appended to text.
     void Take(TimeMicros arrivedAt, std::string& text, std::vector<LineOrigin>& origins);
 
 private:
@@ -59,16 +69,49 @@ private:
         std::size_t Taken = 0;
     };
 
+    // Bytes of the merge in one piece: lines of one log, each ended by a line feed, copied as
+    // they stand from offset From of its store; or line From of a log with another terminator,
+    // shown with a line feed for its terminator and "⏎" for each one inside. Small: a first
+    // merge makes millions.
+    struct Run
+    {
+        std::uint32_t Log = 0;
+        bool AsTheyStand = true;
+        std::int32_t From = 0;
+        std::int32_t Bytes = 0;
+    };
+
     // How many complete lines of the log were not taken yet.
     static std::int64_t NewLineCount(const Log& log);
-    // About how many bytes the batch's lines take in the merge.
-    static std::size_t BatchBytes(const Log& log, const Batch& batch);
     Batch NewLines(Log& log, TimeMicros arrivedAt);
-    // Appends the batches' lines to origins in the order of their times.
-    void MergeBatches(std::vector<Batch>& batches, std::vector<LineOrigin>& origins) const;
-    // Appends the text of the lines to text; bytes: about how much it takes.
-    void CopyLines(std::span<const LineOrigin> lines, std::size_t bytes, std::string& text) const;
+    // Lines of one log that come next in the merge: Count of them from store line First.
+    struct Stretch
+    {
+        std::uint32_t Log = 0;
+        std::int32_t First = 0;
+        std::int32_t Count = 0;
+    };
+
+    // Appends the batches' lines to origins, and their runs to m_runs, in the order of their
+    // times; the bytes they take.
+    std::int64_t MergeBatches(std::vector<Batch>& batches, std::vector<LineOrigin>& origins);
+    // The batches' lines in the order of their times.
+    static std::vector<Stretch> Order(std::vector<Batch>& batches);
+    // Lays the stretch's lines out: where each came from at origins, which moves past them, and
+    // their runs appended to runs; the bytes they take.
+    std::int64_t AddLines(
+        const Stretch& stretch, LineOrigin*& origins, std::vector<Run>& runs) const;
+    // Copies the runs, bytes in all, to out.
+    void CopyRuns(std::span<const Run> runs, std::int64_t bytes, char* out) const;
+    // The bytes of a run; shown holds those of a line shown.
+    std::string_view TextOfRun(const Run& run, std::string& shown) const;
     void GuessLayout(Log& log, std::int32_t first, std::int32_t end);
 
+    // What the last decision hands over, and how much of it was written.
+    std::vector<Run> m_runs;
+    std::size_t m_run = 0;
+    std::int64_t m_writtenOfRun = 0;
+    // The line of a run written in part, as it is shown.
+    std::string m_shownLine;
     std::vector<Log> m_logs;
 };

@@ -24,13 +24,23 @@ bool ReadWholeFile(CLogSource& file, std::string& text, std::string& error, bool
 
 bool HandOver(CAppendSink& sink, std::int64_t offset, const char* bytes, std::int64_t n)
 {
+    return HandOver(sink, offset, n,
+        [bytes, done = std::int64_t { 0 }](char* room, std::int64_t count) mutable {
+            std::memcpy(room, bytes + done, static_cast<std::size_t>(count));
+            done += count;
+        });
+}
+
+bool HandOver(CAppendSink& sink, std::int64_t offset, std::int64_t n,
+    const std::function<void(char*, std::int64_t)>& write)
+{
     std::int64_t done = 0;
     while (done < n) {
         std::int64_t room = n - done;
         char* into = sink.Room(offset + done, room);
         if (into == nullptr)
             break;
-        std::memcpy(into, bytes + done, static_cast<std::size_t>(room));
+        write(into, room);
         if (room < 1 || !sink.Arrived(room))
             break;
         done += room;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,9 @@ public:
 // Hands n bytes that begin at offset to the sink, in as many rooms as it gives; true when any
 // were taken.
 bool HandOver(CAppendSink& sink, std::int64_t offset, const char* bytes, std::int64_t n);
+// The same for n bytes that write(room, count) writes, the next count of them each time.
+bool HandOver(CAppendSink& sink, std::int64_t offset, std::int64_t n,
+    const std::function<void(char*, std::int64_t)>& write);
 
 // How a follower reads its file.
 struct FollowPace

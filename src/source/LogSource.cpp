@@ -91,6 +91,15 @@ void CSourceFeed::Put(std::string bytes, bool startOver, std::int64_t offset)
         tell();
 }
 
+void CSourceFeed::TellWaiting()
+{
+    std::unique_lock lock(m_mutex);
+    const std::function<void()> tell = ChangeToTell();
+    lock.unlock();
+    if (tell)
+        tell();
+}
+
 bool CSourceFeed::WaitForRoom(const std::function<bool()>& stopping) const
 {
     while (true) {

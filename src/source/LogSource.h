@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class CAppendSink;
+
 // What a source says a file is, so that a poll can tell another file at the same name (a
 // rotation) from the same file grown. Sources without such an identity leave it empty.
 struct SourceIdentity
@@ -116,6 +118,10 @@ public:
     {
         return false;
     }
+    // Writes what waits straight into the rooms the sink gives, before the appends are taken;
+    // true when bytes went in. Called on the document's thread; a feed that hands all it has
+    // over as appends writes nothing.
+    virtual bool WriteInto(CAppendSink& /*sink*/) { return false; }
     // Told, on the worker's thread, when appends or another state wait to be taken: once,
     // until TakeAppends takes them. It must not call the feed back.
     void SetOnChange(std::function<void()> onChange);
@@ -133,6 +139,8 @@ protected:
     bool WaitForRoom(const std::function<bool()>& stopping) const;
     void SetState(FeedState state, const std::string& error = {});
     void SetEndedNote(std::string note);
+    // Something waits that WriteInto writes: told as appends are.
+    void TellWaiting();
     void SetPercent(int percent) { m_percent.store(percent); }
     void SetGone(bool gone) { m_gone.store(gone); }
     // The worker waits on its source from now: a live feed shows as slow once the wait

@@ -2,6 +2,7 @@
 #include "source/ArchiveFeed.h"
 #include "source/SourceKinds.h"
 #include "source/StreamFeed.h"
+#include "support/CaseName.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,6 +44,57 @@ template <class Done> bool Until(Done done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
+
+struct FeedStartCase
+{
+    const char* name;
+    std::string Bytes; // what the feed hands over first, longer than the piece read for a mark
+    std::string Text; // what the log holds of them
+};
+
+class FeedStart : public testing::TestWithParam<FeedStartCase>
+{
+};
+
+// A feed's first piece is decoded by its mark whatever its length, and what needs no decoding
+// is stored whole: a character or a colour code across the first few bytes stays one.
+TEST_P(FeedStart, IsDecodedByItsMark)
+{
+    const FeedStartCase& c = GetParam();
+    auto feed = std::make_unique<CScriptedFeed>();
+    feed->Put(c.Bytes);
+    feed->SetState(FeedState::Live);
+    CSkimtrailDoc doc;
+    ASSERT_TRUE(doc.OpenFeed(std::move(feed), QStringLiteral("host:/app.log"), g_remoteFile));
+    EXPECT_EQ(TextOf(doc), c.Text);
+    EXPECT_EQ(doc.BytesRead, std::ssize(c.Bytes));
+}
+
+std::string Utf16Le(const std::u16string& text)
+{
+    std::string bytes;
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+const std::string PADDING(61, 'p');
+
+INSTANTIATE_TEST_SUITE_P(FeedDocumentTest, FeedStart,
+    testing::Values(FeedStartCase { "Plain", PADDING + "\xC3\xA9 next\n" + PADDING + "\n",
+                        PADDING + "\xC3\xA9 next\n" + PADDING + "\n" },
+        FeedStartCase { "Utf8Mark", "\xEF\xBB\xBF" + PADDING + "\xC3\xA9 next\n" + PADDING + "\n",
+            PADDING + "\xC3\xA9 next\n" + PADDING + "\n" },
+        FeedStartCase { "Utf16Mark",
+            "\xFF\xFE"
+                + Utf16Le(
+                    std::u16string(30, u'p') + u"\U0001F600 next\n" + std::u16string(40, u'q')),
+            std::string(30, 'p') + "\xF0\x9F\x98\x80 next\n" + std::string(40, 'q') },
+        FeedStartCase { "ColourCode", PADDING + "\x1B[31mred\x1B[0m\n" + PADDING + "\n",
+            PADDING + "red\n" + PADDING + "\n" }),
+    CaseName());
 
 // A feed is never polled: it says when it has something.
 TEST(FeedDocumentTest, WhatAFeedHandsOverOrAStateItTakesWakesTheDocument)

@@ -2,6 +2,8 @@
 
 #include "document/SkimtrailDoc.h"
 #include "merge/MergedLines.h"
+#include "merge/TimelineMerge.h"
+#include "support/CaseName.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -109,5 +112,92 @@ TEST_F(MergeFeedTest, ALogThatClosesKeepsItsLinesInTheMerge)
     ASSERT_TRUE(MergedEndsWith("10:00:03 a2\n2026-12-24 10:00:05 b2\n"));
     EXPECT_EQ(TextOf(Merged).find("a1"), 20u);
 }
+
+// Hands its text over as one append, as the feeds of other logs do.
+class CTextFeed final : public CSourceFeed
+{
+public:
+    explicit CTextFeed(std::string text)
+    {
+        Put(std::move(text));
+        SetState(FeedState::Live);
+    }
+};
+
+// What a document told of its store's changes, in order.
+struct ChangesSeen
+{
+    explicit ChangesSeen(CSkimtrailDoc& document)
+    {
+        QObject::connect(&document, &CSkimtrailDoc::LinesChanged,
+            [this](std::int32_t first, std::int32_t end) { Changes.emplace_back(first, end); });
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> Changes;
+};
+
+struct IntakeCase
+{
+    const char* name;
+    std::string Logs[2];
+    std::int32_t MaxLines = CTextStore::MAX_LINES;
+};
+
+class MergeIntake : public testing::TestWithParam<IntakeCase>
+{
+};
+
+// The merged lines written straight into the merged log's store leave it as their text handed
+// over as an append would: the same bytes, the same lines dropped to stay within the most lines
+// held, the same changes told.
+TEST_P(MergeIntake, IsThatOfTheMergedText)
+{
+    const IntakeCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::unique_ptr<CSkimtrailDoc> sources[2];
+    CTimelineMerge merge;
+    for (int log = 0; log < 2; ++log) {
+        const QString path = dir.filePath(QString::number(log));
+        std::ofstream(path.toStdString(), std::ios::binary) << c.Logs[log];
+        sources[log] = std::make_unique<CSkimtrailDoc>();
+        ASSERT_TRUE(sources[log]->OnOpenDocument(path));
+        merge.AddLog(&sources[log]->Store, 0, 0);
+    }
+    std::string text;
+    std::vector<LineOrigin> origins;
+    merge.Take(0, text, origins);
+
+    CSkimtrailDoc appended;
+    appended.MaxLines = c.MaxLines;
+    const ChangesSeen appendedChanges(appended);
+    ASSERT_TRUE(
+        appended.OpenFeed(std::make_unique<CTextFeed>(text), QStringLiteral("text"), MergeKind()));
+    CSkimtrailDoc merged;
+    merged.MaxLines = c.MaxLines;
+    const ChangesSeen mergedChanges(merged);
+    ASSERT_TRUE(merged.OpenFeed(
+        std::make_unique<CMergeFeed>(
+            std::vector<MergeSource> { { sources[0].get(), 0 }, { sources[1].get(), 0 } },
+            std::make_shared<CMergedLines>(std::vector<std::string> { "0", "1" })),
+        QStringLiteral("merge"), MergeKind()));
+
+    EXPECT_EQ(TextOf(merged), TextOf(appended));
+    EXPECT_EQ(merged.Store.DroppedLines, appended.Store.DroppedLines);
+    EXPECT_EQ(merged.BytesRead, appended.BytesRead);
+    EXPECT_EQ(mergedChanges.Changes, appendedChanges.Changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(MergeFeed, MergeIntake,
+    testing::Values(
+        IntakeCase { "LinesEndedByLineFeeds",
+            { "2026-12-24T10:00:01Z a1\n2026-12-24T10:00:03Z a2\n", "2026-12-24T10:00:02Z b1\n" } },
+        IntakeCase { "ALogWithAnotherTerminator",
+            { "2026-12-24T10:00:01Z a1\rinner\nfeed\r2026-12-24T10:00:03Z a2\r",
+                "2026-12-24T10:00:02Z b1\n" } },
+        IntakeCase { "MoreLinesThanTheMergedLogHolds",
+            { "2026-12-24T10:00:01Z a1\r2026-12-24T10:00:03Z a2\r2026-12-24T10:00:05Z a3\r",
+                "2026-12-24T10:00:02Z b1\n2026-12-24T10:00:04Z b2\n2026-12-24T10:00:06Z b3\n" },
+            5 }),
+    CaseName());
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "support/CaseName.h"
 #include "textstore/TextStore.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -146,6 +148,74 @@ INSTANTIATE_TEST_SUITE_P(Merge, MergeOrder,
             "[24/Dec/2026:10:00:04 +0000] c1\n" },
         OrderCase { "AnInnerLineFeedStaysInItsLine", { "a\rb\nc\r", "" }, {}, "a\nb\u23CEc\n" }),
     CaseName());
+
+class MergeWrittenInRooms : public testing::TestWithParam<std::int64_t>
+{
+};
+
+// Written straight into rooms of any size, one after the other, the lines decided are exactly
+// the bytes Take appends, and their count is told before: a room may end inside a line, or
+// inside the "⏎" that shows a line feed of a log with another terminator.
+TEST_P(MergeWrittenInRooms, GiveTheBytesOfTake)
+{
+    const CUtcZone utc;
+    const std::vector<std::string> logs {
+        "2026-12-24 10:00:02 a1\rinner\nfeed\n\r2026-12-24 10:00:04 a2\r",
+        "2026-12-24 10:00:01 b1\n2026-12-24 10:00:03 b2\n2026-12-24 10:00:05 b3\n",
+    };
+    CMergeFixture taken(logs);
+    const std::string expected = taken.Take();
+    CMergeFixture written(logs);
+    std::vector<LineOrigin> origins;
+    const std::int64_t bytes = written.Merge().Decide(REFERENCE, origins);
+    std::string text;
+    std::vector<char> room(static_cast<std::size_t>(GetParam()));
+    while (std::ssize(text) < bytes) {
+        const std::int64_t got = written.Merge().WriteNext(room.data(), std::ssize(room));
+        // Each room is filled, but for the last.
+        ASSERT_EQ(got, std::min(std::ssize(room), bytes - std::ssize(text)));
+        text.append(room.data(), static_cast<std::size_t>(got));
+    }
+    EXPECT_EQ(written.Merge().WriteNext(room.data(), std::ssize(room)), 0);
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(bytes, std::ssize(expected));
+    EXPECT_EQ(origins, taken.Origins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Merge, MergeWrittenInRooms, testing::Values(1, 2, 3, 24, 4096));
+
+// A merge of many lines, each of another log than the one before, is laid out and written whole
+// and in order, in one room and in many.
+TEST(Merge, ManyBytesAreWrittenInOrder)
+{
+    const CUtcZone utc;
+    constexpr int LINES = 600'000;
+    std::string logs[2];
+    std::string expected;
+    char line[96];
+    for (int i = 0; i < LINES; ++i) {
+        const int length = std::snprintf(
+            line, sizeof line, "2026-12-24T10:00:00.%06dZ line %d of the log %d\n", i, i, i % 2);
+        logs[i % 2].append(line, static_cast<std::size_t>(length));
+        expected.append(line, static_cast<std::size_t>(length));
+    }
+    for (const std::int64_t roomBytes : { std::ssize(expected), std::int64_t { 5 } << 20 }) {
+        CMergeFixture fixture({ logs[0], logs[1] });
+        std::vector<LineOrigin> origins;
+        ASSERT_EQ(fixture.Merge().Decide(REFERENCE, origins), std::ssize(expected));
+        ASSERT_EQ(origins.size(), static_cast<std::size_t>(LINES));
+        for (int i = 0; i < LINES; ++i)
+            ASSERT_EQ(origins[static_cast<std::size_t>(i)],
+                (LineOrigin { static_cast<std::uint32_t>(i % 2), i / 2 }))
+                << "line " << i;
+        std::string text(expected.size(), '\0');
+        for (std::int64_t at = 0; at < std::ssize(text); at += roomBytes) {
+            const std::int64_t n = std::min(roomBytes, std::ssize(text) - at);
+            ASSERT_EQ(fixture.Merge().WriteNext(text.data() + at, n), n);
+        }
+        EXPECT_TRUE(text == expected) << "rooms of " << roomBytes << " bytes";
+    }
+}
 
 // Each line of every log is in the merge once, and each log's lines keep its order: the merge
 // read again log by log is the union of the logs.

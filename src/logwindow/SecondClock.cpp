@@ -16,7 +16,9 @@ std::shared_ptr<CSecondClock> CSecondClock::Shared()
 CSecondClock::CSecondClock()
 {
     constexpr int SECOND_MS = 1000;
-    m_timer.start(SECOND_MS, this);
+    // Ages in whole seconds need no finer clock; a very coarse timer wakes with the other
+    // timers of the system that fall due in the same second.
+    m_timer.start(SECOND_MS, Qt::VeryCoarseTimer, this);
 }
 
 void CSecondClock::timerEvent(QTimerEvent* event)

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -171,11 +172,10 @@ void CMDITabBar::RefreshTab(const QMdiSubWindow* pChildWnd)
         m_staleTabs.append(pChildWnd);
     if (m_refreshTimer.isActive())
         return;
+    // Even past the gap the pass waits for the events now handled: the captions of all logs
+    // change in the same second, and their tabs go in one pass.
     const qint64 since = m_lastRefresh.isValid() ? m_lastRefresh.elapsed() : RefreshGapMs;
-    if (since >= RefreshGapMs)
-        RefreshStaleTabs();
-    else
-        m_refreshTimer.start(static_cast<int>(RefreshGapMs - since), this);
+    m_refreshTimer.start(static_cast<int>(std::max<qint64>(RefreshGapMs - since, 0)), this);
 }
 
 void CMDITabBar::RefreshStaleTabs()

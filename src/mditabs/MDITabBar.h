@@ -70,9 +70,10 @@ public:
     // What a tab shows in place of its window's title, which its tool tip then gives; without
     // it, or where it gives nothing, the tab shows the title.
     void SetTabLabel(std::function<QString(const QMdiSubWindow*)> label);
-    // Shows what the tab of a window says now, its note among it: at once, or, within
-    // RefreshGapMs of the last time, together with the other tabs that change meanwhile, so
-    // that logs growing at their own moments repaint the bar twice a second at most.
+    // Shows what the tab of a window says now, its note among it: once the events now handled
+    // are done, or, within RefreshGapMs of the last time, at the gap's end; either way together
+    // with the other tabs that change meanwhile, so that logs growing at their own moments
+    // repaint the bar twice a second at most.
     void RefreshTab(const QMdiSubWindow* pChildWnd);
     static constexpr int RefreshGapMs = 500;
     // What the tab of a window shows besides its title; a window without a tab is passed by.

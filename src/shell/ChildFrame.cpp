@@ -7,6 +7,7 @@
 #include "resources/StringTable.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -74,14 +76,34 @@ bool CChildFrame::IsCaptionInSight() const
     const QMdiArea* area = mdiArea();
     if (!area)
         return true;
-    QRegion bar(CaptionRect().translated(pos()));
+    const QRect place = CaptionRect();
+    QRegion bar(place.translated(pos()));
     bar &= area->viewport()->rect();
     const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::StackingOrder);
     for (qsizetype i = windows.indexOf(this) + 1; i > 0 && i < windows.size(); ++i) {
         if (!windows[i]->isHidden())
             bar -= windows[i]->geometry();
     }
-    return !bar.isEmpty();
+    bar.translate(-pos());
+    // The text stands in the middle of its place: what shows of the place holds the middle,
+    // or else only a strip at an end, as cascaded windows leave, which may hold no text.
+    if (bar.isEmpty() || bar.contains(place.center()))
+        return !bar.isEmpty();
+    return bar.intersects(CaptionTextRect(place));
+}
+
+QRect CChildFrame::CaptionTextRect(const QRect& place) const
+{
+    // Wide enough for the caption drawn before and for the one drawn now, in a bold font or
+    // not: the title bar elides a caption too wide for its place.
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    constexpr int BOLD_SLACK_PERCENT = 15;
+    const int width = std::max(metrics.horizontalAdvance(m_drawnCaption),
+                          metrics.horizontalAdvance(windowTitle()))
+        * (100 + BOLD_SLACK_PERCENT) / 100;
+    if (width >= place.width())
+        return place;
+    return QRect(place.center().x() - width / 2, place.top(), width, place.height());
 }
 
 QRect CChildFrame::CaptionRect() const
@@ -108,7 +130,10 @@ bool CChildFrame::event(QEvent* event)
         m_titleBehind = false;
         QEvent change(QEvent::WindowTitleChange);
         QMdiSubWindow::event(&change);
+        m_drawnCaption = windowTitle();
     }
+    if (event->type() == QEvent::WindowTitleChange)
+        m_drawnCaption = windowTitle();
     return QMdiSubWindow::event(event);
 }
 

@@ -133,6 +133,24 @@ TEST_F(MdiFrameTest, TitleChangeShowsOnItsTabAtOnce)
     EXPECT_EQ(bar->GetItemText(0), title);
 }
 
+// The captions of all logs move on in the same second: their tabs follow in one pass rather
+// than the first at once and the others a gap later, which would wake the program twice.
+TEST_F(MdiFrameTest, TitlesChangedInOnePassReachTheirTabsTogether)
+{
+    QMdiSubWindow* first = OpenLog(QStringLiteral("/tmp/a.log, Last Modified: Now"));
+    QMdiSubWindow* second = OpenLog(QStringLiteral("/tmp/b.log, Last Modified: Now"));
+    first->setWindowTitle(QStringLiteral("/tmp/a.log, Last Modified: 1 Seconds ago"));
+    Settle();
+    QTest::qWait(CMDITabBar::RefreshGapMs + 100);
+    const QString firstTitle = QStringLiteral("/tmp/a.log, Last Modified: 2 Seconds ago");
+    const QString secondTitle = QStringLiteral("/tmp/b.log, Last Modified: 1 Seconds ago");
+    first->setWindowTitle(firstTitle);
+    second->setWindowTitle(secondTitle);
+    Settle();
+    EXPECT_EQ(bar->GetItemText(0), firstTitle);
+    EXPECT_EQ(bar->GetItemText(1), secondTitle);
+}
+
 TEST_F(MdiFrameTest, ATabShowsItsLabelWithTheTitleAsToolTip)
 {
     bar->SetTabLabel([](const QMdiSubWindow* window) {

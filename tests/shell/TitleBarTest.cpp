@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 #include "document/SkimtrailDoc.h"
+#include "logwindow/LogWindow.h"
+#include "logwindow/SecondClock.h"
 #include "mditabs/MDIClientHook.h"
 #include "mditabs/MDITabBar.h"
 
@@ -81,6 +83,33 @@ TEST_F(TitleBarTest, ATitleBarShowingOnlyItsButtonsDrawsNoCaption)
     EXPECT_FALSE(under->IsCaptionInSight());
     Retitle(under, QStringLiteral("/var/log/under.log, Last Modified: 6 Seconds ago"));
     EXPECT_TRUE(under->IsTitleBehind());
+}
+
+// Windows cascaded over each other leave a strip of each title bar in sight at its end; the
+// caption is drawn in the middle, so a new one changes nothing there.
+TEST_F(TitleBarTest, ATitleBarShowingOnlyTheEndOfItsCaptionPlaceDrawsNoCaption)
+{
+    // Only the test's captions, so that the one drawn last is known.
+    QObject::disconnect(CSecondClock::Shared().get(), nullptr, under->LogWindow(), nullptr);
+    const QRect place = under->geometry();
+    ASSERT_GT(place.width(), 300);
+    // Where the strip holds part of the caption, it is drawn.
+    over->setGeometry(place.adjusted(0, 0, -place.width() * 2 / 3, 0));
+    Settle();
+    EXPECT_TRUE(under->IsCaptionInSight());
+    Retitle(under, QStringLiteral("u.log, 6 Seconds ago"));
+    EXPECT_FALSE(under->IsTitleBehind());
+
+    over->setGeometry(place.adjusted(0, 0, -place.width() / 4, 0));
+    Settle();
+    EXPECT_FALSE(under->IsCaptionInSight());
+    Retitle(under, QStringLiteral("u.log, 7 Seconds ago"));
+    EXPECT_TRUE(under->IsTitleBehind());
+
+    // A caption as wide as its place would reach the strip: it is drawn.
+    Retitle(
+        under, QStringLiteral("/var/log/a/long/way/down/under.log, Last Modified: 8 Seconds ago"));
+    EXPECT_FALSE(under->IsTitleBehind());
 }
 
 TEST_F(TitleBarTest, NoTitleBarIsInSightWhileTheMainWindowIsMinimised)

@@ -145,6 +145,7 @@ MatchStatus CTextStore::TagAll(const CMatcher& matcher)
     for (std::size_t segment = 0; segment <= m_packed.Count(); ++segment) {
         const Subject subject = SubjectOf(segment);
         MatchHit hit {};
+        at = std::max(at, subject.Start); // no hit started in the segments before
         while (at < subject.Start + subject.Own || segment == m_packed.Count()) {
             const MatchStatus status
                 = matcher.Next(subject.Text, static_cast<std::size_t>(at - subject.Start), hit);
@@ -201,7 +202,7 @@ std::int32_t CTextStore::Search(const CMatcher& matcher, std::uint32_t flags, st
     }
     if ((flags & FIND_FORWARD) != 0) {
         std::int64_t start = SelExtent != 0 ? static_cast<std::int64_t>(SelStart) + 1 : 0;
-        if (start > TextLength || start < 0) {
+        if (start > TextSize() || start < 0) {
             start = 0;
         }
         const Found hit = FindForward(static_cast<std::int32_t>(start), matcher);
@@ -215,9 +216,9 @@ std::int32_t CTextStore::Search(const CMatcher& matcher, std::uint32_t flags, st
     if ((flags & FIND_BACKWARD) == 0) {
         return FIND_NOT_FOUND;
     }
-    std::int64_t start = SelExtent != 0 ? static_cast<std::int64_t>(SelStart) - 1 : TextLength;
-    if (start < 0 || start > TextLength) {
-        start = TextLength;
+    std::int64_t start = SelExtent != 0 ? static_cast<std::int64_t>(SelStart) - 1 : TextSize();
+    if (start < 0 || start > TextSize()) {
+        start = TextSize();
     }
     const Found hit = FindBackward(static_cast<std::int32_t>(start), matcher);
     if (hit.Status == MatchStatus::Stopped) {

@@ -138,15 +138,15 @@ bool CFirstRead::ReadText(int fd)
         start += skipped;
         m_store.DroppedBytes = start - m_markLength;
     }
+    m_readChanges = m_intake.Changes(room, done);
     if (!m_store.CommitAppend(static_cast<std::int32_t>(done))) {
         Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
         return false;
     }
     FileLength = start + done;
     if (start > 0) {
-        const textstore::Terminator terminator
-            = textstore::LearnTerminator(m_store.TextRange(0, m_store.TextSize()).data(),
-                static_cast<std::size_t>(m_store.TextSize()));
+        // What the store learned from the text it was just given.
+        const textstore::Terminator terminator = m_store.LineTerminator();
         std::int64_t counted = done;
         const std::int64_t lines
             = CountTerminatorsBefore(fd, start, terminator, [this, &counted](std::int64_t piece) {
@@ -184,6 +184,7 @@ bool CFirstRead::ReadWhole(int fd)
     if (text.empty())
         return true;
     LastBytes = text;
+    m_readChanges = m_intake.Changes(text.data(), std::ssize(text));
     if (!m_store.Append(text.data(), static_cast<std::int32_t>(text.size()))) {
         Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
         return false;
@@ -208,14 +209,14 @@ std::int64_t CFirstRead::StartPastMark(int fd, std::int64_t start)
 
 bool CFirstRead::ConvertText()
 {
-    const std::string_view held = m_store.TextRange(0, m_store.TextSize());
-    const auto length = std::ssize(held);
+    const std::int64_t length = m_store.TextSize();
     if (LastBytes.empty()) {
         const std::int64_t kept = std::min(length, LAST_BYTES_KEPT);
-        LastBytes = held.substr(static_cast<std::size_t>(length - kept));
+        LastBytes = m_store.TextRange(length - kept, kept);
     }
-    if (!m_intake.Changes(held.data(), length) || m_cancel.load(std::memory_order_relaxed))
+    if (!m_readChanges || m_cancel.load(std::memory_order_relaxed))
         return true;
+    const std::string_view held = m_store.TextRange(0, length);
     std::string text;
     m_intake.Take(held.data(), length, m_store.DroppedBytes, text);
     CTextStore converted;

@@ -66,6 +66,9 @@ public:
     std::string LastBytes;
 
 private:
+    // Whether the intake changes the text read: decided on the bytes as read, before the store
+    // compresses the older of them.
+    bool m_readChanges = false;
     void Run();
     bool ReadText(int fd);
     // How many of the first `read` bytes at room go, so that no more than the most lines

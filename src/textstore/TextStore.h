@@ -29,7 +29,7 @@ inline constexpr std::int32_t FIND_NOT_FOUND = -2;
 // The regex engine gave up (its match limit): nothing was selected; tags may be partial.
 inline constexpr std::int32_t FIND_STOPPED = -3;
 
-// What the store knows of one line: its text is Text + Offset, Length bytes, terminator
+// What the store knows of one line: its text starts at position Offset, Length bytes, terminator
 // excluded; Number is its index.
 struct LineEntry
 {

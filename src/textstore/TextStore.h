@@ -67,7 +67,7 @@ struct TextStoreTuning
 // The newest text is one plain array, what appends write to; as it grows, its oldest lines are
 // compressed into blocks (textstore/PackedBlocks), all on the machine's cores. Positions do not
 // change with that: 0 is the oldest byte held. Reading text (LineText, TextRange) hands out a
-// view, followed by a zero byte, that stays valid:
+// view that stays valid:
 //  - until the next append, drop or swap, for any view;
 //  - for text in a compressed block, until the same thread has read text from CACHED_BLOCKS
 //    other blocks (each thread keeps the blocks it last read decompressed);
@@ -197,6 +197,8 @@ public:
     bool TickFade();
 
     // A line number, FIND_TAGGED or FIND_NOT_FOUND; column (may be null) gets the hit's column.
+    // A hit may run across line breaks; across the end of a compressed block it is found when
+    // it ends within 64 KiB past it.
     std::int32_t Search(const std::string& text, std::uint32_t flags, std::int32_t* column);
     // The same walk with any matcher; a hit selects its own length. FIND_STOPPED when the
     // engine gives up.
@@ -252,12 +254,13 @@ private:
         std::int32_t cur, std::int32_t to, std::int64_t& lastStart, std::int64_t& longest);
     // Compresses the oldest plain lines once the plain text has grown past its keep and step.
     void PackOldText();
+    // Where the blocks that lines [first, end) make end, from the plain text's start.
     std::vector<textstore::CPackedBlocks::Cut> BlockCuts(
         std::int32_t first, std::int32_t end) const;
     std::string_view PackedText(std::int64_t start, std::int64_t length) const;
-    // The segment (a block, or the plain text when block is the count of blocks) as a subject
-    // for a matcher, with the lines after it up to reach bytes: a hit that starts in it and
-    // runs past its end is found too. Start is where it begins, Own its length.
+    // A segment (a block, or the plain text when segment is the count of blocks) as a subject
+    // for a matcher, with the lines after it up to 64 KiB: a hit that starts in it and runs a
+    // little past its end is found too. Start is where it begins, Own its own length.
     struct Subject
     {
         std::string_view Text;

@@ -231,6 +231,25 @@ TEST(PackedText, ViewsOfTheLastBlocksReadStayValid)
     }
 }
 
+// A long line is kept raw in a block of its own and read where it lies: its view outlives any
+// number of other blocks read.
+TEST(PackedText, ALongLineIsReadWhereItLies)
+{
+    CTextStore packed;
+    packed.SetTuning(TINY);
+    const std::string huge(3 * TINY.RawLineBytes, 'h');
+    storetest::Append(packed, UsualLines(20, "\n") + huge + "\n" + UsualLines(400, "\n"));
+    const std::int32_t line = 20;
+    ASSERT_LT(packed.PieceEnd(packed.LineStart(line)), packed.TextSize());
+    const std::string_view view = packed.LineText(line);
+    for (std::int64_t pos = packed.PieceEnd(packed.LineStart(line)); pos < packed.TextSize();
+         pos = packed.PieceEnd(pos)) {
+        ASSERT_FALSE(packed.LineText(packed.LineIndexAt(pos)).empty());
+    }
+    EXPECT_EQ(view, huge);
+    EXPECT_EQ(packed.LineText(line).data(), view.data());
+}
+
 TEST(PackedText, ScansOnWorkersWhileTheGuiThreadReads)
 {
     CTextStore packed;

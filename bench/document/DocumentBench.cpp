@@ -71,7 +71,7 @@ void OpenDocument(benchmark::State& state)
         doc.BackgroundAfterMs = 60000;
         if (!doc.OnOpenDocument(path) || doc.BytesRead < LOG_BYTES)
             state.SkipWithError("open failed");
-        benchmark::DoNotOptimize(doc.Store.Text);
+        benchmark::DoNotOptimize(doc.Store.LineCount);
     }
     state.SetBytesProcessed(state.iterations() * LOG_BYTES);
 }

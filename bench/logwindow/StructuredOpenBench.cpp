@@ -100,7 +100,7 @@ const char* OpenInWindow(const QString& path, LogKind kind)
     if (window.Details()->Kind() != kind)
         return "the log's kind was not found";
     window.LogPane()->repaint();
-    benchmark::DoNotOptimize(window.Document()->Store.Text);
+    benchmark::DoNotOptimize(window.Document()->Store.LineCount);
     return nullptr;
 }
 

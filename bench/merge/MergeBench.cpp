@@ -122,7 +122,7 @@ void MergeFourLogs(benchmark::State& state)
                 CMergeFeed::NameOf(sources), MergeKind())
             || merged.Store.LineCount - 1 != lines)
             state.SkipWithError("merge failed");
-        benchmark::DoNotOptimize(merged.Store.Text);
+        benchmark::DoNotOptimize(merged.Store.LineCount);
     }
     state.counters["lines"] = static_cast<double>(lines);
 }

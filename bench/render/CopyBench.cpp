@@ -43,7 +43,7 @@ void CopySelectedText(benchmark::State& state)
 {
     const CTextStore& store = Store();
     for (auto _ : state) {
-        const std::string text = SelectedText(store, 0, store.TextLength - 1);
+        const std::string text = SelectedText(store, 0, store.TextSize() - 1);
         benchmark::DoNotOptimize(text.data());
     }
 }
@@ -53,7 +53,7 @@ void CopyBytes(benchmark::State& state)
 {
     const CTextStore& store = Store();
     for (auto _ : state) {
-        const std::string text(store.Text, static_cast<std::size_t>(store.TextLength));
+        const std::string text(store.TextRange(0, store.TextSize()));
         benchmark::DoNotOptimize(text.data());
     }
 }

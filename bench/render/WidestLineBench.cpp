@@ -61,8 +61,9 @@ void CountingRead(benchmark::State& state)
     const CTextStore& store = BigStore();
     for (auto _ : state) {
         std::int64_t count = 0;
-        const char* p = store.Text;
-        const char* end = store.Text + store.TextLength;
+        const std::string_view held = store.TextRange(0, store.TextSize());
+        const char* p = held.data();
+        const char* end = p + held.size();
         while ((p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr) {
             ++count;
             ++p;

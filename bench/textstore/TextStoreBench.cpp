@@ -167,7 +167,7 @@ void InPlaceAppendVsCopyAndCount(benchmark::State& state)
             benchmark::DoNotOptimize(store.LineCount);
 
             const Clock::time_point counting = Clock::now();
-            benchmark::DoNotOptimize(MemchrCount(store.Text, store.Text + store.TextLength));
+            benchmark::DoNotOptimize(MemchrCount(log.data(), log.data() + log.size()));
             count += SecondsSince(counting);
             start += Clock::now() - counting;
         }
@@ -226,8 +226,8 @@ void CappedAppendsStayFlat(benchmark::State& state)
             }
             store.Append(log.data() + at, static_cast<std::int32_t>(PIECE));
             at += PIECE;
-            if (store.TextLength > CAP) {
-                store.DropOldest(store.TextLength - CAP + CAP / 4);
+            if (store.TextSize() > CAP) {
+                store.DropOldest(store.TextSize() - CAP + CAP / 4);
             }
         };
         Clock::time_point start = Clock::now();
@@ -311,8 +311,8 @@ void ForwardSearchVsMemmem(benchmark::State& state, const std::string& text)
     double baseline = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(memmem(
-            store.Text, static_cast<std::size_t>(store.TextLength), text.data(), text.size()));
+        benchmark::DoNotOptimize(memmem(store.TextRange(0, store.TextSize()).data(),
+            static_cast<std::size_t>(store.TextSize()), text.data(), text.size()));
         baseline += SecondsSince(start);
 
         start = Clock::now();

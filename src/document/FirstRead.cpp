@@ -184,6 +184,7 @@ std::int64_t CFirstRead::AppendPiece(int fd, std::int64_t n)
         m_store.CancelAppend();
         return 0;
     }
+    m_readChanges = m_readChanges || m_intake.Changes(room, done);
     if (!m_store.CommitAppend(static_cast<std::int32_t>(done))) {
         Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
         return -1;
@@ -276,6 +277,7 @@ bool CFirstRead::ReadWhole(int fd)
     if (text.empty())
         return true;
     LastBytes = text;
+    m_readChanges = m_intake.Changes(text.data(), std::ssize(text));
     if (!m_store.Append(text.data(), static_cast<std::int32_t>(text.size()))) {
         Error = QStringLiteral("Cannot read %1: %2.").arg(m_displayPath, SystemReason(ENOMEM));
         return false;
@@ -300,15 +302,15 @@ std::int64_t CFirstRead::StartPastMark(int fd, std::int64_t start)
 
 bool CFirstRead::ConvertText()
 {
-    const std::string_view held = m_store.TextRange(0, m_store.TextSize());
-    const auto length = std::ssize(held);
+    const std::int64_t length = m_store.TextSize();
     if (LastBytes.empty()) {
         const std::int64_t kept = std::min(length, LAST_BYTES_KEPT);
-        LastBytes = held.substr(static_cast<std::size_t>(length - kept));
+        LastBytes = m_store.TextRange(length - kept, kept);
     }
-    if (!m_intake.Changes(held.data(), length) || m_cancel.load(std::memory_order_relaxed))
+    if (!m_readChanges || m_cancel.load(std::memory_order_relaxed))
         return true;
     const std::int64_t within = TextWithinBudget(m_budget, m_store.HeldBytes(), length);
+    const std::string_view held = m_store.TextRange(0, length);
     std::string text;
     m_intake.Take(held.data(), length, m_store.DroppedBytes, text);
     CTextStore converted;

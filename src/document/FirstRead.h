@@ -66,6 +66,9 @@ public:
     std::string LastBytes;
 
 private:
+    // Whether the intake changes the text read: decided on the bytes as read, before the store
+    // compresses the older of them.
+    bool m_readChanges = false;
     void Run();
     bool ReadText(int fd);
     // How much of the file's end is planned to fit the budget, judged by a sample of it; -1

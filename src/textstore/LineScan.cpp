@@ -138,7 +138,10 @@ std::vector<std::int32_t> CutPieces(
     const auto step = static_cast<std::int64_t>(std::max<std::size_t>(pieceBytes, 1));
     while (bounds.back() < end) {
         const std::int32_t from = bounds.back();
-        bounds.push_back(store.FirstLineStartingAfter(store.LineStart(from) + step, from + 1, end));
+        // A piece never crosses the end of a compressed block: each reads one block.
+        const std::int64_t start = store.LineStart(from);
+        const std::int64_t limit = std::min(start + step, store.PieceEnd(start) - 1);
+        bounds.push_back(store.FirstLineStartingAfter(limit, from + 1, end));
     }
     return bounds;
 }

@@ -131,7 +131,7 @@ bool CTextStore::Append(const char* data, std::int32_t length)
 
 char* CTextStore::ReserveAppend(std::int32_t length)
 {
-    if (length < 1 || length > MAX_TEXT_LENGTH - TextLength) {
+    if (length < 1 || length > MAX_TEXT_LENGTH - TextSize()) {
         return nullptr;
     }
     EndReservation();
@@ -158,8 +158,9 @@ bool CTextStore::CommitAppend(std::int32_t length)
         Rollback(undo);
         return false;
     }
-    AddFadeSlot(old, length);
+    AddFadeSlot(static_cast<std::int32_t>(m_plainBase + old), length);
     TextLength = old + length;
+    PackOldText();
     return true;
 }
 
@@ -186,6 +187,9 @@ void CTextStore::Swap(CTextStore& other) noexcept
     std::swap(TextLength, other.TextLength);
     std::swap(TextCapacity, other.TextCapacity);
     std::swap(Text, other.Text);
+    std::swap(m_plainBase, other.m_plainBase);
+    m_packed.Swap(other.m_packed);
+    std::swap(m_tuning, other.m_tuning);
     m_starts.Swap(other.m_starts);
     m_marks.Swap(other.m_marks);
     m_unterminated.Swap(other.m_unterminated);
@@ -205,10 +209,12 @@ void CTextStore::Swap(CTextStore& other) noexcept
     std::swap(CapacityBeforeReserve, other.CapacityBeforeReserve);
 }
 
-bool CTextStore::EndsInOpenCr(std::int32_t end) const
+bool CTextStore::EndsInOpenCr(std::int64_t end) const
 {
-    // Only a CR LF terminator, or one not yet known, can start with a CR that awaits its LF.
-    return end > 0 && Text[end - 1] == '\r' && (TermLength == 0 || TermLength == 2);
+    // Only a CR LF terminator, or one not yet known, can start with a CR that awaits its LF. The
+    // last line is always plain: a byte before the plain text ends a line that ended for good.
+    return end > m_plainBase && Text[end - m_plainBase - 1] == '\r'
+        && (TermLength == 0 || TermLength == 2);
 }
 
 bool CTextStore::IsListedUnterminated(std::int32_t line) const
@@ -217,7 +223,7 @@ bool CTextStore::IsListedUnterminated(std::int32_t line) const
     return std::binary_search(begin, begin + m_unterminated.Size(), line);
 }
 
-std::int32_t CTextStore::SettledLength(std::int32_t line, std::int32_t end) const
+std::int32_t CTextStore::SettledLength(std::int32_t line, std::int64_t end) const
 {
     // An open CR at the end of the last line may yet turn out to be a terminator's first byte.
     const std::int32_t length = LineLength(line);
@@ -233,7 +239,7 @@ void CTextStore::LearnTerminator(std::int32_t from, std::int32_t to)
     }
     LearnedTerminator = learned;
     TermLength = learned.Length;
-    TermOffset = static_cast<std::int32_t>(first - Text);
+    TermOffset = static_cast<std::int32_t>(m_plainBase + (first - Text));
     TermOffsetStale = false;
 }
 
@@ -247,13 +253,13 @@ bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
     const bool continues = LineCount > 0;
     std::int32_t cur = from;
     // A CR that ended the text may be the first half of a CR LF: read it again with what follows.
-    if (continues && LineLength(LineCount - 1) > 0 && EndsInOpenCr(from)) {
+    if (continues && LineLength(LineCount - 1) > 0 && EndsInOpenCr(m_plainBase + from)) {
         --cur;
     }
     if (TermLength == 0) {
         LearnTerminator(cur, to);
     }
-    if (!continues && !m_starts.Push(cur)) {
+    if (!continues && !m_starts.Push(m_plainBase + cur)) {
         return false;
     }
     const std::int32_t termLength = LearnedTerminator.Length;
@@ -278,16 +284,16 @@ bool CTextStore::SplitLines(std::int32_t from, std::int32_t to)
             failed = !SplitInParts(cur, to, lastStart, reached);
         } else {
             textstore::ForEachTerminator(Text + cur, Text + to, Text + to, LearnedTerminator,
-                [&](const char* p) { addBreak(p - Text); });
+                [&](const char* p) { addBreak(m_plainBase + (p - Text)); });
         }
     }
     if (failed) {
         return false;
     }
     // An open CR at the end of the last line may yet turn out to be a terminator's first byte.
-    const std::int64_t last = to - lastStart;
+    const std::int64_t last = m_plainBase + to - lastStart;
     LongestLine = static_cast<std::int32_t>(
-        std::max(reached, last > 0 && EndsInOpenCr(to) ? last - 1 : last));
+        std::max(reached, last > 0 && EndsInOpenCr(m_plainBase + to) ? last - 1 : last));
     LineCount = m_starts.Count();
     return true;
 }
@@ -347,15 +353,60 @@ bool CTextStore::SplitInParts(
             continue;
         }
         const std::int64_t firstStart
-            = cur + std::int64_t { starts[static_cast<std::size_t>(first[i])] };
+            = m_plainBase + cur + std::int64_t { starts[static_cast<std::size_t>(first[i])] };
         longest = std::max({ longest, partLongest[i], firstStart - term.Length - lastStart });
-        lastStart = cur + std::int64_t { starts[static_cast<std::size_t>(first[i + 1] - 1)] };
+        lastStart = m_plainBase + cur
+            + std::int64_t { starts[static_cast<std::size_t>(first[i + 1] - 1)] };
     }
     if (TermOffsetStale) {
-        TermOffset = cur + static_cast<std::int32_t>(starts[0]) - term.Length;
+        TermOffset = static_cast<std::int32_t>(m_plainBase + cur + starts[0] - term.Length);
         TermOffsetStale = false;
     }
-    return m_starts.PushAll(starts.Data(), starts.Size(), cur);
+    return m_starts.PushAll(starts.Data(), starts.Size(), m_plainBase + cur);
+}
+
+void CTextStore::PackOldText()
+{
+    if (TextLength <= m_tuning.PlainKeep + m_tuning.PlainStep || LineCount < 2) {
+        return;
+    }
+    // The last line may still grow: it stays plain, with every line of the newest PlainKeep.
+    const std::int32_t last = LineCount - 1;
+    const std::int32_t first = m_starts.FirstStartingAfter(m_plainBase - 1, 0, last);
+    const std::int32_t end
+        = m_starts.FirstStartingAfter(TextSize() - m_tuning.PlainKeep - 1, first, last);
+    if (end <= first || !m_packed.Append(Text, BlockCuts(first, end))) {
+        return; // out of memory: the text stays plain
+    }
+    const auto packed = static_cast<std::int32_t>(LineStart(end) - m_plainBase);
+    std::memmove(Text, Text + packed, Size(TextLength - packed));
+    ClearText(TextLength - packed, TextLength);
+    TextLength -= packed;
+    m_plainBase = m_packed.End();
+    // A first read of a whole log leaves most of its room unused: give that back.
+    const std::int32_t needed = textstore::GrownCapacity(TextLength);
+    if (needed > 0) {
+        ShrinkBlock(Text, TextCapacity, TextLength, needed);
+    }
+}
+
+std::vector<textstore::CPackedBlocks::Cut> CTextStore::BlockCuts(
+    std::int32_t first, std::int32_t end) const
+{
+    std::vector<textstore::CPackedBlocks::Cut> cuts;
+    for (std::int32_t line = first; line < end;) {
+        const std::int64_t start = LineStart(line);
+        std::int32_t next
+            = m_starts.FirstStartingAfter(start + m_tuning.BlockBytes - 1, line + 1, end);
+        // A long line closes the block before it and takes one of its own.
+        if (next - 1 > line && LineStart(next) - LineStart(next - 1) >= m_tuning.RawLineBytes) {
+            --next;
+        }
+        const bool alone = next == line + 1 && LineStart(next) - start >= m_tuning.RawLineBytes;
+        cuts.push_back({ LineStart(next) - m_plainBase, alone });
+        line = next;
+    }
+    return cuts;
 }
 
 bool CTextStore::AddFadeSlot(std::int32_t start, std::int32_t n)
@@ -409,7 +460,7 @@ bool CTextStore::PresetTerminator(const textstore::Terminator& t)
     const std::string_view bytes(t.Bytes, t.Length == 2 ? 2 : 1);
     const bool known
         = t.Length == 2 ? bytes == "\r\n" : t.Length == 1 && bytes.find_first_of("\r\n\f") == 0;
-    if (TextLength > 0 || TermLength > 0 || !known) {
+    if (TextSize() > 0 || TermLength > 0 || !known) {
         return false;
     }
     LearnedTerminator = t;
@@ -419,7 +470,7 @@ bool CTextStore::PresetTerminator(const textstore::Terminator& t)
     return true;
 }
 
-std::int32_t CTextStore::DropOldest(std::int32_t bytes)
+std::int32_t CTextStore::DropOldest(std::int64_t bytes)
 {
     EndReservation();
     if (bytes < 1 || LineCount == 0) {
@@ -427,10 +478,10 @@ std::int32_t CTextStore::DropOldest(std::int32_t bytes)
     }
     // The first line that starts at or past bytes; none: everything goes.
     const std::int32_t dropped = m_starts.FirstStartingAfter(bytes - 1, 1, LineCount);
-    const std::int32_t cut
-        = dropped == LineCount ? TextLength : static_cast<std::int32_t>(LineStart(dropped));
+    const auto cut
+        = static_cast<std::int32_t>(dropped == LineCount ? TextSize() : LineStart(dropped));
     // A store left without text has no line, as a new one: the next append starts line 0.
-    const std::int32_t kept = cut == TextLength ? 0 : LineCount - dropped;
+    const std::int32_t kept = cut == TextSize() ? 0 : LineCount - dropped;
     if (kept == 0) {
         m_starts.Truncate(0);
     } else if (!m_starts.DropFront(dropped, cut)) {
@@ -440,15 +491,18 @@ std::int32_t CTextStore::DropOldest(std::int32_t bytes)
     DroppedLines += kept > 0 ? dropped : LineCount - 1;
     DroppedBytes += cut;
 
-    std::memmove(Text, Text + cut, static_cast<std::size_t>(TextLength - cut));
-    ClearText(TextLength - cut, TextLength);
-    TextLength -= cut;
+    const auto plainCut = static_cast<std::int32_t>(std::max<std::int64_t>(cut - m_plainBase, 0));
+    m_packed.DropFront(std::min<std::int64_t>(cut, m_plainBase));
+    m_plainBase = m_packed.End();
+    std::memmove(Text, Text + plainCut, static_cast<std::size_t>(TextLength - plainCut));
+    ClearText(TextLength - plainCut, TextLength);
+    TextLength -= plainCut;
     LineCount = kept;
     DropUnterminated(kept > 0 ? dropped : std::numeric_limits<std::int32_t>::max());
     m_marks.DropFront(kept > 0 ? dropped : std::numeric_limits<std::int32_t>::max());
     std::int32_t longest = 0;
     for (std::int32_t i = 0; i < kept; ++i) {
-        longest = std::max(longest, i == kept - 1 ? SettledLength(i, TextLength) : LineLength(i));
+        longest = std::max(longest, i == kept - 1 ? SettledLength(i, TextSize()) : LineLength(i));
     }
     LongestLine = longest;
     if (kept >= 2) {
@@ -483,7 +537,7 @@ bool CTextStore::EndLastLine()
     if (LineCount >= MAX_LINES || !m_unterminated.PushBack(LineCount - 1)) {
         return false;
     }
-    if (!m_starts.Push(TextLength)) {
+    if (!m_starts.Push(TextSize())) {
         m_unterminated.Resize(m_unterminated.Size() - 1);
         return false;
     }
@@ -606,7 +660,7 @@ std::int32_t CTextStore::LineStartingAtOrBefore(std::int64_t pos) const
     if (LineCount == 0 || pos < LineStart(0)) {
         return -1;
     }
-    return LineIndexFrom(0, static_cast<std::int32_t>(std::min<std::int64_t>(pos, TextLength)));
+    return LineIndexFrom(0, static_cast<std::int32_t>(std::min<std::int64_t>(pos, TextSize())));
 }
 
 std::int32_t CTextStore::FirstLineStartingAfter(
@@ -617,17 +671,9 @@ std::int32_t CTextStore::FirstLineStartingAfter(
 
 std::int64_t CTextStore::HeldBytes() const
 {
-    return TextCapacity
+    return TextCapacity + m_packed.HeldBytes()
         + static_cast<std::int64_t>(m_starts.HeldBytes() + m_marks.HeldBytes()
             + m_unterminated.Capacity() * sizeof(std::int32_t));
-}
-
-std::string_view CTextStore::TextRange(std::int64_t start, std::int64_t length) const
-{
-    const std::int64_t from = std::clamp<std::int64_t>(start, 0, TextLength);
-    const std::int64_t to
-        = std::clamp<std::int64_t>(start + std::max<std::int64_t>(length, 0), from, TextLength);
-    return { Text + from, Size(to - from) };
 }
 
 bool CTextStore::GetCharAttributes(
@@ -671,125 +717,4 @@ bool CTextStore::TickFade()
         }
     }
     return true;
-}
-
-CTextStore::Found CTextStore::FindForward(std::int32_t from, const CMatcher& matcher) const
-{
-    const std::string_view text(Text, static_cast<std::size_t>(TextLength));
-    MatchHit hit {};
-    for (auto at = static_cast<std::size_t>(from);; at = hit.Start + 1) {
-        const MatchStatus status = matcher.Next(text, at, hit);
-        if (status != MatchStatus::Hit) {
-            return { status, -1, 0 };
-        }
-        // Only an empty hit starts at the end, and the forward search stops before it.
-        if (hit.Start >= text.size()) {
-            return { MatchStatus::NoHit, -1, 0 };
-        }
-        const auto pos = static_cast<std::int32_t>(hit.Start);
-        if (LineIndexAt(pos) >= 0) {
-            return { MatchStatus::Hit, pos, static_cast<std::int32_t>(hit.Length) };
-        }
-    }
-}
-
-CTextStore::Found CTextStore::FindBackward(std::int32_t from, const CMatcher& matcher) const
-{
-    // from may be TextLength itself: the zero byte after the text is examined too.
-    const std::string_view text(Text, static_cast<std::size_t>(TextLength));
-    MatchHit hit {};
-    for (auto last = static_cast<std::size_t>(from);; last = hit.Start - 1) {
-        const MatchStatus status = matcher.Previous(text, last, hit);
-        if (status != MatchStatus::Hit) {
-            return { status, -1, 0 };
-        }
-        const auto pos = static_cast<std::int32_t>(hit.Start);
-        if (LineIndexAt(pos) >= 0) {
-            return { MatchStatus::Hit, pos, static_cast<std::int32_t>(hit.Length) };
-        }
-        if (hit.Start == 0) {
-            return { MatchStatus::NoHit, -1, 0 };
-        }
-    }
-}
-
-MatchStatus CTextStore::TagAll(const CMatcher& matcher)
-{
-    const std::string_view text(Text, static_cast<std::size_t>(TextLength));
-    std::int32_t line = 0;
-    MatchHit hit {};
-    std::size_t at = 0;
-    for (;;) {
-        const MatchStatus status = matcher.Next(text, at, hit);
-        if (status != MatchStatus::Hit || hit.Start >= text.size()) {
-            return status == MatchStatus::Stopped ? status : MatchStatus::NoHit;
-        }
-        const auto pos = static_cast<std::int32_t>(hit.Start);
-        line = LineIndexFrom(line, pos);
-        if (pos > LineStart(line) + LineLength(line)) {
-            at = hit.Start + 1; // inside a multi-byte terminator: no line holds it
-            continue;
-        }
-        m_marks.Change(line, MARK_TAG, true);
-        // Further hits on a tagged line change nothing: go on at the next line.
-        if (++line == LineCount) {
-            return MatchStatus::Hit;
-        }
-        at = static_cast<std::size_t>(LineStart(line));
-    }
-}
-
-std::int32_t CTextStore::FinishHit(const Found& hit, std::int32_t* column)
-{
-    SelStart = hit.Pos;
-    SelExtent = hit.Length - 1;
-    const std::int32_t line = LineIndexAt(hit.Pos);
-    if (column != nullptr) {
-        *column = static_cast<std::int32_t>(hit.Pos - LineStart(line));
-    }
-    return line;
-}
-
-std::int32_t CTextStore::Search(const std::string& text, std::uint32_t flags, std::int32_t* column)
-{
-    return Search(CFindRulesMatcher(text), flags, column);
-}
-
-std::int32_t CTextStore::Search(const CMatcher& matcher, std::uint32_t flags, std::int32_t* column)
-{
-    if ((flags & FIND_TAG_ALL) != 0) {
-        ClearMarks(MARK_TAG);
-        const MatchStatus status = Text != nullptr ? TagAll(matcher) : MatchStatus::NoHit;
-        SelStart = 0;
-        SelExtent = 0;
-        return status == MatchStatus::Stopped ? FIND_STOPPED : FIND_TAGGED;
-    }
-    if ((flags & FIND_NEXT) == 0 || Text == nullptr) {
-        return FIND_NOT_FOUND;
-    }
-    if ((flags & FIND_FORWARD) != 0) {
-        std::int64_t start = SelExtent != 0 ? static_cast<std::int64_t>(SelStart) + 1 : 0;
-        if (start > TextLength || start < 0) {
-            start = 0;
-        }
-        const Found hit = FindForward(static_cast<std::int32_t>(start), matcher);
-        if (hit.Status == MatchStatus::Hit) {
-            return FinishHit(hit, column);
-        }
-        if (hit.Status == MatchStatus::Stopped) {
-            return FIND_STOPPED;
-        }
-    }
-    if ((flags & FIND_BACKWARD) == 0) {
-        return FIND_NOT_FOUND;
-    }
-    std::int64_t start = SelExtent != 0 ? static_cast<std::int64_t>(SelStart) - 1 : TextLength;
-    if (start < 0 || start > TextLength) {
-        start = TextLength;
-    }
-    const Found hit = FindBackward(static_cast<std::int32_t>(start), matcher);
-    if (hit.Status == MatchStatus::Stopped) {
-        return FIND_STOPPED;
-    }
-    return hit.Status == MatchStatus::Hit ? FinishHit(hit, column) : FIND_NOT_FOUND;
 }

@@ -4,6 +4,7 @@
 #include "textstore/LineIndex.h"
 #include "textstore/MarkedLines.h"
 #include "textstore/Matcher.h"
+#include "textstore/PackedBlocks.h"
 
 #include <cstdint>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The mark bit of a tagged line.
 inline constexpr std::uint32_t MARK_TAG = 1;
@@ -27,7 +29,7 @@ inline constexpr std::int32_t FIND_NOT_FOUND = -2;
 // The regex engine gave up (its match limit): nothing was selected; tags may be partial.
 inline constexpr std::int32_t FIND_STOPPED = -3;
 
-// What the store knows of one line: its text is Text + Offset, Length bytes, terminator
+// What the store knows of one line: its text starts at position Offset, Length bytes, terminator
 // excluded; Number is its index.
 struct LineEntry
 {
@@ -46,10 +48,35 @@ struct FadeSlot
     std::int32_t Extent;
 };
 
+// How a store keeps its text: the newest stays plain, the older is compressed in blocks of whole
+// lines. Tests make the sizes small.
+struct TextStoreTuning
+{
+    std::int64_t PlainKeep = std::int64_t { 64 } << 20; // the newest text, kept plain
+    // How far the plain text grows past PlainKeep before its oldest lines are compressed.
+    std::int64_t PlainStep = std::int64_t { 64 } << 20;
+    std::int64_t BlockBytes = std::int64_t { 1 } << 20; // the text of one block, about
+    // A line this long (terminator included) is kept raw in a block of its own.
+    std::int64_t RawLineBytes = std::int64_t { 4 } << 20;
+};
+
 // The text of one log with its line index, terminator, selection, marks and fade slots.
-// Owns Text, the line index and the busy fade slots; held by value by its owner and never copied
-// (two stores can swap their contents). Any append or drop may move Text, so no address into it
-// is kept across one. A line's length is where the next one starts, less the terminator (none
+// Owns the text, the line index and the busy fade slots; held by value by its owner and never
+// copied (two stores can swap their contents).
+//
+// The newest text is one plain array, what appends write to; as it grows, its oldest lines are
+// compressed into blocks (textstore/PackedBlocks), all on the machine's cores. Positions do not
+// change with that: 0 is the oldest byte held. Reading text (LineText, TextRange) hands out a
+// view that stays valid:
+//  - until the next append, drop or swap, for any view;
+//  - for text in a compressed block, until the same thread has read text from CACHED_BLOCKS
+//    other blocks (each thread keeps the blocks it last read decompressed);
+//  - for a range across a block edge, until the same thread reads another such range (it is
+//    assembled in a buffer of the thread's own).
+// So a reader that holds a view while it reads more text copies what it must keep. Scans on
+// worker threads read at once with the GUI thread; nothing may change the store meanwhile.
+//
+// A line's length is where the next one starts, less the terminator (none
 // for a line ended by EndLastLine); the last line runs to the end of the text. The terminator is
 // learned from the first line break alone: CR LF, or one LF, CR or FF; a CR that ends the text
 // waits for the next append to tell which, and meanwhile belongs to the last line without counting
@@ -71,7 +98,7 @@ public:
     // runs out.
     bool Append(const char* data, std::int32_t length);
 
-    // Room for length more bytes at Text + TextLength; null (nothing changed) when it cannot
+    // Room for length more bytes after the text; null (nothing changed) when it cannot
     // grow. Write at most length bytes there, then CommitAppend. A new reservation or a drop
     // ends the one before, whose room is cleared; a swap moves it with the text.
     char* ReserveAppend(std::int32_t length);
@@ -90,15 +117,18 @@ public:
     // store holds text or knows a terminator, or t is not CR LF, LF, CR or FF. TermOffset is 0
     // until the first line break is appended.
     bool PresetTerminator(const textstore::Terminator& t);
+    // Changes how the text is kept from the next append on.
+    void SetTuning(const TextStoreTuning& tuning) { m_tuning = tuning; }
+
     // Drops the oldest whole lines, at least `bytes` bytes: the cut is the start of the first
-    // line that begins at or past Text + bytes (everything when none does). Returns the bytes
+    // line that begins at or past position bytes (everything when none does). Returns the bytes
     // dropped. The text and the line table move down, offsets are rebased, each line's Number
     // stays its index, DroppedBytes and DroppedLines grow, tags stay on their lines, the
     // selection and fade slots stay on their text (what falls out is dropped or clipped),
     // LongestLine becomes the longest line that remains; a store left without text has no
     // line, as a new one. TermOffset points at a terminator that remains; while none does it
     // is 0, and the next line break appended sets it. Costs what remains, not what goes.
-    std::int32_t DropOldest(std::int32_t bytes);
+    std::int32_t DropOldest(std::int64_t bytes);
     // Ends the last line where the text ends, without a terminator, so that the next append
     // starts a line of its own (the text of another file follows). An open CR at the end stays
     // in the line it ends. Nothing to do for an empty store or when the last line is empty
@@ -131,7 +161,7 @@ public:
     {
         const std::int64_t end = line + 1 < LineCount
             ? m_starts.Start(line + 1) - (IsUnterminated(line) ? 0 : TermLength)
-            : TextLength;
+            : TextSize();
         return static_cast<std::int32_t>(end - m_starts.Start(line));
     }
     std::uint32_t LineMarks(std::int32_t line) const { return m_marks.Of(line); }
@@ -141,16 +171,24 @@ public:
         return { LineLength(line), LineStart(line), LineMarks(line),
             static_cast<std::uint32_t>(line) };
     }
-    // The text of line, terminator excluded; valid until the next append or drop.
+    // The text of line, terminator excluded; valid as the class comment says.
     std::string_view LineText(std::int32_t line) const
     {
-        return { Text + LineStart(line), static_cast<std::size_t>(LineLength(line)) };
+        const std::int64_t start = LineStart(line);
+        const auto length = static_cast<std::size_t>(LineLength(line));
+        return start >= m_plainBase ? std::string_view(Text + (start - m_plainBase), length)
+                                    : PackedText(start, static_cast<std::int64_t>(length));
     }
     // The bytes held, all lines and terminators, and those of [start, start + length) of
-    // them (clipped to what is held); valid until the next append or drop.
-    std::int64_t TextSize() const { return TextLength; }
+    // them (clipped to what is held); valid as the class comment says.
+    std::int64_t TextSize() const { return m_plainBase + TextLength; }
     std::string_view TextRange(std::int64_t start, std::int64_t length) const;
-    // What the store holds in memory, in bytes: its text block, its index and its marks.
+    // Where the stretch of text that is read as one piece and holds pos ends: the end of its
+    // compressed block, or TextSize() in the plain text. A scan cut at these reads each block
+    // once.
+    std::int64_t PieceEnd(std::int64_t pos) const;
+    // What the store holds in memory, in bytes: its plain and compressed text, its index and
+    // its marks.
     std::int64_t HeldBytes() const;
     // The line break learned (or preset); Length 0 while none is known.
     const textstore::Terminator& LineTerminator() const { return LearnedTerminator; }
@@ -159,14 +197,13 @@ public:
     bool TickFade();
 
     // A line number, FIND_TAGGED or FIND_NOT_FOUND; column (may be null) gets the hit's column.
+    // A hit may run across line breaks; across the end of a compressed block it is found when
+    // it ends within 64 KiB past it.
     std::int32_t Search(const std::string& text, std::uint32_t flags, std::int32_t* column);
     // The same walk with any matcher; a hit selects its own length. FIND_STOPPED when the
     // engine gives up.
     std::int32_t Search(const CMatcher& matcher, std::uint32_t flags, std::int32_t* column);
 
-    std::int32_t TextLength = 0;
-    std::int32_t TextCapacity = 0;
-    char* Text = nullptr;
     std::int32_t LineCount = 0;
     std::int32_t LongestLine = 0;
     std::int32_t SelStart = 0;
@@ -175,11 +212,20 @@ public:
     std::int32_t FadeSlotCount = 0;
     std::int32_t TermOffset = 0;
     std::int32_t TermLength = 0;
-    // What of the log lies before Text[0]: the oldest text, dropped to stay within a cap.
+    // What of the log lies before position 0: the oldest text, dropped to stay within a cap.
     std::int64_t DroppedBytes = 0;
     std::int64_t DroppedLines = 0;
 
 private:
+    friend struct StoreInternals; // what tests read of the plain text's array
+
+    // The plain text: TextLength bytes of TextCapacity at position m_plainBase, zero after.
+    std::int32_t TextLength = 0;
+    std::int32_t TextCapacity = 0;
+    char* Text = nullptr;
+    std::int64_t m_plainBase = 0; // = m_packed.End()
+    textstore::CPackedBlocks m_packed;
+    TextStoreTuning m_tuning;
     textstore::Terminator LearnedTerminator; // the bytes at TermOffset, kept when they are dropped
     bool TermOffsetStale = false; // no terminator remains for TermOffset to point at
     std::int32_t ReservedLength = 0; // room reserved past TextLength, 0: no reservation open
@@ -196,8 +242,8 @@ private:
         return m_unterminated.Size() > 0 && IsListedUnterminated(line);
     }
     bool IsListedUnterminated(std::int32_t line) const;
-    bool EndsInOpenCr(std::int32_t end) const;
-    std::int32_t SettledLength(std::int32_t line, std::int32_t end) const;
+    bool EndsInOpenCr(std::int64_t end) const;
+    std::int32_t SettledLength(std::int32_t line, std::int64_t end) const;
     void LearnTerminator(std::int32_t from, std::int32_t to);
     bool GrowText(std::int32_t needed);
     bool SplitLines(std::int32_t from, std::int32_t to);
@@ -206,6 +252,23 @@ private:
     // longest line the terminators end.
     bool SplitInParts(
         std::int32_t cur, std::int32_t to, std::int64_t& lastStart, std::int64_t& longest);
+    // Compresses the oldest plain lines once the plain text has grown past its keep and step.
+    void PackOldText();
+    // Where the blocks that lines [first, end) make end, from the plain text's start.
+    std::vector<textstore::CPackedBlocks::Cut> BlockCuts(
+        std::int32_t first, std::int32_t end) const;
+    std::string_view PackedText(std::int64_t start, std::int64_t length) const;
+    // A segment (a block, or the plain text when segment is the count of blocks) as a subject
+    // for a matcher, with the lines after it up to 64 KiB: a hit that starts in it and runs a
+    // little past its end is found too. Start is where it begins, Own its own length.
+    struct Subject
+    {
+        std::string_view Text;
+        std::int64_t Start;
+        std::int64_t Own;
+    };
+    Subject SubjectOf(std::size_t segment) const;
+    std::size_t SegmentAt(std::int64_t pos) const;
     bool AddFadeSlot(std::int32_t start, std::int32_t n);
     void Rollback(const AppendUndo& undo);
     void ClearText(std::int32_t from, std::int32_t to);

@@ -123,12 +123,16 @@ bool CMouseSelection::IsThirdClick(QPoint point) const
 
 void CMouseSelection::SelectWordAt(QPoint point)
 {
-    const std::string_view word = WordAround(m_store, OffsetAt(point));
+    const std::int64_t offset = OffsetAt(point);
+    const std::string_view word = WordAround(m_store, offset);
     if (word.empty()) {
         SetSelection(0, -1);
         return;
     }
-    const std::int64_t start = word.data() - m_store.TextRange(0, m_store.TextSize()).data();
+    // The word lies in its line's text: where it starts follows from where that starts.
+    const std::int32_t line = m_store.LineIndexAt(offset);
+    const std::int64_t start
+        = m_store.LineStart(line) + (word.data() - m_store.LineText(line).data());
     SetSelection(start, start + static_cast<std::int64_t>(word.size()) - 1);
     std::int32_t extent = 0;
     m_store.GetSelection(nullptr, &extent);

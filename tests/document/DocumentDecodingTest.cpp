@@ -40,7 +40,7 @@ protected:
     }
     std::string Stored() const
     {
-        return { m_doc.Store.Text, static_cast<std::size_t>(m_doc.Store.TextLength) };
+        return std::string(m_doc.Store.TextRange(0, m_doc.Store.TextSize()));
     }
 
     QTemporaryDir m_dir;
@@ -90,7 +90,7 @@ TEST_F(DocumentDecodingTest, DecodedTextLongerThanTheCapKeepsItsLastLines)
     while (log.size() < (std::size_t { 900 } << 10))
         log += line;
     Open(log + "last\n", { "ISO-8859-1", ColourCodes::Colours });
-    EXPECT_LE(m_doc.Store.TextLength, 1 << 20);
+    EXPECT_LE(m_doc.Store.TextSize(), 1 << 20);
     EXPECT_TRUE(Stored().ends_with("\xC3\xA9\nlast\n"));
     EXPECT_EQ(m_doc.Store.DroppedLines + m_doc.Store.LineCount - 1,
         static_cast<std::int64_t>(log.size() / line.size()) + 1);

@@ -32,7 +32,7 @@ public:
 
 std::string TextOf(const CSkimtrailDoc& doc)
 {
-    return std::string(doc.Store.Text, static_cast<std::size_t>(doc.Store.TextLength));
+    return std::string(doc.Store.TextRange(0, doc.Store.TextSize()));
 }
 
 // Processes events until done holds or two seconds passed.
@@ -304,7 +304,7 @@ TEST(FeedDocumentTest, StandardInputPastTheLineLimitDropsItsOldestLines)
 
     EXPECT_LE(doc.Store.LineCount, MAX_LINES);
     EXPECT_GE(doc.Store.LineCount, MAX_LINES / 2);
-    EXPECT_EQ(doc.Store.DroppedBytes + doc.Store.TextLength, std::ssize(content));
+    EXPECT_EQ(doc.Store.DroppedBytes + doc.Store.TextSize(), std::ssize(content));
     EXPECT_TRUE(content.ends_with(TextOf(doc)));
     EXPECT_TRUE(TextOf(doc).starts_with("y " + std::to_string(doc.Store.DroppedLines) + "\n"))
         << "the first line held is numbered as the input numbers it";
@@ -337,9 +337,9 @@ TEST(FeedDocumentTest, ADamagedArchiveKeepsWhatCouldBeReadAndSaysWhy)
     EXPECT_NE(why.find(path), std::string::npos) << why;
     EXPECT_NE(why.find("truncated"), std::string::npos) << why;
     doc.ReadAppended();
-    ASSERT_GT(doc.Store.TextLength, 0);
-    EXPECT_LT(static_cast<std::size_t>(doc.Store.TextLength), text.size());
-    EXPECT_TRUE(text.compare(0, static_cast<std::size_t>(doc.Store.TextLength), TextOf(doc)) == 0);
+    ASSERT_GT(doc.Store.TextSize(), 0);
+    EXPECT_LT(static_cast<std::size_t>(doc.Store.TextSize()), text.size());
+    EXPECT_TRUE(text.compare(0, static_cast<std::size_t>(doc.Store.TextSize()), TextOf(doc)) == 0);
     EXPECT_EQ(doc.SourceNote().toStdString(), "(incomplete)");
 }
 

@@ -29,9 +29,7 @@ constexpr std::int64_t TWO_GIB = std::int64_t { 1 } << 31;
 
 std::string StoredText(const CTextStore& store)
 {
-    if (store.Text == nullptr)
-        return {};
-    return std::string(store.Text, static_cast<std::size_t>(store.TextLength));
+    return std::string(store.TextRange(0, store.TextSize()));
 }
 
 QByteArray NativePath(const QString& path)
@@ -83,7 +81,7 @@ TEST_F(DocumentTest, EmptyFileOpensWithAnEmptyStore)
 
     EXPECT_EQ(doc.FilePath, m_path);
     EXPECT_EQ(doc.BytesRead, 0);
-    EXPECT_EQ(doc.Store.TextLength, 0);
+    EXPECT_EQ(doc.Store.TextSize(), 0);
     EXPECT_EQ(doc.Store.FadeSlotCount, 0);
     EXPECT_TRUE(doc.OpenError.isEmpty());
     EXPECT_EQ(doc.GetTitle(), QStringLiteral("app.log"));
@@ -132,7 +130,7 @@ TEST_F(DocumentTest, PollAppendsOnlyWhatTheFileGained)
 
     EXPECT_FALSE(doc.ReadAppended());
     EXPECT_EQ(doc.BytesRead, 21);
-    EXPECT_EQ(doc.Store.TextLength, 21);
+    EXPECT_EQ(doc.Store.TextSize(), 21);
     EXPECT_FALSE(doc.IsReadingAppended());
 }
 
@@ -651,7 +649,7 @@ TEST_F(DocumentTest, RefusedFilesSayWhyAndHoldNothing)
             "Cannot open " + path.toStdString() + ": " + c.Reason + ".");
         EXPECT_TRUE(doc.FilePath.isEmpty());
         EXPECT_EQ(doc.BytesRead, 0);
-        EXPECT_EQ(doc.Store.Text, nullptr);
+        EXPECT_EQ(doc.Store.HeldBytes(), CTextStore().HeldBytes());
         EXPECT_FALSE(doc.IsReadingAppended());
     }
 }
@@ -717,9 +715,9 @@ TEST_F(DocumentTest, FileLargerThanTheCapOpensAtItsEnd)
         const auto size = std::ssize(c.Content);
         const std::int64_t start = doc.Store.DroppedBytes;
         EXPECT_EQ(doc.BytesRead, size);
-        EXPECT_EQ(start + doc.Store.TextLength, size);
-        EXPECT_LE(doc.Store.TextLength, cap);
-        EXPECT_GE(doc.Store.TextLength, std::min(size, cap / 2));
+        EXPECT_EQ(start + doc.Store.TextSize(), size);
+        EXPECT_LE(doc.Store.TextSize(), cap);
+        EXPECT_GE(doc.Store.TextSize(), std::min(size, cap / 2));
         if (c.Start >= 0) {
             EXPECT_EQ(start, c.Start);
         } else {
@@ -730,7 +728,7 @@ TEST_F(DocumentTest, FileLargerThanTheCapOpensAtItsEnd)
         EXPECT_TRUE(StoredText(doc.Store) == c.Content.substr(static_cast<std::size_t>(start)));
         EXPECT_EQ(doc.Store.DroppedLines,
             Occurrences(c.Content, static_cast<std::size_t>(start), c.Terminator));
-        ASSERT_EQ(doc.Store.FadeSlotCount, std::min(doc.Store.TextLength, 1));
+        ASSERT_EQ(doc.Store.FadeSlotCount, std::min<std::int64_t>(doc.Store.TextSize(), 1));
     }
 }
 
@@ -750,8 +748,8 @@ TEST_F(DocumentTest, FilesOfTwoGibibytesAndMoreOpenAtTheirEnd)
     ASSERT_TRUE(doc.OnOpenDocument(m_path)) << doc.OpenError.toStdString();
     const std::int64_t size = TWO_GIB + 7 + std::ssize(tail);
     EXPECT_EQ(doc.BytesRead, size);
-    EXPECT_EQ(doc.Store.DroppedBytes + doc.Store.TextLength, size);
-    EXPECT_EQ(doc.Store.TextLength, 1 << 20);
+    EXPECT_EQ(doc.Store.DroppedBytes + doc.Store.TextSize(), size);
+    EXPECT_EQ(doc.Store.TextSize(), 1 << 20);
     // The last MiB is zeros up to the tail: held from the cut, as no line ends near it.
     EXPECT_EQ(doc.Store.DroppedLines, 2);
     EXPECT_TRUE(StoredText(doc.Store).ends_with(tail));
@@ -791,17 +789,17 @@ TEST_F(DocumentTest, GrowthPastTheCapDropsTheOldestLines)
                 ASSERT_TRUE(doc.ReadAppended());
                 drops += doc.Store.DroppedBytes != dropped;
                 const std::int64_t start = doc.Store.DroppedBytes;
-                ASSERT_LE(doc.Store.TextLength, MIB);
-                ASSERT_EQ(start + doc.Store.TextLength, doc.BytesRead);
+                ASSERT_LE(doc.Store.TextSize(), MIB);
+                ASSERT_EQ(start + doc.Store.TextSize(), doc.BytesRead);
                 ASSERT_TRUE(start == 0 || content[static_cast<std::size_t>(start - 1)] == '\n');
                 ASSERT_TRUE(StoredText(doc.Store)
                     == content.substr(static_cast<std::size_t>(start),
-                        static_cast<std::size_t>(doc.Store.TextLength)));
+                        static_cast<std::size_t>(doc.Store.TextSize())));
                 ASSERT_EQ(doc.Store.DroppedLines,
                     Occurrences(content, static_cast<std::size_t>(start), "\n"));
             }
         }
-        EXPECT_GE(doc.Store.TextLength, MIB / 2);
+        EXPECT_GE(doc.Store.TextSize(), MIB / 2);
         // Each drop makes room for a quarter of the cap or more, not for one poll's bytes.
         EXPECT_LE(drops, static_cast<int>((std::ssize(content) - opened) / (MIB / 4)) + 1);
     }
@@ -832,12 +830,12 @@ TEST_F(DocumentTest, LinesPastTheLineLimitDropAsBytesPastTheCapDo)
             const std::int64_t start = doc.Store.DroppedBytes;
             EXPECT_LE(doc.Store.LineCount, MAX_LINES);
             EXPECT_GE(doc.Store.LineCount, MAX_LINES / 2);
-            EXPECT_EQ(start + doc.Store.TextLength, doc.BytesRead);
+            EXPECT_EQ(start + doc.Store.TextSize(), doc.BytesRead);
             EXPECT_EQ(content.compare(static_cast<std::size_t>(start), 5, "line "), 0)
                 << "the held text starts a line";
             EXPECT_TRUE(StoredText(doc.Store)
                 == content.substr(static_cast<std::size_t>(start),
-                    static_cast<std::size_t>(doc.Store.TextLength)));
+                    static_cast<std::size_t>(doc.Store.TextSize())));
             EXPECT_EQ(doc.Store.DroppedLines,
                 Occurrences(content, static_cast<std::size_t>(start), c.Terminator));
         };
@@ -928,9 +926,9 @@ TEST_F(DocumentTest, FastWriterIsFollowedInSlices)
         last = doc.BytesRead;
     }
     EXPECT_FALSE(doc.ReadAppended());
-    EXPECT_EQ(doc.Store.TextLength, size);
-    EXPECT_EQ(std::string(doc.Store.Text, 6), "start\n");
-    EXPECT_EQ(std::string(doc.Store.Text + size - 5, 5), std::string("\0end\n", 5));
+    EXPECT_EQ(doc.Store.TextSize(), size);
+    EXPECT_EQ(std::string(doc.Store.TextRange(0, 6)), "start\n");
+    EXPECT_EQ(std::string(doc.Store.TextRange(size - 5, 5)), std::string("\0end\n", 5));
     EXPECT_TRUE(doc.StartOverLines.empty());
 }
 
@@ -960,7 +958,7 @@ TEST_F(BackgroundReadTest, WholeFileArrivesAsOneAppendAndThenPollingStarts)
     EXPECT_FALSE(doc.ReadAppended()) << "polling waits for the first read";
     EXPECT_GE(doc.ReadPercent(), 0);
     EXPECT_LE(doc.ReadPercent(), 100);
-    EXPECT_EQ(doc.Store.TextLength, 0);
+    EXPECT_EQ(doc.Store.TextSize(), 0);
 
     ASSERT_TRUE(done.wait(60000));
     EXPECT_TRUE(done.at(0).at(0).toBool());
@@ -980,7 +978,7 @@ TEST_F(BackgroundReadTest, WholeFileArrivesAsOneAppendAndThenPollingStarts)
     AppendToLog(more);
     while (doc.BytesRead < std::ssize(whole) + std::ssize(more))
         ASSERT_TRUE(doc.ReadAppended());
-    EXPECT_EQ(doc.Store.TextLength, std::ssize(whole) + std::ssize(more));
+    EXPECT_EQ(doc.Store.TextSize(), std::ssize(whole) + std::ssize(more));
 }
 
 // Cancelling, or closing the document, stops the read and frees what it read; no news of it
@@ -1014,8 +1012,8 @@ TEST_F(BackgroundReadTest, CancelledReadLeavesNothingBehind)
         EXPECT_FALSE(doc->IsReading());
         QTest::qWait(50);
         EXPECT_EQ(done.count(), 0);
-        EXPECT_EQ(doc->Store.TextLength, 0);
-        EXPECT_EQ(doc->Store.Text, nullptr);
+        EXPECT_EQ(doc->Store.TextSize(), 0);
+        EXPECT_EQ(doc->Store.HeldBytes(), CTextStore().HeldBytes());
         EXPECT_EQ(doc->BytesRead, 0);
     }
 }

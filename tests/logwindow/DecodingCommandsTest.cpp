@@ -45,7 +45,7 @@ protected:
     std::string Stored() const
     {
         const CTextStore& store = m_window->Document()->Store;
-        return { store.Text, static_cast<std::size_t>(store.TextLength) };
+        return std::string(store.TextRange(0, store.TextSize()));
     }
 
     QTemporaryDir m_dir;

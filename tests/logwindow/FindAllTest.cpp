@@ -96,8 +96,7 @@ protected:
     static std::string Selected(const CLogWindow* window)
     {
         const CTextStore& store = window->Document()->Store;
-        return std::string(
-            store.Text + store.SelStart, static_cast<std::size_t>(store.SelExtent + 1));
+        return std::string(store.TextRange(store.SelStart, store.SelExtent + 1));
     }
 
     static std::int32_t SelectedLine(const CLogWindow* window)

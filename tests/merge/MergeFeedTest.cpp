@@ -20,7 +20,7 @@ namespace {
 
 std::string TextOf(const CSkimtrailDoc& doc)
 {
-    return std::string(doc.Store.Text, static_cast<std::size_t>(doc.Store.TextLength));
+    return std::string(doc.Store.TextRange(0, doc.Store.TextSize()));
 }
 
 // Two logs on disk, each open in a document, and their merge in a document of its own.

@@ -359,7 +359,7 @@ TEST(FilterStackTest, ADropOfTheOldestLinesMovesTheRowsDown)
 
     // A drop of every line, then new text.
     stack.BeforeStoreChange();
-    store.DropOldest(store.TextLength);
+    store.DropOldest(store.TextSize());
     stack.AfterStoreChange();
     EXPECT_EQ(stack.RowCount(store), 0);
     EXPECT_EQ(stack.DroppedRows(store), 8);

@@ -118,8 +118,7 @@ protected:
     }
     std::string Selected() const
     {
-        return std::string(
-            Store().Text + Store().SelStart, static_cast<std::size_t>(Store().SelExtent + 1));
+        return std::string(Store().TextRange(Store().SelStart, Store().SelExtent + 1));
     }
 
     QTemporaryDir m_dir;
@@ -287,7 +286,7 @@ TEST_F(SearchAreaTest, ALogTruncatedAndWrittenAgainShowsTheNewFilesMatchesToo)
     m_doc.ReadAppended();
     Paint();
     EXPECT_EQ(PaneLines(), (std::vector<std::int32_t> { 0, 5, 10, 15, 20, 25 }));
-    EXPECT_EQ(std::string(Store().Text + Store().LineStart(20), 8), "line 100");
+    EXPECT_EQ(std::string(Store().TextRange(Store().LineStart(20), 8)), "line 100");
 }
 
 } // namespace
@@ -309,8 +308,7 @@ TEST_F(SearchAreaTest, ACappedLogDroppingItsOldestLinesKeepsThePaneRight)
     std::vector<std::int32_t> expected;
     for (std::int32_t line = 0; line < Store().LineCount; ++line) {
         const LineEntry entry = Store().Entry(line);
-        if (std::string_view(Store().Text + entry.Offset, static_cast<std::size_t>(entry.Length))
-                .find("ERROR")
+        if (std::string_view(Store().TextRange(entry.Offset, entry.Length)).find("ERROR")
             != std::string_view::npos)
             expected.push_back(line);
     }
@@ -351,8 +349,7 @@ TEST_F(SearchAreaTest, WithoutASelectionTheWalkStartsAtTheTopLineShownAndWrapsAr
 
     // Past the last match it goes on at the first, and the status bar says so.
     QSignalSpy said(m_area, &CSearchArea::StatusMessage);
-    const std::string last(
-        Store().Text + Store().LineStart(295), static_cast<std::size_t>(Store().LineLength(295)));
+    const std::string last(Store().TextRange(Store().LineStart(295), Store().LineLength(295)));
     m_doc.Store.SetSelection(static_cast<std::int32_t>(Store().LineStart(295)
                                  + static_cast<std::int64_t>(last.find("slow"))),
         3);

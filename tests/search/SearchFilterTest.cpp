@@ -21,11 +21,8 @@ std::vector<std::int32_t> Expected(
     const MatcherResult made = MakeMatcher(pattern, kind, matchCase);
     std::vector<std::int32_t> lines;
     for (std::int32_t i = 0; i < store.LineCount; ++i) {
-        const LineEntry line = store.Entry(i);
         MatchHit hit {};
-        if (made.Matcher->Next(
-                { store.Text + line.Offset, static_cast<std::size_t>(line.Length) }, 0, hit)
-            == MatchStatus::Hit)
+        if (made.Matcher->Next(store.LineText(i), 0, hit) == MatchStatus::Hit)
             lines.push_back(i);
     }
     return lines;
@@ -105,7 +102,7 @@ TEST(SearchFilterTest, ADropOfTheOldestLinesMovesTheMatchesDown)
 
     // A drop of every line, then new text.
     filter.BeforeStoreChange();
-    store.DropOldest(store.TextLength);
+    store.DropOldest(store.TextSize());
     filter.AfterStoreChange();
     EXPECT_TRUE(filter.Lines().empty());
     AppendTold(filter, store, "nothing\nkeep\n");

@@ -14,7 +14,7 @@ protected:
     static QString Text(const CSkimtrailDoc& document)
     {
         const CTextStore& store = document.Store;
-        return QString::fromUtf8(store.Text, store.TextLength);
+        return QString::fromUtf8(store.TextRange(0, store.TextSize()));
     }
 };
 

@@ -74,7 +74,7 @@ TEST_F(DocumentNewsTest, CommandLinePathThatIsNotUtf8Opens)
     CChildFrame* child = OnlyChild();
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->GetActiveDocument()->NativePath, native);
-    EXPECT_EQ(child->GetActiveDocument()->Store.TextLength, 6);
+    EXPECT_EQ(child->GetActiveDocument()->Store.TextSize(), 6);
     EXPECT_TRUE(child->windowTitle().startsWith(folder.path() + QStringLiteral("/caf\ufffd.log, ")))
         << child->windowTitle().toStdString();
 }
@@ -92,7 +92,7 @@ TEST_F(DocumentNewsTest, TheCapSettingHoldsOnlyTheEndOfALargerLog)
     CSettingsKey::WriteDwordAt(HKEY_CURRENT_USER, SETTINGS_BASE_PATH, "MaxLogMiB", 2048);
     CChildFrame* child = OnlyChild();
     ASSERT_NE(child, nullptr);
-    EXPECT_LE(child->GetActiveDocument()->Store.TextLength, 1 << 20);
+    EXPECT_LE(child->GetActiveDocument()->Store.TextSize(), 1 << 20);
     EXPECT_GT(child->GetActiveDocument()->Store.DroppedLines, 0);
     EXPECT_TRUE(child->windowTitle().startsWith(path + QStringLiteral(" (last 1 MiB), ")))
         << child->windowTitle().toStdString();

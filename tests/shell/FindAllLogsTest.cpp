@@ -52,7 +52,7 @@ TEST_F(ShellTest, FindInAllLogsListsEveryOpenLogAndBringsAChosenLineToTheFront)
     EXPECT_NE(chosen, active);
     EXPECT_TRUE(chosen->GetActiveDocument()->FilePath.endsWith(QStringLiteral("a.log")));
     const CTextStore& store = chosen->GetActiveDocument()->Store;
-    EXPECT_EQ(std::string(store.Text + store.SelStart, 5), "ERROR");
+    EXPECT_EQ(std::string(store.TextRange(store.SelStart, 5)), "ERROR");
     EXPECT_EQ(store.LineIndexAt(store.SelStart), 1);
     EXPECT_EQ(QApplication::focusWidget(), results);
 

@@ -15,7 +15,7 @@ namespace {
 std::string TextOf(const CChildFrame* child)
 {
     const CTextStore& store = child->GetActiveDocument()->Store;
-    return std::string(store.Text, static_cast<std::size_t>(store.TextLength));
+    return std::string(store.TextRange(0, store.TextSize()));
 }
 
 class MergeLogsTest : public ShellTest

@@ -288,7 +288,7 @@ TEST_F(ShellTest, TheSessionKeepsHowEachLogWasRead)
     for (int i = 0; i < 2; ++i) {
         const CTextStore& store
             = qobject_cast<CChildFrame*>(reopened[i])->GetActiveDocument()->Store;
-        EXPECT_EQ(std::string(store.Text, static_cast<std::size_t>(store.TextLength)), texts[i]);
+        EXPECT_EQ(std::string(store.TextRange(0, store.TextSize())), texts[i]);
     }
 }
 

@@ -67,7 +67,7 @@ protected:
     }
     static std::string TextOf(const CSkimtrailDoc& doc)
     {
-        return std::string(doc.Store.Text, static_cast<std::size_t>(doc.Store.TextLength));
+        return std::string(doc.Store.TextRange(0, doc.Store.TextSize()));
     }
 
     // Names the test's server "testhost" in the user's ssh config, as a real host is named.

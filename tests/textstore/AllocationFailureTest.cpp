@@ -70,11 +70,13 @@ struct StoreState
 
 StoreState StateOf(const CTextStore& store)
 {
-    StoreState state { { store.TextLength, store.TextCapacity, store.LineCount, store.LongestLine,
-                           store.SelStart, store.SelExtent, store.FadeSlotCount, store.TermOffset,
-                           store.TermLength },
-        store.Text == nullptr ? std::string()
-                              : std::string(store.Text, store.Text + store.TextCapacity),
+    StoreState state { { store.TextSize(), StoreInternals::PlainCapacity(store), store.LineCount,
+                           store.LongestLine, store.SelStart, store.SelExtent, store.FadeSlotCount,
+                           store.TermOffset, store.TermLength },
+        StoreInternals::PlainText(store) == nullptr
+            ? std::string()
+            : std::string(StoreInternals::PlainText(store),
+                StoreInternals::PlainText(store) + StoreInternals::PlainCapacity(store)),
         {} };
     for (std::int32_t i = 0; i < store.LineCount; ++i) {
         const LineEntry line = store.Entry(i);

@@ -31,14 +31,15 @@ void PrintTo(const Contents& c, std::ostream* out)
 
 Contents ContentsOf(const CTextStore& store)
 {
-    Contents c { store.Text != nullptr
-            ? std::string(store.Text, static_cast<std::size_t>(store.TextLength))
+    Contents c { StoreInternals::PlainText(store) != nullptr
+            ? std::string(store.TextRange(0, store.TextSize()))
             : "",
-        store.Text == nullptr
-            || std::all_of(store.Text + store.TextLength, store.Text + store.TextCapacity,
+        StoreInternals::PlainText(store) == nullptr
+            || std::all_of(StoreInternals::PlainText(store) + store.TextSize(),
+                StoreInternals::PlainText(store) + StoreInternals::PlainCapacity(store),
                 [](char byte) { return byte == 0; }),
         {},
-        { store.TextLength, store.LineCount, store.LongestLine, store.SelStart, store.SelExtent,
+        { store.TextSize(), store.LineCount, store.LongestLine, store.SelStart, store.SelExtent,
             store.FadeSlotCount, store.TermLength, store.DroppedBytes, store.DroppedLines },
         {} };
     for (std::int32_t i = 0; i < store.LineCount; ++i) {
@@ -79,11 +80,11 @@ TEST(AppendInPlace, CommitIndexesWhatWasWrittenAsAppendWould)
         Append(store, c.before);
         char* room = store.ReserveAppend(c.reserved);
         ASSERT_NE(room, nullptr) << c.name;
-        EXPECT_EQ(room, store.Text + store.TextLength) << c.name;
+        EXPECT_EQ(room, StoreInternals::PlainText(store) + store.TextSize()) << c.name;
         std::memcpy(room, c.written.data(), c.written.size());
         ASSERT_TRUE(store.CommitAppend(c.committed)) << c.name;
         EXPECT_EQ(ContentsOf(store), ContentsOf(expected)) << c.name;
-        EXPECT_GT(store.TextCapacity, store.TextLength) << c.name;
+        EXPECT_GT(StoreInternals::PlainCapacity(store), store.TextSize()) << c.name;
     }
 }
 
@@ -106,7 +107,7 @@ TEST(AppendInPlace, RefusedCallsChangeNothing)
         EXPECT_FALSE(store.CommitAppend(length)) << length;
     }
     EXPECT_TRUE(store.CommitAppend(4)); // the reservation outlived the refusals
-    EXPECT_EQ(std::string(store.Text, 8), "a\r\nbc\r\nd");
+    EXPECT_EQ(std::string(store.TextRange(0, 8)), "a\r\nbc\r\nd");
     EXPECT_FALSE(store.CommitAppend(4)); // and ended with the commit
 }
 
@@ -156,7 +157,7 @@ TEST(Swap, ExchangesEverythingAndEachStoreGoesOnWithItsOwnTerminator)
 
     CTextStore empty;
     empty.Swap(crlf);
-    EXPECT_EQ(crlf.Text, nullptr);
+    EXPECT_EQ(StoreInternals::PlainText(crlf), nullptr);
     EXPECT_EQ(crlf.LineCount, 0);
     Append(crlf, "fresh\r\nstore\n");
     EXPECT_EQ(crlf.TermLength, 2);
@@ -210,9 +211,9 @@ TEST(DropOldest, CutsAfterTheFirstTerminatorAtOrPastTheGivenBytes)
         EXPECT_EQ(store.LineCount, rest.LineCount) << c.name;
         EXPECT_EQ(store.TermLength, std::max(rest.TermLength, store.TermLength)) << c.name;
         if (store.LineCount >= 2) {
-            EXPECT_EQ(std::string(store.Text + store.TermOffset,
+            EXPECT_EQ(std::string(StoreInternals::PlainText(store) + store.TermOffset,
                           static_cast<std::size_t>(store.TermLength)),
-                std::string(rest.Text + rest.TermOffset, static_cast<std::size_t>(rest.TermLength)))
+                std::string(rest.TextRange(rest.TermOffset, rest.TermLength)))
                 << c.name;
         }
     }
@@ -241,7 +242,7 @@ TEST(DropOldest, KeepsMarksSelectionAndSlotsOnTheirText)
         store.SetSelection(s.start, s.extent);
 
         ASSERT_EQ(store.DropOldest(4), 7);
-        ASSERT_EQ(std::string(store.Text, 6), "cccc\nd");
+        ASSERT_EQ(std::string(store.TextRange(0, 6)), "cccc\nd");
         EXPECT_EQ(store.LineMarks(0), MARK_TAG); // was line 2
         EXPECT_EQ(store.LineMarks(1), 0u);
         std::int32_t start = -9;
@@ -282,8 +283,7 @@ TEST(DropOldest, AppendsGoOnAfterwards)
         EXPECT_EQ(got.text, c.text) << c.name;
         EXPECT_EQ(got.lines, c.lines) << c.name;
         EXPECT_TRUE(got.zeroAfter) << c.name;
-        EXPECT_EQ(
-            std::string(store.Text + store.TermOffset, static_cast<std::size_t>(store.TermLength)),
+        EXPECT_EQ(std::string(store.TextRange(store.TermOffset, store.TermLength)),
             c.first.find('\r') != std::string::npos ? "\r\n" : "\n")
             << c.name;
     }
@@ -298,14 +298,14 @@ TEST(DropOldest, RepeatedDropsFollowTheFileLineNumbers)
         const std::string line = "line " + std::to_string(i) + "\r\n";
         Append(store, line);
         written += static_cast<std::int64_t>(line.size());
-        if (store.TextLength > 4000) {
+        if (store.TextSize() > 4000) {
             store.DropOldest(2500);
         }
     }
-    EXPECT_EQ(store.DroppedBytes + store.TextLength, written);
+    EXPECT_EQ(store.DroppedBytes + store.TextSize(), written);
     for (std::int32_t i = 0; i + 1 < store.LineCount; ++i) {
         const LineEntry line = store.Entry(i);
-        ASSERT_EQ(std::string(store.Text + line.Offset, static_cast<std::size_t>(line.Length)),
+        ASSERT_EQ(std::string(store.TextRange(line.Offset, line.Length)),
             "line " + std::to_string(store.DroppedLines + i + 1));
         ASSERT_EQ(line.Number, static_cast<std::uint32_t>(i));
     }

@@ -40,8 +40,7 @@ TEST_P(EndLastLine, NextAppendStartsALineOfItsOwn)
     ASSERT_TRUE(store.EndLastLine());
     Append(store, c.After);
 
-    EXPECT_EQ(
-        std::string(store.Text, static_cast<std::size_t>(store.TextLength)), c.Before + c.After);
+    EXPECT_EQ(std::string(store.TextRange(0, store.TextSize())), c.Before + c.After);
     EXPECT_EQ(LineTexts(store), c.Lines);
     EXPECT_EQ(store.LongestLine, c.LongestLine);
     for (std::int32_t i = 0; i < store.LineCount; ++i)
@@ -75,7 +74,7 @@ TEST(EndLastLine, DroppingEverythingCountsTheEndedLine)
     CTextStore store;
     Append(store, "one\ntwo");
     ASSERT_TRUE(store.EndLastLine());
-    EXPECT_EQ(store.DropOldest(store.TextLength), 7);
+    EXPECT_EQ(store.DropOldest(store.TextSize()), 7);
     EXPECT_EQ(store.DroppedLines, 2);
     EXPECT_EQ(store.LineCount, 0);
     Append(store, "three\n");

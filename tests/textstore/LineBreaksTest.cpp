@@ -56,9 +56,8 @@ void PrintTo(const Index& index, std::ostream* out)
 Index IndexOf(const CTextStore& store)
 {
     Index index { {}, store.TermLength,
-        store.TermLength > 0
-            ? std::string(store.Text + store.TermOffset, static_cast<std::size_t>(store.TermLength))
-            : std::string(),
+        store.TermLength > 0 ? std::string(store.TextRange(store.TermOffset, store.TermLength))
+                             : std::string(),
         store.LongestLine };
     for (std::int32_t i = 0; i < store.LineCount; ++i) {
         index.lines.emplace_back(store.LineStart(i), store.LineLength(i));
@@ -147,8 +146,8 @@ TEST(LineBreaks, BigAppendIndexedInPartsEqualsSmallAppends)
         }
 
         textstore::Terminator t;
-        std::memcpy(
-            t.Bytes, whole.Text + whole.TermOffset, static_cast<std::size_t>(whole.TermLength));
+        std::memcpy(t.Bytes, whole.TextRange(whole.TermOffset, whole.TermLength).data(),
+            static_cast<std::size_t>(whole.TermLength));
         t.Length = whole.TermLength;
         EXPECT_EQ(textstore::CountTerminators(log.data(), log.size(), t), whole.LineCount - 1)
             << first;

@@ -26,8 +26,7 @@ std::vector<std::int32_t> EachLineAlone(
     for (std::int32_t i = first; i < end; ++i) {
         const LineEntry line = store.Entry(i);
         MatchHit hit {};
-        const std::string_view text(
-            store.Text + line.Offset, static_cast<std::size_t>(line.Length));
+        const std::string_view text(store.TextRange(line.Offset, line.Length));
         if (matcher.Next(text, 0, hit) == MatchStatus::Hit) {
             lines.push_back(i);
         }

@@ -29,8 +29,9 @@ Lines LinesOf(const CTextStore& store)
 void ExpectIndexIsConsistent(const CTextStore& store)
 {
     ASSERT_GT(store.LineCount, 0);
-    EXPECT_GT(store.TextCapacity, store.TextLength);
-    EXPECT_TRUE(std::all_of(store.Text + store.TextLength, store.Text + store.TextCapacity,
+    EXPECT_GT(StoreInternals::PlainCapacity(store), store.TextSize());
+    EXPECT_TRUE(std::all_of(StoreInternals::PlainText(store) + store.TextSize(),
+        StoreInternals::PlainText(store) + StoreInternals::PlainCapacity(store),
         [](char byte) { return byte == 0; }));
     std::int32_t longest = 0;
     for (std::int32_t i = 0; i < store.LineCount; ++i) {
@@ -42,13 +43,13 @@ void ExpectIndexIsConsistent(const CTextStore& store)
         }
         // A CR that ends the text may yet be the first byte of a CR LF: not counted as a cell.
         const bool openCr = i == store.LineCount - 1 && line.Length > 0
-            && store.Text[store.TextLength - 1] == '\r'
+            && StoreInternals::PlainText(store)[store.TextSize() - 1] == '\r'
             && (store.TermLength == 0 || store.TermLength == 2);
         longest = std::max(longest, openCr ? line.Length - 1 : line.Length);
     }
     EXPECT_EQ(store.LineStart(0), 0);
     const LineEntry last = store.Entry(store.LineCount - 1);
-    EXPECT_EQ(last.Offset + last.Length, store.TextLength);
+    EXPECT_EQ(last.Offset + last.Length, store.TextSize());
     EXPECT_LE(longest, store.LongestLine);
 }
 
@@ -120,9 +121,9 @@ TEST(LineStore, PreviewSampleGivesItsLinesSlotsAndCapacity)
         (Lines { { 0, 11 }, { 12, 11 }, { 24, 4 }, { 29, 17 }, { 47, 0 }, { 48, 8 } }));
     EXPECT_EQ(store.TermOffset, 11);
     EXPECT_EQ(store.TermLength, 1);
-    EXPECT_EQ(store.TextLength, 56);
+    EXPECT_EQ(store.TextSize(), 56);
     EXPECT_EQ(store.LongestLine, 17);
-    EXPECT_EQ(store.TextCapacity, 4144);
+    EXPECT_EQ(StoreInternals::PlainCapacity(store), 4144);
     EXPECT_EQ(store.FadeSlotCount, 2);
     ASSERT_TRUE(store.FadeSlots[0] && store.FadeSlots[1]);
     EXPECT_EQ((std::vector<std::int32_t> { store.FadeSlots[0]->Countdown, store.FadeSlots[0]->Start,
@@ -162,12 +163,12 @@ TEST_P(TextGrowth, GivesTheExpectedCapacity)
     CTextStore store;
     for (const std::int32_t size : GetParam().appendSizes) {
         const std::string bytes(static_cast<std::size_t>(size), 'x');
-        const std::int32_t before = store.TextLength;
+        const std::int64_t before = store.TextSize();
         ASSERT_TRUE(store.Append(bytes.data(), size));
-        EXPECT_EQ(std::string(store.Text + before, bytes.size()), bytes);
+        EXPECT_EQ(std::string(store.TextRange(before, std::ssize(bytes))), bytes);
         ExpectIndexIsConsistent(store);
     }
-    EXPECT_EQ(store.TextCapacity, GetParam().capacity);
+    EXPECT_EQ(StoreInternals::PlainCapacity(store), GetParam().capacity);
 }
 
 constexpr std::int32_t MIB = 1 << 20;
@@ -200,7 +201,7 @@ TEST(LineStore, IndexHoldsAFewBytesALine)
         Append(store, text);
         ExpectIndexIsConsistent(store);
         EXPECT_EQ(store.LineCount, 200'001) << c.name;
-        const std::int64_t index = store.HeldBytes() - store.TextCapacity;
+        const std::int64_t index = store.HeldBytes() - StoreInternals::PlainCapacity(store);
         EXPECT_LE(index, c.mostBytesPer100Lines * store.LineCount / 100 + 8192) << c.name;
     }
 }
@@ -236,9 +237,10 @@ TEST(BlockGrowth, MarginIsHalfTheNeedAtLeast4096AndCapped)
 // Every field a refused append must leave as it was.
 std::vector<std::int64_t> Snapshot(const CTextStore& store)
 {
-    return { store.TextLength, store.TextCapacity, store.HeldBytes(), store.LineCount,
-        store.LongestLine, store.SelStart, store.SelExtent, store.FadeSlotCount, store.TermOffset,
-        store.TermLength, store.LineCount > 0 ? store.LineLength(store.LineCount - 1) : -1 };
+    return { store.TextSize(), StoreInternals::PlainCapacity(store), store.HeldBytes(),
+        store.LineCount, store.LongestLine, store.SelStart, store.SelExtent, store.FadeSlotCount,
+        store.TermOffset, store.TermLength,
+        store.LineCount > 0 ? store.LineLength(store.LineCount - 1) : -1 };
 }
 
 TEST(LineStore, RefusedAppendsChangeNothing)
@@ -247,19 +249,19 @@ TEST(LineStore, RefusedAppendsChangeNothing)
     const char bytes[] = "x\ny";
     EXPECT_FALSE(empty.Append(bytes, 0));
     EXPECT_FALSE(empty.Append(bytes, -1));
-    EXPECT_EQ(empty.Text, nullptr);
+    EXPECT_EQ(StoreInternals::PlainText(empty), nullptr);
     EXPECT_EQ(Snapshot(empty), Snapshot(CTextStore {}));
 
     // Refused before a byte is read, so a short buffer stands in for a huge one.
     CTextStore store;
     Append(store, "a\nb");
     const std::vector<std::int64_t> before = Snapshot(store);
-    const char* text = store.Text;
+    const char* text = StoreInternals::PlainText(store);
     for (const std::int32_t length :
         { 0, -5, CTextStore::MAX_TEXT_LENGTH - 2, std::numeric_limits<std::int32_t>::max() }) {
         EXPECT_FALSE(store.Append(bytes, length)) << length;
         EXPECT_EQ(Snapshot(store), before) << length;
-        EXPECT_EQ(store.Text, text);
+        EXPECT_EQ(StoreInternals::PlainText(store), text);
         EXPECT_EQ(store.FadeSlots[1], nullptr);
     }
     EXPECT_FALSE(empty.Append(bytes, std::numeric_limits<std::int32_t>::max()));
@@ -320,7 +322,7 @@ TEST(FadeSlots, FortyFiveAppendsInTenSecondsKeepTheNewestHighlighted)
     }
     // The slots still cover the newest appends, one each, without overlap.
     std::int32_t covered = 0;
-    for (std::int32_t pos = 0; pos < store.TextLength; ++pos) {
+    for (std::int32_t pos = 0; pos < store.TextSize(); ++pos) {
         int holders = 0;
         for (const auto& slot : store.FadeSlots) {
             holders += slot && slot->Start <= pos && pos <= slot->Start + slot->Extent ? 1 : 0;
@@ -366,7 +368,7 @@ TEST(LineAt, AgreesWithWalkingTheLinesOnRandomStores)
             Append(store, piece);
         }
         ExpectIndexIsConsistent(store);
-        for (std::int32_t pos = -2; pos <= store.TextLength + 2; ++pos) {
+        for (std::int32_t pos = -2; pos <= store.TextSize() + 2; ++pos) {
             ASSERT_EQ(store.LineAt(pos), storetest::LinearLineAt(store, pos))
                 << "round " << round << " pos " << pos;
         }

@@ -202,7 +202,7 @@ public:
 
     bool IsHit(std::int32_t i, const std::string& s) const
     {
-        const auto* t = reinterpret_cast<const unsigned char*>(m_store.Text);
+        const auto* t = reinterpret_cast<const unsigned char*>(StoreInternals::PlainText(m_store));
         const unsigned char first = s.empty() ? 0 : static_cast<unsigned char>(s[0]);
         if (t[i] != first) {
             return false;
@@ -219,7 +219,7 @@ public:
     std::vector<std::int32_t> Tagged(const std::string& s) const
     {
         std::vector<bool> tagged(static_cast<std::size_t>(m_store.LineCount));
-        for (std::int32_t i = 0; i < m_store.TextLength; ++i) {
+        for (std::int32_t i = 0; i < m_store.TextSize(); ++i) {
             const std::optional<LineEntry> line = storetest::LinearLineAt(m_store, i);
             if (IsHit(i, s) && line.has_value()) {
                 tagged[line->Number] = true;
@@ -237,7 +237,7 @@ public:
     // The offset of the hit a search from the store's selection would select, or -1.
     std::int32_t Next(const std::string& s, std::uint32_t flags) const
     {
-        const std::int32_t length = m_store.TextLength;
+        const auto length = static_cast<std::int32_t>(m_store.TextSize());
         if ((flags & FIND_FORWARD) != 0) {
             std::int32_t start = m_store.SelExtent != 0 ? m_store.SelStart + 1 : 0;
             start = start > length ? 0 : start;
@@ -297,7 +297,7 @@ TEST(Search, AgreesWithExaminingEveryOffset)
             ASSERT_EQ(TaggedLines(store), reference.Tagged(text)) << round << "/" << trial;
 
             const std::uint32_t flags = directions[random() % 3];
-            store.SetSelection(static_cast<std::int32_t>(random() % (store.TextLength + 2)) - 1,
+            store.SetSelection(static_cast<std::int32_t>(random() % (store.TextSize() + 2)) - 1,
                 static_cast<std::int32_t>(random() % 3) - 1);
             const std::int32_t before = store.SelStart;
             const std::int32_t expected = reference.Next(text, flags);

@@ -7,6 +7,13 @@
 #include <string>
 #include <string_view>
 
+// What tests read of a store's plain text array: its room and what lies past the text.
+struct StoreInternals
+{
+    static const char* PlainText(const CTextStore& store) { return store.Text; }
+    static std::int32_t PlainCapacity(const CTextStore& store) { return store.TextCapacity; }
+};
+
 namespace storetest {
 
 // The two appends of the Settings preview: five lines, then "New Text" as a second append.

@@ -50,7 +50,7 @@ protected:
     std::string TopLineText()
     {
         const LineEntry line = m_doc.Store.Entry(Renderer().LastInput().FirstLine);
-        return std::string(m_doc.Store.Text + line.Offset, static_cast<std::size_t>(line.Length));
+        return std::string(m_doc.Store.TextRange(line.Offset, line.Length));
     }
 
     void Resize(int height)

@@ -126,7 +126,7 @@ TEST(ReadingView, ShowsProgressUntilTheTextArrives)
         view->resize(400, 300);
         doc->ReadAppended();
         const QImage reading = view->grab().toImage();
-        EXPECT_EQ(doc->Store.TextLength, 0);
+        EXPECT_EQ(doc->Store.TextSize(), 0);
         if (closedEarly) {
             view.reset();
             doc.reset();
@@ -135,7 +135,7 @@ TEST(ReadingView, ShowsProgressUntilTheTextArrives)
         }
         QSignalSpy done(doc.get(), &CSkimtrailDoc::FirstReadDone);
         ASSERT_TRUE(done.wait(60000));
-        EXPECT_EQ(doc->Store.TextLength, text.size());
+        EXPECT_EQ(doc->Store.TextSize(), text.size());
         EXPECT_NE(view->grab().toImage(), reading) << "the text replaces the progress";
     }
 }

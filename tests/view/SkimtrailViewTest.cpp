@@ -328,7 +328,7 @@ TEST_F(ViewTest, EndScrollsTheWidestLineToItsLastCharacter)
         const CLogRenderer& renderer = view.Renderer;
         const CTextStore& store = document.Store;
         const LineEntry wide = store.Entry(50);
-        const auto* text = reinterpret_cast<const unsigned char*>(store.Text + wide.Offset);
+        const auto* text = reinterpret_cast<const unsigned char*>(store.LineText(50).data());
         const std::int64_t lineEnd
             = XOfByte(CellMetricsOf(renderer), text, wide.Length, wide.Length);
         const std::int64_t origin = renderer.LastInput().FirstColumnX

@@ -182,6 +182,10 @@ bool CSkimtrailView::UpdateScrollBars()
     if (Renderer.LineHeight == 0)
         return false;
     const CTextStore& store = m_pDocument->Store;
+    // The gutter widens as the numbers grow, before the columns that fit beside it are counted.
+    // It is measured here, not first at a paint: the widest line is measured from where the
+    // text starts, so a gutter that changed after it would have every line measured again.
+    Renderer.MeasureGutter(store, m_pDocument->StartOverLines);
     // Measured in cells, not bytes: tabs and wide characters make a line wider or narrower.
     const std::int64_t widestLine
         = m_viewport.IsWordWrap() ? 0 : m_widestLine.Measure(store, CellMetricsOf(Renderer));
@@ -453,8 +457,6 @@ void CSkimtrailView::PaintLog(QPainter& painter)
     if (vertShown && horzShown)
         painter.fillRect(
             QRect(right + 1, bottom + 1, extent, extent), palette().color(QPalette::Button));
-    // The gutter widens as the numbers grow, before the columns that fit beside it are counted.
-    Renderer.MeasureGutter(m_pDocument->Store, m_pDocument->StartOverLines);
     // The area was taken before the bars are laid out: a bar that appears now covers it.
     UpdateScrollBars();
     Renderer.Paint(painter, QRect(0, 0, right, bottom), m_pDocument->Store, MakePaintInput());

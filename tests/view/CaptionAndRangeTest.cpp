@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdint>
 #include <ctime>
@@ -138,6 +140,33 @@ TEST(ReadingView, ShowsProgressUntilTheTextArrives)
         EXPECT_EQ(doc->Store.TextSize(), text.size());
         EXPECT_NE(view->grab().toImage(), reading) << "the text replaces the progress";
     }
+}
+
+// The bars are laid out as soon as the view has a size, before its first paint: they leave
+// room for the line numbers already, so that the paint need not measure every line again.
+TEST(BarsBeforeThePaint, LeaveRoomForTheLineNumbers)
+{
+    CSkimtrailDoc doc;
+    QByteArray text;
+    for (int i = 0; i < 200; ++i)
+        text += "a line of the log, number " + QByteArray::number(i) + '\n';
+    text += QByteArray(300, 'w') + '\n';
+    ASSERT_TRUE(doc.Store.Append(text.constData(), static_cast<std::int32_t>(text.size())));
+    QWidget host;
+    auto* view = new CSkimtrailView(&doc, &host);
+    host.resize(400, 300);
+    view->setGeometry(0, 0, 400, 300);
+    // Showing it hands the view its size at once; the paint comes later.
+    host.show();
+    ASSERT_GT(view->Renderer.LineHeight, 0) << "the font is measured before the first paint";
+    const int horzMaximum = view->HorzScrollBar->maximum();
+    const int horzPage = view->HorzScrollBar->pageStep();
+    ASSERT_GT(horzMaximum, 0) << "the long line does not fit";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    view->repaint();
+    ASSERT_GT(view->Renderer.GutterWidth, 0);
+    EXPECT_EQ(view->HorzScrollBar->maximum(), horzMaximum);
+    EXPECT_EQ(view->HorzScrollBar->pageStep(), horzPage);
 }
 
 } // namespace

@@ -328,11 +328,18 @@ std::int64_t CTimelineMerge::AddLines(
     const Stretch& stretch, LineOrigin*& origins, std::vector<Run>& runs) const
 {
     const CTextStore& store = *m_logs[stretch.Log].Store;
-    std::int64_t bytes = 0;
     const std::int32_t end = stretch.First + stretch.Count;
-    for (std::int32_t line = stretch.First; line < end; ++line) {
+    for (std::int32_t line = stretch.First; line < end; ++line)
         *origins++ = { stretch.Log, store.DroppedLines + line };
-        // A store's offsets and lengths are below MAX_TEXT_LENGTH.
+    // A store's offsets and lengths are below MAX_TEXT_LENGTH.
+    const auto from = static_cast<std::int32_t>(store.LineStart(stretch.First));
+    const auto span = static_cast<std::int32_t>(store.LineStart(end) - from);
+    if (EndedByLineFeeds(store, stretch.First, end, span)) {
+        runs.push_back({ .Log = stretch.Log, .From = from, .Bytes = span });
+        return span;
+    }
+    std::int64_t bytes = 0;
+    for (std::int32_t line = stretch.First; line < end; ++line) {
         const auto start = static_cast<std::int32_t>(store.LineStart(line));
         const std::int32_t length = store.LineLength(line) + 1;
         Run* run = line == stretch.First ? nullptr : &runs.back();
@@ -353,6 +360,19 @@ std::int64_t CTimelineMerge::AddLines(
         bytes += shown;
     }
     return bytes;
+}
+
+bool CTimelineMerge::EndedByLineFeeds(
+    const CTextStore& store, std::int32_t first, std::int32_t end, std::int32_t span)
+{
+    const textstore::Terminator& terminator = store.LineTerminator();
+    if (terminator.Length != 1 || terminator.Bytes[0] != '\n')
+        return false;
+    // Told from the line index alone: the lines' text is not read to lay them out.
+    std::int64_t ended = 0;
+    for (std::int32_t line = first; line < end; ++line)
+        ended += store.LineLength(line) + 1;
+    return ended == span;
 }
 
 std::string_view CTimelineMerge::TextOfRun(const Run& run, std::string& shown) const

@@ -130,6 +130,10 @@ private:
     // their runs appended to runs; the bytes they take.
     std::int64_t AddLines(
         const Stretch& stretch, LineOrigin*& origins, std::vector<Run>& runs) const;
+    // Each of the store's lines [first, end) is ended by a line feed, so that they take the span
+    // bytes from the first one's start as they stand.
+    static bool EndedByLineFeeds(
+        const CTextStore& store, std::int32_t first, std::int32_t end, std::int32_t span);
     // Copies the runs, bytes in all, to out.
     void CopyRuns(std::span<const Run> runs, std::int64_t bytes, char* out) const;
     // The bytes of a run; shown holds those of a line shown.

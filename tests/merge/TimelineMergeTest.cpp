@@ -311,6 +311,13 @@ INSTANTIATE_TEST_SUITE_P(Merge, MergeOfALogThatChanges,
                 Append(store, "new one\n");
             },
             "one\ntwo\nnew one\n" },
+        StartOverCase { "EndsALineWithoutATerminator",
+            [](CTextStore& store) {
+                Append(store, "three");
+                store.EndLastLine();
+                Append(store, "four\n");
+            },
+            "one\ntwo\nthree\nfour\n" },
         StartOverCase { "IsEmptiedAndReadAgain",
             [](CTextStore& store) {
                 CTextStore empty;

@@ -156,7 +156,7 @@ void PaintFrames(benchmark::State& state, bool merged)
     if (merged) {
         auto lines = std::make_shared<CMergedLines>(std::vector<std::string> {
             "/var/log/app.log", "/var/log/db.log", "web1:/var/log/syslog", "access.log" });
-        std::vector<LineOrigin> origins;
+        LineOrigins origins;
         for (int i = 0; i < FRAME_LINES; ++i)
             origins.push_back({ static_cast<std::uint32_t>(i % LOGS), i / LOGS });
         lines->Add(std::move(origins));

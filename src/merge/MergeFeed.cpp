@@ -96,7 +96,7 @@ bool CMergeFeed::WriteInto(CAppendSink& sink)
 {
     if (!SourcesRead())
         return false;
-    std::vector<LineOrigin> origins;
+    LineOrigins origins;
     const std::int64_t bytes = m_merge.Decide(NowMicros(), origins);
     m_lines->Add(std::move(origins));
     return HandOver(sink, m_written, bytes,

@@ -40,7 +40,7 @@ QRgb CMergedLines::ColorOfName(std::string_view name)
     return QColor::fromHsv(static_cast<int>(hash % HUES), 200, 190).rgb();
 }
 
-void CMergedLines::Add(std::vector<LineOrigin>&& origins)
+void CMergedLines::Add(LineOrigins&& origins)
 {
     if (m_origins.empty())
         m_origins = std::move(origins);

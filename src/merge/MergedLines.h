@@ -24,7 +24,7 @@ public:
     static QRgb ColorOfName(std::string_view name);
 
     // Takes the origins of the lines handed over next.
-    void Add(std::vector<LineOrigin>&& origins);
+    void Add(LineOrigins&& origins);
     // The merged log dropped its lines before this one (DroppedLines): their origins go too.
     void ForgetBefore(std::int64_t line);
     // Where the merged line came from; null for a line never handed over, or forgotten.
@@ -41,7 +41,7 @@ private:
     std::vector<std::string> m_names;
     std::vector<QRgb> m_colors;
     int m_nameColumns = 0;
-    std::vector<LineOrigin> m_origins;
+    LineOrigins m_origins;
     // The merged line m_origins[0] is of; those of the lines before m_forgetFrom stay in
     // m_origins until they are half of it, so that a drop costs what the lines dropped cost.
     std::int64_t m_firstLine = 0;

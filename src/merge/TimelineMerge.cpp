@@ -117,12 +117,17 @@ CTimelineMerge::Batch CTimelineMerge::NewLines(Log& log, TimeMicros arrivedAt)
     GuessLayout(log, batch.First, end);
     batch.Times.resize(static_cast<std::size_t>(end - batch.First), NO_TIME);
     if (log.Reader) {
+        // The carried time is kept here while the lines are read: the logs lie side by side, and
+        // a write to one's would stall the thread that reads the next's stamps.
+        std::optional<TimeMicros> carried = log.Carried;
+        const TimeMicros offset = log.Offset;
         for (std::int32_t line = batch.First; line < end; ++line) {
             if (const std::optional<TimeMicros> time = log.Reader->TimeOf(store.LineText(line)))
-                log.Carried = *time + log.Offset;
-            if (log.Carried)
-                batch.Times[static_cast<std::size_t>(line - batch.First)] = *log.Carried;
+                carried = *time + offset;
+            if (carried)
+                batch.Times[static_cast<std::size_t>(line - batch.First)] = *carried;
         }
+        log.Carried = carried;
     }
     TimeMicros following = arrivedAt;
     for (auto time = batch.Times.rbegin(); time != batch.Times.rend(); ++time) {
@@ -135,7 +140,7 @@ CTimelineMerge::Batch CTimelineMerge::NewLines(Log& log, TimeMicros arrivedAt)
     return batch;
 }
 
-std::int64_t CTimelineMerge::Decide(TimeMicros arrivedAt, std::vector<LineOrigin>& origins)
+std::int64_t CTimelineMerge::Decide(TimeMicros arrivedAt, LineOrigins& origins)
 {
     // Each log's stamps are read on a thread of its own when there are many (a first read).
     std::vector<Batch> batches(m_logs.size());
@@ -219,7 +224,7 @@ void CTimelineMerge::CopyRuns(std::span<const Run> runs, std::int64_t bytes, cha
     }
 }
 
-void CTimelineMerge::Take(TimeMicros arrivedAt, std::string& text, std::vector<LineOrigin>& origins)
+void CTimelineMerge::Take(TimeMicros arrivedAt, std::string& text, LineOrigins& origins)
 {
     const std::size_t end = text.size();
     const std::int64_t bytes = Decide(arrivedAt, origins);
@@ -227,8 +232,7 @@ void CTimelineMerge::Take(TimeMicros arrivedAt, std::string& text, std::vector<L
     WriteNext(text.data() + end, bytes);
 }
 
-std::int64_t CTimelineMerge::MergeBatches(
-    std::vector<Batch>& batches, std::vector<LineOrigin>& origins)
+std::int64_t CTimelineMerge::MergeBatches(std::vector<Batch>& batches, LineOrigins& origins)
 {
     const std::vector<Stretch> stretches = Order(batches);
     std::size_t lines = 0;
@@ -324,11 +328,18 @@ std::int64_t CTimelineMerge::AddLines(
     const Stretch& stretch, LineOrigin*& origins, std::vector<Run>& runs) const
 {
     const CTextStore& store = *m_logs[stretch.Log].Store;
-    std::int64_t bytes = 0;
     const std::int32_t end = stretch.First + stretch.Count;
-    for (std::int32_t line = stretch.First; line < end; ++line) {
+    for (std::int32_t line = stretch.First; line < end; ++line)
         *origins++ = { stretch.Log, store.DroppedLines + line };
-        // A store's offsets and lengths are below MAX_TEXT_LENGTH.
+    // A store's offsets and lengths are below MAX_TEXT_LENGTH.
+    const auto from = static_cast<std::int32_t>(store.LineStart(stretch.First));
+    const auto span = static_cast<std::int32_t>(store.LineStart(end) - from);
+    if (EndedByLineFeeds(store, stretch.First, end, span)) {
+        runs.push_back({ .Log = stretch.Log, .From = from, .Bytes = span });
+        return span;
+    }
+    std::int64_t bytes = 0;
+    for (std::int32_t line = stretch.First; line < end; ++line) {
         const auto start = static_cast<std::int32_t>(store.LineStart(line));
         const std::int32_t length = store.LineLength(line) + 1;
         Run* run = line == stretch.First ? nullptr : &runs.back();
@@ -349,6 +360,19 @@ std::int64_t CTimelineMerge::AddLines(
         bytes += shown;
     }
     return bytes;
+}
+
+bool CTimelineMerge::EndedByLineFeeds(
+    const CTextStore& store, std::int32_t first, std::int32_t end, std::int32_t span)
+{
+    const textstore::Terminator& terminator = store.LineTerminator();
+    if (terminator.Length != 1 || terminator.Bytes[0] != '\n')
+        return false;
+    // Told from the line index alone: the lines' text is not read to lay them out.
+    std::int64_t ended = 0;
+    for (std::int32_t line = first; line < end; ++line)
+        ended += store.LineLength(line) + 1;
+    return ended == span;
 }
 
 std::string_view CTimelineMerge::TextOfRun(const Run& run, std::string& shown) const

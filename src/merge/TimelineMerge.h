@@ -3,21 +3,50 @@
 #include "time/StampReader.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CTextStore;
 
 // Where a line of a merged view came from: the log (its place among the merged logs) and the
-// line's own index there (DroppedLines + index).
+// line's own index there (DroppedLines + index). No default values, so that LineOrigins are
+// made without a fill.
 struct LineOrigin
 {
-    std::uint32_t Log = 0;
-    std::int64_t Line = 0;
+    std::uint32_t Log;
+    std::int64_t Line;
     bool operator==(const LineOrigin&) const = default;
 };
+
+// Makes the elements it is not given values for without any: a first merge lays out millions of
+// origins at once, on several threads, and a fill before would cost as much as writing them.
+template <class T> class CUnfilledAllocator : public std::allocator<T>
+{
+public:
+    template <class U> struct rebind
+    {
+        using other = CUnfilledAllocator<U>;
+    };
+
+    CUnfilledAllocator() = default;
+    template <class U>
+    CUnfilledAllocator(const CUnfilledAllocator<U>& other) noexcept
+        : std::allocator<T>(other)
+    {
+    }
+
+    template <class U> void construct(U* at) { ::new (static_cast<void*>(at)) U; }
+    template <class U, class... Args> void construct(U* at, Args&&... args)
+    {
+        std::construct_at(at, std::forward<Args>(args)...);
+    }
+};
+
+using LineOrigins = std::vector<LineOrigin, CUnfilledAllocator<LineOrigin>>;
 
 // Merges the lines of several logs into one timeline. Each decision hands over the lines that
 // were completed in any log since the last one (a log's open last line waits for its line break),
@@ -41,13 +70,13 @@ public:
     // arrivedAt: the time of the lines no stamp dates. Returns the exact bytes they take. An
     // inner line feed (of a log with another terminator) is shown as "⏎" so that each line
     // stays one.
-    std::int64_t Decide(TimeMicros arrivedAt, std::vector<LineOrigin>& origins);
+    std::int64_t Decide(TimeMicros arrivedAt, LineOrigins& origins);
     // Fills room with the next n bytes of the lines decided, or with all that is left of them
     // when fewer; how many it wrote. The stores must not change between the decision and its
     // last write.
     std::int64_t WriteNext(char* room, std::int64_t n);
     // Decides and writes at once, the lines appended to text.
-    void Take(TimeMicros arrivedAt, std::string& text, std::vector<LineOrigin>& origins);
+    void Take(TimeMicros arrivedAt, std::string& text, LineOrigins& origins);
 
 private:
     struct Log
@@ -94,13 +123,17 @@ private:
 
     // Appends the batches' lines to origins, and their runs to m_runs, in the order of their
     // times; the bytes they take.
-    std::int64_t MergeBatches(std::vector<Batch>& batches, std::vector<LineOrigin>& origins);
+    std::int64_t MergeBatches(std::vector<Batch>& batches, LineOrigins& origins);
     // The batches' lines in the order of their times.
     static std::vector<Stretch> Order(std::vector<Batch>& batches);
     // Lays the stretch's lines out: where each came from at origins, which moves past them, and
     // their runs appended to runs; the bytes they take.
     std::int64_t AddLines(
         const Stretch& stretch, LineOrigin*& origins, std::vector<Run>& runs) const;
+    // Each of the store's lines [first, end) is ended by a line feed, so that they take the span
+    // bytes from the first one's start as they stand.
+    static bool EndedByLineFeeds(
+        const CTextStore& store, std::int32_t first, std::int32_t end, std::int32_t span);
     // Copies the runs, bytes in all, to out.
     void CopyRuns(std::span<const Run> runs, std::int64_t bytes, char* out) const;
     // The bytes of a run; shown holds those of a line shown.

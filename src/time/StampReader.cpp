@@ -21,6 +21,14 @@ bool DateExists(const StampFields& f)
     }.ok();
 }
 
+// The fields name the same second, fractions aside.
+bool InSameSecond(const StampFields& a, const StampFields& b)
+{
+    return a.Second == b.Second && a.Minute == b.Minute && a.Hour == b.Hour && a.Day == b.Day
+        && a.Month == b.Month && a.Year == b.Year && a.HasOffset == b.HasOffset
+        && a.OffsetSeconds == b.OffsetSeconds;
+}
+
 } // namespace
 
 CStampReader::CStampReader(const StampLayout& layout, TimeMicros reference)
@@ -38,18 +46,29 @@ std::optional<TimeMicros> CStampReader::TimeOf(std::string_view line)
     return TimeOfFields(fields);
 }
 
-std::optional<TimeMicros> CStampReader::TimeOfFields(StampFields fields)
+std::optional<TimeMicros> CStampReader::TimeOfFields(const StampFields& fields)
 {
     if (fields.IsEpoch)
         return fields.EpochMicros;
+    if (!m_lastStamp || !InSameSecond(fields, *m_lastStamp)) {
+        const std::optional<std::int64_t> seconds = SecondsOf(fields);
+        if (!seconds)
+            return std::nullopt;
+        m_lastStamp = fields;
+        m_lastSeconds = *seconds;
+    }
+    return m_lastSeconds * MICROS_PER_SECOND + fields.Micros;
+}
+
+std::optional<std::int64_t> CStampReader::SecondsOf(StampFields fields)
+{
     if (fields.Year == 0) {
         fields.Year = YearOf(fields);
         if (!DateExists(fields))
             return std::nullopt;
     }
-    const std::int64_t seconds = fields.HasOffset ? WallSecondsAsUtc(fields) - fields.OffsetSeconds
-                                                  : m_zone.ToUtcSeconds(fields);
-    return seconds * MICROS_PER_SECOND + fields.Micros;
+    return fields.HasOffset ? WallSecondsAsUtc(fields) - fields.OffsetSeconds
+                            : m_zone.ToUtcSeconds(fields);
 }
 
 int CStampReader::YearOf(const StampFields& fields) const

@@ -26,11 +26,17 @@ public:
     std::optional<TimeMicros> TimeOf(std::string_view line);
 
 private:
-    std::optional<TimeMicros> TimeOfFields(StampFields fields);
+    std::optional<TimeMicros> TimeOfFields(const StampFields& fields);
+    // The seconds since the epoch of the fields, Micros aside; nothing for a date that is none.
+    std::optional<std::int64_t> SecondsOf(StampFields fields);
     int YearOf(const StampFields& fields) const;
 
     StampLayout m_layout;
     StampFields m_referenceWall; // the reference on the local wall clock
     std::int64_t m_referenceWallSeconds;
     CLocalZone m_zone;
+    // The last stamp dated, and its seconds: most lines share their second with the line before,
+    // and need not have their year and zone worked out again.
+    std::optional<StampFields> m_lastStamp;
+    std::int64_t m_lastSeconds = 0;
 };

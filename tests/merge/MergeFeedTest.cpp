@@ -164,7 +164,7 @@ TEST_P(MergeIntake, IsThatOfTheMergedText)
         merge.AddLog(&sources[log]->Store, 0, 0);
     }
     std::string text;
-    std::vector<LineOrigin> origins;
+    LineOrigins origins;
     merge.Take(0, text, origins);
 
     CSkimtrailDoc appended;

@@ -11,7 +11,7 @@ namespace {
 TEST(MergedLines, ForgetsTheOriginsOfDroppedLines)
 {
     CMergedLines lines(std::vector<std::string> { "/var/log/a.log", "b.log" });
-    std::vector<LineOrigin> origins;
+    LineOrigins origins;
     for (std::int64_t line = 0; line < 10; ++line)
         origins.push_back({ static_cast<std::uint32_t>(line % 2), line / 2 });
     lines.Add(std::move(origins));

@@ -74,7 +74,7 @@ public:
     std::string Take(TimeMicros arrivedAt = REFERENCE)
     {
         std::string text;
-        std::vector<LineOrigin> origins;
+        LineOrigins origins;
         m_merge.Take(arrivedAt, text, origins);
         Origins.insert(Origins.end(), origins.begin(), origins.end());
         Text += text;
@@ -82,7 +82,7 @@ public:
     }
 
     std::string Text;
-    std::vector<LineOrigin> Origins;
+    LineOrigins Origins;
 
 private:
     std::vector<std::unique_ptr<CTextStore>> m_stores;
@@ -166,7 +166,7 @@ TEST_P(MergeWrittenInRooms, GiveTheBytesOfTake)
     CMergeFixture taken(logs);
     const std::string expected = taken.Take();
     CMergeFixture written(logs);
-    std::vector<LineOrigin> origins;
+    LineOrigins origins;
     const std::int64_t bytes = written.Merge().Decide(REFERENCE, origins);
     std::string text;
     std::vector<char> room(static_cast<std::size_t>(GetParam()));
@@ -201,7 +201,7 @@ TEST(Merge, ManyBytesAreWrittenInOrder)
     }
     for (const std::int64_t roomBytes : { std::ssize(expected), std::int64_t { 5 } << 20 }) {
         CMergeFixture fixture({ logs[0], logs[1] });
-        std::vector<LineOrigin> origins;
+        LineOrigins origins;
         ASSERT_EQ(fixture.Merge().Decide(REFERENCE, origins), std::ssize(expected));
         ASSERT_EQ(origins.size(), static_cast<std::size_t>(LINES));
         for (int i = 0; i < LINES; ++i)
@@ -311,6 +311,13 @@ INSTANTIATE_TEST_SUITE_P(Merge, MergeOfALogThatChanges,
                 Append(store, "new one\n");
             },
             "one\ntwo\nnew one\n" },
+        StartOverCase { "EndsALineWithoutATerminator",
+            [](CTextStore& store) {
+                Append(store, "three");
+                store.EndLastLine();
+                Append(store, "four\n");
+            },
+            "one\ntwo\nthree\nfour\n" },
         StartOverCase { "IsEmptiedAndReadAgain",
             [](CTextStore& store) {
                 CTextStore empty;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,5 +80,50 @@ TEST(LocalTimeAcrossDaylightSaving, EveryLocalHourReadsAnHourLater)
     EXPECT_EQ(reader.TimeOf("2026-03-29 14:30:00 d"), Utc("2026-03-29 12:30:00"));
     EXPECT_EQ(reader.TimeOf("2026-03-26 22:30:00 e"), Utc("2026-03-26 21:30:00"));
 }
+
+struct SequenceCase
+{
+    std::string name;
+    std::string format;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadInTurnTable : public testing::TestWithParam<SequenceCase>
+{
+};
+
+// A reader that read other lines first reads each line as a reader that read none does.
+TEST_P(ReadInTurnTable, EachLineReadsAsItsOwn)
+{
+    const SequenceCase& c = GetParam();
+    const CScopedTimeZone zone("Europe/Berlin");
+    const StampLayout layout { FindTimeFormat(c.format), true, 0 };
+    const TimeMicros reference = Utc("2027-01-02 12:00:00");
+    CStampReader reader(layout, reference);
+    for (const std::string& line : c.lines)
+        EXPECT_EQ(reader.TimeOf(line), CStampReader(layout, reference).TimeOf(line)) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadInTurnTable,
+    testing::Values(SequenceCase { "FractionsOfOneSecond", "ISO 8601",
+                        { "2026-07-01 12:00:00.250 a", "2026-07-01 12:00:00.750 b",
+                            "2026-07-01 12:00:00 c", "2026-07-01 12:00:01.001 d" } },
+        SequenceCase { "EachFieldChangedAlone", "ISO 8601",
+            { "2026-07-01 12:00:00 a", "2026-07-01 12:00:01 b", "2026-07-01 12:01:01 c",
+                "2026-07-01 13:01:01 d", "2026-07-02 13:01:01 e", "2026-08-02 13:01:01 f",
+                "2027-08-02 13:01:01 g" } },
+        SequenceCase { "TheSameClockInOtherZones", "ISO 8601",
+            { "2026-07-01T12:00:00+02:00 a", "2026-07-01T12:00:00Z b",
+                "2026-07-01T12:00:00-05:30 c", "2026-07-01T12:00:00 d",
+                "2026-07-01T12:00:00+02:00 e" } },
+        SequenceCase { "ADateThatIsNoneBetween", "syslog",
+            { "Feb 28 10:00:00 host a", "Feb 29 10:00:00 host b", "Feb 29 10:00:00 host c",
+                "Feb 28 10:00:00 host d", "Dec 31 23:59:59 host e", "Jan  1 00:00:00 host f" } }),
+    CaseName {});
 
 } // namespace

@@ -2,6 +2,7 @@
 // pieces into one buffer, line feeds counted with memchr. Time and the open's peak resident
 // memory above the idle process, both as ratios measured in the same run.
 #include "document/SkimtrailDoc.h"
+#include "support/ProcessStatus.h"
 #include "support/RatioReporter.h"
 #include "support/UsualLogFile.h"
 
@@ -78,23 +79,6 @@ void OpenDocument(benchmark::State& state)
 
 BENCHMARK(CountingRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(OpenDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// A value of /proc/self/status in KiB ("VmRSS", "VmHWM"), or -1.
-std::int64_t StatusKiB(const char* field)
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    char line[256];
-    std::int64_t value = -1;
-    const std::size_t length = std::strlen(field);
-    while (std::fgets(line, sizeof(line), status) != nullptr) {
-        if (std::strncmp(line, field, length) == 0 && line[length] == ':')
-            value = std::strtoll(line + length + 1, nullptr, 10);
-    }
-    std::fclose(status);
-    return value;
-}
 
 // In a child process of its own, so that nothing of the benchmarks before counts: the peak
 // resident memory of one open above the idle process, against file + 16 bytes per line.

@@ -6,6 +6,7 @@
 #include "document/SkimtrailDoc.h"
 #include "render/LogRenderer.h"
 #include "support/OffscreenEnvironment.h"
+#include "support/ProcessStatus.h"
 #include "support/RatioReporter.h"
 #include "support/UsualLogFile.h"
 #include "textstore/TextStore.h"
@@ -181,21 +182,6 @@ BENCHMARK(AppendPoll)->Unit(benchmark::kMicrosecond)->Iterations(2048);
 BENCHMARK(PaintNewestFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PaintOldestFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-std::int64_t ResidentKiB()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    char line[256];
-    std::int64_t value = -1;
-    while (std::fgets(line, sizeof(line), status) != nullptr) {
-        if (std::strncmp(line, "VmRSS:", 6) == 0)
-            value = std::strtoll(line + 6, nullptr, 10);
-    }
-    std::fclose(status);
-    return value;
-}
-
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -218,12 +204,12 @@ void PrintBigLogFigures()
     if (child == 0) {
         ::close(channel[0]);
         double figures[2] = { -1, -1 };
-        const std::int64_t idle = ResidentKiB();
+        const std::int64_t idle = StatusKiB("VmRSS");
         const Clock::time_point opening = Clock::now();
         CSkimtrailDoc doc;
         if (OpenWhole(doc, BigLogPath(), BIG_LOG)) {
             figures[0] = SecondsSince(opening);
-            figures[1] = static_cast<double>(ResidentKiB() - idle) * 1024.0;
+            figures[1] = static_cast<double>(StatusKiB("VmRSS") - idle) * 1024.0;
         }
         const ssize_t written = ::write(channel[1], figures, sizeof(figures));
         ::_exit(written == sizeof(figures) ? 0 : 1);

@@ -4,6 +4,7 @@
 // was used and given back. Each runs in a fresh child process, so that no memory of this one
 // is reused. Until the store compresses its older text, a 10 GiB log holds only its end.
 #include "document/SkimtrailDoc.h"
+#include "support/ProcessStatus.h"
 #include "support/UsualLogFile.h"
 
 #include <QCoreApplication>
@@ -28,21 +29,6 @@ constexpr std::int64_t HUGE_LOG = 10240 * MIB;
 constexpr std::int64_t BIG_LOG = 1024 * MIB;
 // Room left beside the huge log, so that the benchmark never fills the disk.
 constexpr std::int64_t SPARE_ROOM = 4096 * MIB;
-
-std::int64_t ResidentKiB()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    char line[256];
-    std::int64_t value = -1;
-    while (std::fgets(line, sizeof(line), status) != nullptr) {
-        if (std::strncmp(line, "VmRSS:", 6) == 0)
-            value = std::strtoll(line + 6, nullptr, 10);
-    }
-    std::fclose(status);
-    return value;
-}
 
 double KernelSeconds()
 {
@@ -110,11 +96,11 @@ void PrintHugeLogFigures()
     double figures[5] = {};
     const bool measured = InChild<5>(
         [&path](double(&out)[5]) {
-            const std::int64_t idle = ResidentKiB();
+            const std::int64_t idle = StatusKiB("VmRSS");
             CSkimtrailDoc doc;
             if (!OpenTimed(doc, path, out[0], out[1]))
                 return false;
-            out[2] = static_cast<double>(ResidentKiB() - idle) * 1024.0;
+            out[2] = static_cast<double>(StatusKiB("VmRSS") - idle) * 1024.0;
             out[3] = static_cast<double>(doc.Store.DroppedLines);
             out[4] = static_cast<double>(doc.BytesRead);
             return true;
